@@ -1,0 +1,123 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/SqliteHandle.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+constexpr int kDefaultBusyTimeoutMs = 5000;
+
+// Absolute paths never read as "file:" URIs, whatever the engine's URI setting.
+QByteArray enginePath(const QString& path) {
+    return QFile::encodeName(QFileInfo(path).absoluteFilePath());
+}
+
+std::shared_ptr<SqliteHandle> openHandle(const QString& path, int flags) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(enginePath(path).constData(), &raw, flags, nullptr);
+    auto handle = std::make_shared<SqliteHandle>(raw);
+    handle->check(rc);
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, kDefaultBusyTimeoutMs);
+    return handle;
+}
+
+} // namespace
+
+Connection::Connection(Dialect dialect) : dialect_(dialect) {}
+
+Connection::~Connection() = default;
+
+void Connection::open(const QString& path) {
+    close();
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw DbError(SQLITE_CANTOPEN,
+                      QStringLiteral("The database file \"%1\" does not exist.").arg(path));
+    if (!info.isFile())
+        throw DbError(SQLITE_CANTOPEN,
+                      QStringLiteral("\"%1\" is not a database file.").arg(path));
+    // A file marked read-only stays unwritten even for a user (root) the system would let
+    // write it.
+    const bool readOnly = !(info.permissions() & QFileDevice::WriteOwner) || !info.isWritable();
+    auto handle = openHandle(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    // The engine reads the header lazily; ask it now so a file that is not a database
+    // fails here rather than in the first statement.
+    Statement probe(*handle, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    probe.step();
+    path_ = path;
+    handle_ = std::move(handle);
+}
+
+bool Connection::isOpen() const { return handle_ != nullptr; }
+
+void Connection::close() {
+    handle_.reset();
+    path_.clear();
+}
+
+bool Connection::isReadOnly() const {
+    return handle_ && sqlite3_db_readonly(handle_->get(), "main") == 1;
+}
+
+QString Connection::translate(const QString& sql) const {
+    if (dialect_ == Dialect::Access) {
+        static const QRegularExpression deleteStar(
+            QStringLiteral(R"(^\s*DELETE\s+\*\s+FROM\b)"),
+            QRegularExpression::CaseInsensitiveOption);
+        QString text = sql;
+        return text.replace(deleteStar, QStringLiteral("DELETE FROM"));
+    }
+    return sql;
+}
+
+int Connection::execute(const QString& sql, const QList<Value>& params) {
+    if (!handle_)
+        throw DbError(SQLITE_MISUSE, QStringLiteral("The connection is not open."));
+    Statement statement(*handle_, translate(sql));
+    statement.bind(params);
+    while (statement.step()) {
+    }
+    return sqlite3_changes(handle_->get());
+}
+
+void Connection::setBusyTimeout(int milliseconds) {
+    if (handle_)
+        sqlite3_busy_timeout(handle_->get(), milliseconds);
+}
+
+std::int64_t Connection::lastInsertRowId() const {
+    return handle_ ? sqlite3_last_insert_rowid(handle_->get()) : 0;
+}
+
+void Connection::createDatabase(const QString& path, const QStringList& statements) {
+    if (QFileInfo::exists(path))
+        throw DbError(SQLITE_CANTOPEN,
+                      QStringLiteral("\"%1\" already exists; it is left untouched.").arg(path));
+    try {
+        auto handle = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        Statement begin(*handle, QStringLiteral("BEGIN"));
+        begin.step();
+        for (const QString& sql : statements) {
+            Statement statement(*handle, sql);
+            while (statement.step()) {
+            }
+        }
+        Statement commit(*handle, QStringLiteral("COMMIT"));
+        commit.step();
+    } catch (const DbError&) {
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-journal"));
+        throw;
+    }
+}
+
+} // namespace db

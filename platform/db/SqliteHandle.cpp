@@ -1,0 +1,92 @@
+#include "platform/db/SqliteHandle.h"
+
+#include "platform/db/DbError.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+SqliteHandle::~SqliteHandle() { sqlite3_close_v2(db_); }
+
+void SqliteHandle::fail(int code) const {
+    throw DbError(code, QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
+Statement::Statement(const SqliteHandle& handle, const QString& sql) : handle_(handle) {
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc =
+        sqlite3_prepare_v2(handle.get(), text.constData(), int(text.size()), &stmt_, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        handle.fail(rc);
+    }
+    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw DbError(SQLITE_MISUSE, QStringLiteral("Only one statement may be run at a time"));
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+void Statement::bind(const QList<Value>& params) {
+    if (!stmt_)
+        return;
+    if (params.size() != sqlite3_bind_parameter_count(stmt_))
+        throw DbError(SQLITE_RANGE, QStringLiteral("The statement takes %1 values, %2 given")
+                                        .arg(sqlite3_bind_parameter_count(stmt_))
+                                        .arg(params.size()));
+    for (int i = 0; i < params.size(); ++i) {
+        const Value& v = params[i];
+        int rc = SQLITE_OK;
+        switch (v.type()) {
+        case Value::Type::Null:
+            rc = sqlite3_bind_null(stmt_, i + 1);
+            break;
+        case Value::Type::Integer:
+            rc = sqlite3_bind_int64(stmt_, i + 1, *v.toInteger());
+            break;
+        case Value::Type::Real:
+            rc = sqlite3_bind_double(stmt_, i + 1, *v.toReal());
+            break;
+        case Value::Type::Text: {
+            const QString text = v.toText();
+            rc = sqlite3_bind_text16(stmt_, i + 1, text.utf16(), int(text.size() * 2),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        handle_.check(rc);
+    }
+}
+
+bool Statement::step() {
+    if (!stmt_)
+        return false;
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    handle_.fail(rc);
+}
+
+Value Statement::column(int index) const {
+    switch (sqlite3_column_type(stmt_, index)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return Value(static_cast<std::int64_t>(sqlite3_column_int64(stmt_, index)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(stmt_, index));
+    default: {
+        const void* text = sqlite3_column_text16(stmt_, index);
+        const int bytes = sqlite3_column_bytes16(stmt_, index);
+        return Value(QString(reinterpret_cast<const QChar*>(text), bytes / 2));
+    }
+    }
+}
+
+} // namespace db

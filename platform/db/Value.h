@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+namespace db {
+
+// One field value as the database holds it: null, whole number, real number or text.
+class Value {
+public:
+    enum class Type { Null, Integer, Real, Text };
+
+    Value() = default;
+    Value(std::int64_t v) : data_(v) {}
+    Value(int v) : data_(static_cast<std::int64_t>(v)) {}
+    Value(double v) : data_(v) {}
+    Value(QString v) : data_(std::move(v)) {}
+    Value(const char* v) : data_(QString::fromUtf8(v)) {}
+
+    Type type() const { return static_cast<Type>(data_.index()); }
+    bool isNull() const { return type() == Type::Null; }
+
+    // Whole numbers as their decimal digits, real numbers in the shortest form that reads back
+    // to the same number, null as the empty text.
+    QString toText() const;
+    // The value as a whole number: text is read as a decimal number; null and text that is
+    // not a number give nothing.
+    std::optional<std::int64_t> toInteger() const;
+    std::optional<double> toReal() const;
+
+    bool operator==(const Value& other) const = default;
+
+private:
+    std::variant<std::monostate, std::int64_t, double, QString> data_;
+};
+
+} // namespace db

@@ -1,0 +1,141 @@
+#include "platform/services/QtServices.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSoundEffect>
+#include <QUrl>
+
+#include <list>
+
+namespace platform {
+
+namespace {
+
+class QtMessageBox final : public MessageBoxService {
+public:
+    MessageAnswer show(const QString& text, const QString& caption, MessageButtons buttons,
+                       MessageIcon icon) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(caption);
+        box.setText(text);
+        switch (icon) {
+        case MessageIcon::None:
+            break;
+        case MessageIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MessageIcon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MessageIcon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MessageIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        }
+        switch (buttons) {
+        case MessageButtons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case MessageButtons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MessageButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case MessageButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return MessageAnswer::Yes;
+        case QMessageBox::No:
+            return MessageAnswer::No;
+        case QMessageBox::Ok:
+            return MessageAnswer::Ok;
+        default:
+            return MessageAnswer::Cancel;
+        }
+    }
+};
+
+class QtSound final : public SoundService {
+public:
+    void play(const QString& localPath) override {
+        if (!QFileInfo(localPath).isFile())
+            return;
+        // Finished effects are dropped when the next sound starts; each plays to its end.
+        playing_.remove_if([](const std::unique_ptr<QSoundEffect>& effect) {
+            return !effect->isPlaying() && effect->status() != QSoundEffect::Loading;
+        });
+        auto effect = std::make_unique<QSoundEffect>();
+        effect->setSource(QUrl::fromLocalFile(localPath));
+        effect->play();
+        playing_.push_back(std::move(effect));
+    }
+
+private:
+    std::list<std::unique_ptr<QSoundEffect>> playing_;
+};
+
+// Stands in for the handheld's own programs. The help viewer "PegHelp.exe" opens its page
+// (a handheld path with an optional #anchor) in the desktop's HTML viewer.
+class QtLauncher final : public ProgramLauncher {
+public:
+    explicit QtLauncher(DeviceFolder device) : device_(std::move(device)) {}
+
+    bool start(const QString& program, const QString& commandLine) override {
+        if (program.compare(QStringLiteral("PegHelp.exe"), Qt::CaseInsensitive) != 0)
+            return false;
+        const qsizetype hash = commandLine.indexOf(u'#');
+        const QString page = hash < 0 ? commandLine : commandLine.left(hash);
+        const QString local = device_.localPath(page.trimmed());
+        if (!QFileInfo(local).isFile())
+            return false;
+        QUrl url = QUrl::fromLocalFile(local);
+        if (hash >= 0)
+            url.setFragment(commandLine.mid(hash + 1));
+        return QDesktopServices::openUrl(url);
+    }
+
+private:
+    DeviceFolder device_;
+};
+
+// A desktop has a real keyboard; raising the pen computer's keyboard changes nothing here.
+class QtKeyboard final : public KeyboardService {
+public:
+    void setRaised(bool) override {}
+};
+
+class QtWaitCursor final : public WaitCursorService {
+public:
+    void begin() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    void end() override { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+struct QtServices::Parts {
+    explicit Parts(DeviceFolder device) : launcher(std::move(device)) {}
+    QtMessageBox messageBox;
+    QtSound sound;
+    QtLauncher launcher;
+    QtKeyboard keyboard;
+    QtWaitCursor waitCursor;
+};
+
+QtServices::QtServices(DeviceFolder device)
+    : parts_(std::make_unique<Parts>(std::move(device))),
+      services_(std::make_unique<Services>(Services{parts_->messageBox, parts_->sound,
+                                                    parts_->launcher, parts_->keyboard,
+                                                    parts_->waitCursor})) {}
+
+QtServices::~QtServices() = default;
+
+} // namespace platform

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what Basketeer needs on a Debian machine (when missing) and builds it.
+# Usage: scripts/setup.sh <build-dir> [cmake options...]
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev libsqlite3-dev sqlite3
+          libgtest-dev libgmock-dev libbenchmark-dev
+          gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq || true
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build="$1"
+shift
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$build" -j "$(nproc)"

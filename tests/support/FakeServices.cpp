@@ -1,0 +1,82 @@
+#include "tests/support/FakeServices.h"
+
+struct FakeServices::Parts {
+    explicit Parts(FakeServices& owner)
+        : messageBox(owner), sound(owner), launcher(owner), keyboard(owner), waitCursor(owner) {}
+
+    struct MessageBox final : platform::MessageBoxService {
+        explicit MessageBox(FakeServices& o) : owner(o) {}
+        platform::MessageAnswer show(const QString& text, const QString& caption,
+                                     platform::MessageButtons buttons,
+                                     platform::MessageIcon icon) override {
+            const Message message{text, caption, buttons, icon};
+            owner.messages_.append(message);
+            if (owner.onMessage_)
+                owner.onMessage_(message);
+            if (!owner.answers_.empty()) {
+                const platform::MessageAnswer answer = owner.answers_.front();
+                owner.answers_.pop_front();
+                return answer;
+            }
+            return buttons == platform::MessageButtons::YesNo ||
+                           buttons == platform::MessageButtons::YesNoCancel
+                       ? platform::MessageAnswer::Yes
+                       : platform::MessageAnswer::Ok;
+        }
+        FakeServices& owner;
+    } messageBox;
+
+    struct Sound final : platform::SoundService {
+        explicit Sound(FakeServices& o) : owner(o) {}
+        void play(const QString& path) override { owner.sounds_.append(path); }
+        FakeServices& owner;
+    } sound;
+
+    struct Launcher final : platform::ProgramLauncher {
+        explicit Launcher(FakeServices& o) : owner(o) {}
+        bool start(const QString& program, const QString& commandLine) override {
+            owner.launches_.append({program, commandLine});
+            return true;
+        }
+        FakeServices& owner;
+    } launcher;
+
+    struct Keyboard final : platform::KeyboardService {
+        explicit Keyboard(FakeServices& o) : owner(o) {}
+        void setRaised(bool raised) override { owner.keyboard_.append(raised); }
+        FakeServices& owner;
+    } keyboard;
+
+    struct WaitCursor final : platform::WaitCursorService {
+        explicit WaitCursor(FakeServices& o) : owner(o) {}
+        void begin() override {
+            ++owner.waitDepth_;
+            ++owner.waitShown_;
+        }
+        void end() override { --owner.waitDepth_; }
+        FakeServices& owner;
+    } waitCursor;
+};
+
+FakeServices::FakeServices()
+    : parts_(std::make_unique<Parts>(*this)),
+      services_(std::make_unique<platform::Services>(platform::Services{
+          parts_->messageBox, parts_->sound, parts_->launcher, parts_->keyboard,
+          parts_->waitCursor})) {}
+
+FakeServices::~FakeServices() = default;
+
+QStringList FakeServices::messageTexts() const {
+    QStringList texts;
+    for (const Message& message : messages_)
+        texts.append(message.text);
+    return texts;
+}
+
+void FakeServices::clear() {
+    messages_.clear();
+    sounds_.clear();
+    launches_.clear();
+    keyboard_.clear();
+    answers_.clear();
+}

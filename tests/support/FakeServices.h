@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/services/Services.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+// The services as a test sees them: every call recorded, message boxes answered from a
+// script instead of shown.
+class FakeServices {
+public:
+    struct Message {
+        QString text;
+        QString caption;
+        platform::MessageButtons buttons;
+        platform::MessageIcon icon;
+    };
+    struct Launch {
+        QString program;
+        QString commandLine;
+    };
+
+    FakeServices();
+    ~FakeServices();
+
+    platform::Services& services() { return *services_; }
+
+    // Answers the next message boxes in order; once the script is used up, boxes get the
+    // first button (Ok or Yes).
+    void answer(platform::MessageAnswer answer) { answers_.push_back(answer); }
+    // Runs before a message box returns, as the user would act while it is open.
+    void onMessage(std::function<void(const Message&)> action) { onMessage_ = std::move(action); }
+
+    const QList<Message>& messages() const { return messages_; }
+    QStringList messageTexts() const;
+    const QStringList& sounds() const { return sounds_; }
+    const QList<Launch>& launches() const { return launches_; }
+    const QList<bool>& keyboard() const { return keyboard_; }
+    int waitCursorDepth() const { return waitDepth_; }
+    int waitCursorShown() const { return waitShown_; }
+    void clear();
+
+private:
+    struct Parts;
+    friend struct Parts;
+    std::deque<platform::MessageAnswer> answers_;
+    std::function<void(const Message&)> onMessage_;
+    QList<Message> messages_;
+    QStringList sounds_;
+    QList<Launch> launches_;
+    QList<bool> keyboard_;
+    int waitDepth_ = 0;
+    int waitShown_ = 0;
+    std::unique_ptr<Parts> parts_;
+    std::unique_ptr<platform::Services> services_;
+};
