@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/Services.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QList>
 #include <QString>

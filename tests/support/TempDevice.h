@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Value.h"
+#include "tests/support/QtPrinters.h"
 #include "platform/device/DeviceFolder.h"
 
 #include <QList>
