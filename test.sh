@@ -9,7 +9,7 @@ scripts/setup.sh build
 (cd build && ctest --output-on-failure -j 2)
 
 scripts/setup.sh build-asan -DBASKETEER_SANITIZE=ON -DBASKETEER_BENCHMARKS=OFF
-export ASAN_OPTIONS=detect_leaks=0
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j 2)
 echo "All tests passed in the plain and the sanitizer build."
