@@ -186,6 +186,13 @@ const Value& Recordset::value(const QString& name) const {
     return value(column);
 }
 
+const Value& Recordset::valueAt(int row, int column) const {
+    if (!open_ || row < 0 || row >= int(rows_.size()))
+        throw DbError(SQLITE_RANGE, QStringLiteral("There is no row %1.").arg(row));
+    checkColumn(column);
+    return rows_[std::size_t(row)][std::size_t(column)];
+}
+
 void Recordset::checkWritable(int column) const {
     checkCurrentRow();
     checkColumn(column);

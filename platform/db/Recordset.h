@@ -57,6 +57,9 @@ public:
     // column.
     const Value& value(int column) const;
     const Value& value(const QString& name) const;
+    // The stored value of any row read by the statement, whatever the cursor (changes not yet
+    // written are not seen). Throws DbError when the row or column does not exist.
+    const Value& valueAt(int row, int column) const;
 
     bool isUpdatable() const { return !table_.isEmpty(); }
     // Changes a value of the current row (or of the row being added); update() writes it.

@@ -183,6 +183,20 @@ TEST_F(DatabaseTest, AddDeleteAndRequery) {
     EXPECT_THROW(grouped.setValue(0, 1), db::DbError);
 }
 
+TEST_F(DatabaseTest, ValueAtReadsAnyRowWithoutMovingTheCursor) {
+    db::Recordset rows;
+    rows.open(connection, QStringLiteral("SELECT ID, Name FROM Items ORDER BY ID"), {},
+              db::CursorType::Keyset, db::LockType::Optimistic);
+    rows.moveTo(1);
+    rows.setValue(1, QStringLiteral("Rye"));
+    EXPECT_EQ(rows.valueAt(2, 1).toText(), QStringLiteral("Eggs"));
+    EXPECT_EQ(rows.valueAt(1, 1).toText(), QStringLiteral("Bread")); // not yet written
+    EXPECT_EQ(rows.position(), 1);
+    EXPECT_THROW(rows.valueAt(3, 0), db::DbError);
+    EXPECT_THROW(rows.valueAt(-1, 0), db::DbError);
+    EXPECT_THROW(rows.valueAt(0, 2), db::DbError);
+}
+
 TEST_F(DatabaseTest, StatementsWithoutRowsLeaveAnEmptyOpenRecordset) {
     db::Recordset alter;
     alter.open(connection, QStringLiteral("ALTER TABLE Items ADD Coupon int"), {},
