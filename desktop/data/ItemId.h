@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/db/Value.h"
+
+#include <QString>
+
+#include <optional>
+
+// Item IDs on the PC are 16-bit: a new item gets the highest ID plus 1, at most 32767.
+namespace ItemId {
+
+inline constexpr int kHighest = 32767;
+
+inline const QString kLimitMessage = QStringLiteral(
+    "No new item can be added: item numbers go up to 32767, and that number is already in "
+    "use.  Delete items you no longer need from the master catalog to make room.");
+
+// The ID for a new item after highestId (the table's max(ID)): 1 in an empty table. Nothing
+// when highestId is already 32767 or more, or is not a number, so that no ID wraps or repeats.
+std::optional<int> next(const db::Value& highestId);
+
+} // namespace ItemId

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Connection;
+}
+
+// The PC copy of the shopping list: the handheld's columns plus ID1 and ID2, with text columns
+// that compare without regard to letter case.
+namespace PcShoppingListTable {
+
+inline const QString kTableName = QStringLiteral("ShoppingLists");
+inline const QString kDefaultFileName = QStringLiteral("slist40.mdb");
+
+// The statements that make a new, empty PC database: the table and its indexes.
+QStringList newDatabaseStatements();
+
+// Creates a new, empty PC database at path (and its folder). Throws db::DbError when a file is
+// already there or it cannot be made.
+void createEmptyDatabase(const QString& path);
+
+bool hasTable(db::Connection& connection);
+
+} // namespace PcShoppingListTable
