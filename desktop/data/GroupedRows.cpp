@@ -30,6 +30,16 @@ void appendKey(QString& key, const db::Value& value) {
     key += QChar(0);
 }
 
+// The same value as appendKey sees it, without building the key.
+bool sameValue(const db::Value& a, const db::Value& b) {
+    const bool emptyA = isEmpty(a);
+    if (emptyA || isEmpty(b))
+        return emptyA && isEmpty(b);
+    if (isNumber(a) || isNumber(b))
+        return isNumber(a) && isNumber(b) && *a.toReal() == *b.toReal();
+    return a.toText().compare(b.toText(), Qt::CaseInsensitive) == 0;
+}
+
 int compareValues(const db::Value& a, const db::Value& b) {
     const bool emptyA = isEmpty(a);
     const bool emptyB = isEmpty(b);
@@ -98,7 +108,20 @@ void GroupedRows::group() {
     QHash<QString, int> groupOfKey;
     QString key;
     const int rowCount = detail_->recordCount();
+    const auto sameAsRow = [this](int row, int other) {
+        for (const int column : keyColumns_)
+            if (!sameValue(detail_->valueAt(row, column), detail_->valueAt(other, column)))
+                return false;
+        return true;
+    };
+    int previousGroup = -1;
     for (int row = 0; row < rowCount; ++row) {
+        // Detail queries often come sorted by the grouping column: most rows join the group
+        // of the row before them.
+        if (previousGroup >= 0 && sameAsRow(row, row - 1)) {
+            groups_[std::size_t(previousGroup)].rows.push_back(row);
+            continue;
+        }
         key.clear();
         for (const int column : keyColumns_)
             appendKey(key, detail_->valueAt(row, column));
@@ -109,6 +132,7 @@ void GroupedRows::group() {
             groups_.push_back(Group{row, {}});
         }
         groups_[std::size_t(group)].rows.push_back(row);
+        previousGroup = group;
     }
     std::sort(groups_.begin(), groups_.end(), [this](const Group& a, const Group& b) {
         for (const int column : keyColumns_) {
