@@ -11,9 +11,9 @@ namespace ItemId {
 
 inline constexpr int kHighest = 32767;
 
-inline const QString kLimitMessage = QStringLiteral(
-    "No new item can be added: item numbers go up to 32767, and that number is already in "
-    "use.  Delete items you no longer need from the master catalog to make room.");
+inline const QString kLimitMessage =
+    QStringLiteral("No new item can be added: the item numbers of this shopping list have "
+                   "reached 32767, the highest number the PC program can give.");
 
 // The ID for a new item after highestId (the table's max(ID)): 1 in an empty table. Nothing
 // when highestId is already 32767 or more, or is not a number, so that no ID wraps or repeats.
