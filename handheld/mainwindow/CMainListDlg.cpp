@@ -2,24 +2,202 @@
 
 #include "handheld/app/CShopApp.h"
 #include "handheld/data/CAdoConnection.h"
+#include "handheld/data/CAdoRecordset.h"
 #include "handheld/data/ShoppingListTable.h"
+#include "handheld/dialogs/CItemListCtrl.h"
+#include "handheld/dialogs/CSkinButton.h"
+#include "handheld/mainwindow/DeptFilterBox.h"
+#include "handheld/mainwindow/ItemListModel.h"
+#include "handheld/mainwindow/MainListText.h"
+#include "handheld/resources/ResourceIds.h"
 
+#include <QAction>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QTabBar>
+
+#include <algorithm>
+
+namespace {
+
+const QString kMenuSound = QStringLiteral("\\WINDOWS\\MENUPOP.WAV");
+
+// The dialog's layout is given in dialog units.
+QRect dialogUnits(int x, int y, int width, int height) {
+    return QRect(qRound(x * 1.5), qRound(y * 1.625), qRound(width * 1.5), qRound(height * 1.625));
+}
+
+// Where the count line and the total are painted. The count line may use the whole width
+// under the list; the total has the room right of the Clr button.
+const QRect kCountLineRect(2, 251, 236, 17);
+const QRect kTotalRect(145, 3, 93, 19);
+
+// Widths of the Q, Unit, Dept and price columns; the item column takes the rest.
+constexpr int kColumnWidths[] = {88, 23, 35, 45, 35};
+// What a cell needs beside its text.
+constexpr int kCellMargins = 6;
+
+// A tab label shows "&" itself rather than underlining the next letter.
+QString tabText(const QString& store) {
+    return MainListText::tabLabel(store).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
 
 CMainListDlg::CMainListDlg(CShopApp& app, QWidget* parent) : QDialog(parent), app_(app) {
     setObjectName(QStringLiteral("CMainListDlg"));
     setWindowTitle(CShopApp::kTitle);
+    setWindowIcon(resources::windowIcon());
     setFixedSize(kWidth, kHeight);
-    // Enter ends the program through this hidden default button.
-    phantomOk_ = new QPushButton(this);
-    phantomOk_->setObjectName(QStringLiteral("1059"));
-    phantomOk_->setGeometry(8, 239, 30, 16);
-    phantomOk_->hide();
-    connect(phantomOk_, &QPushButton::clicked, this, &CMainListDlg::OnPhantomOk);
+    CreateControls();
 }
 
 CMainListDlg::~CMainListDlg() = default;
+
+void CMainListDlg::CreateControls() {
+    QFont dialogFont(QStringLiteral("Tahoma"));
+    dialogFont.setStyleHint(QFont::SansSerif);
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
+
+    snapAddText_ = new QLineEdit(this);
+    snapAddText_->setObjectName(QStringLiteral("1076"));
+    snapAddText_->setGeometry(dialogUnits(1, 1, 46, 12));
+    snapAddText_->installEventFilter(this);
+    connect(snapAddText_, &QLineEdit::textChanged, this, &CMainListDlg::OnSnapAddChanged);
+
+    snapAddQuantity_ = new QLineEdit(this);
+    snapAddQuantity_->setObjectName(QStringLiteral("1087"));
+    snapAddQuantity_->setGeometry(dialogUnits(47, 1, 14, 12));
+    snapAddQuantity_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+
+    using namespace resources;
+    connect(CreatePictureButton(1089, kPlus, kPlusPressed, dialogUnits(61, 1, 8, 6)),
+            &QPushButton::clicked, this, &CMainListDlg::OnSnapAddPlus);
+    connect(CreatePictureButton(1090, kMinus, kMinusPressed, dialogUnits(61, 7, 8, 6)),
+            &QPushButton::clicked, this, &CMainListDlg::OnSnapAddMinus);
+    connect(CreatePictureButton(1091, kArrow, kArrow, dialogUnits(69, 1, 10, 12)),
+            &QPushButton::clicked, this, &CMainListDlg::OnSnapAddArrow);
+    connect(CreatePictureButton(1082, kClear, kClearPressed, dialogUnits(81, 1, 14, 10)),
+            &QPushButton::clicked, this, &CMainListDlg::OnSnapAddClear);
+
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("1060"));
+    tabs_->setExpanding(false);
+    tabs_->setUsesScrollButtons(true);
+    tabs_->setElideMode(Qt::ElideNone);
+    tabs_->setDrawBase(true);
+    tabs_->setFocusPolicy(Qt::NoFocus);
+    tabs_->setFont(app_.ListFont());
+    // The strip's tabs sit above the list, which fills the rest of the strip's area.
+    const QRect tabStrip = dialogUnits(0, 13, 141, 117);
+    const QRect listArea = dialogUnits(0, 28, 138, 100);
+    tabs_->setGeometry(0, tabStrip.y(), kWidth, listArea.y() - tabStrip.y());
+    connect(tabs_, &QTabBar::currentChanged, this, &CMainListDlg::OnTabChanged);
+
+    // The small images of the rows: empty box, ticked box, and both with the coupon mark.
+    std::array<QPixmap, 4> rowImages;
+    const QList<QPixmap> images = loadImageList(kListImages, QSize(16, 16));
+    std::copy_n(images.begin(), std::min<qsizetype>(images.size(), 4), rowImages.begin());
+    items_ = new ItemListModel(rowImages, this);
+    list_ = new CItemListCtrl(this);
+    list_->setModel(items_);
+    list_->setGeometry(0, listArea.y(), kWidth, listArea.height());
+    // The item column takes the width the other columns leave, so nothing scrolls sideways.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setFont(app_.ListFont());
+    list_->installEventFilter(this);
+    // The selection stays visible while another control has the focus.
+    QPalette palette = list_->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
+    list_->setPalette(palette);
+    connect(items_, &ItemListModel::dataChanged, this, &CMainListDlg::FitNumberColumns);
+    connect(list_, &CItemListCtrl::tapped, this, &CMainListDlg::OnListTapped);
+    connect(list_, &CItemListCtrl::commandChosen, this, &CMainListDlg::OnCommand);
+
+    auto* listSheet = new QLabel(this);
+    listSheet->setObjectName(QStringLiteral("ListSheet"));
+    listSheet->setPixmap(loadBitmap(kListSheet));
+    listSheet->setAlignment(Qt::AlignCenter);
+    listSheet->setGeometry(dialogUnits(0, 131, 11, 10));
+
+    struct LetterButton {
+        int id;
+        int normalFace;
+        int pressedFace;
+        QString letter;
+    };
+    const std::array<LetterButton, 4> letters{
+        {{1083, kJumpAf, kJumpAfPressed, QStringLiteral("A")},
+         {1084, kJumpGk, kJumpGkPressed, QStringLiteral("G")},
+         {1085, kJumpLr, kJumpLrPressed, QStringLiteral("L")},
+         {1086, kJumpSz, kJumpSzPressed, QStringLiteral("S")}}};
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        const LetterButton& letter = letters[i];
+        CSkinButton* button = CreatePictureButton(letter.id, letter.normalFace, letter.pressedFace,
+                                                  dialogUnits(11 + 12 * int(i), 131, 13, 9));
+        button->hide();
+        button->setEnabled(false);
+        connect(button, &QPushButton::clicked, this,
+                [this, jump = letter.letter] { OnLetterJump(jump); });
+        letterButtons_[i] = button;
+    }
+
+    // The label gets the room its text needs; the box still reaches the right edge.
+    deptBox_ = new DeptFilterBox(this);
+    auto* deptLabel = new QLabel(QStringLiteral("Dept:"), this);
+    const QRect labelArea = dialogUnits(63, 132, 19, 8);
+    const QRect deptArea = dialogUnits(82, 130, 57, 99);
+    const int deptLeft = std::max(deptArea.x(), labelArea.x() + deptLabel->sizeHint().width() + 3);
+    deptBox_->setGeometry(deptLeft, deptArea.y(), kWidth - 2 - deptLeft,
+                          deptBox_->sizeHint().height());
+    deptLabel->setGeometry(labelArea.x(), deptBox_->y(), deptLeft - 3 - labelArea.x(),
+                           deptBox_->height());
+    deptLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    deptBox_->addItem(kAllItems);
+    connect(deptBox_, &DeptFilterBox::aboutToDropDown, this, &CMainListDlg::OnDeptDropDown);
+    connect(deptBox_, &DeptFilterBox::closedUp, this, &CMainListDlg::OnDeptCloseUp);
+
+    addButton_ = CreatePictureButton(1015, kAdd, kAddPressed, dialogUnits(42, 147, 17, 10));
+    addButton_->hide();
+    addButton_->setEnabled(false);
+    connect(addButton_, &QPushButton::clicked, this, &CMainListDlg::OnSnapAddAdd);
+
+    // Enter ends the program through this hidden default button.
+    phantomOk_ = new QPushButton(this);
+    phantomOk_->setObjectName(QStringLiteral("1059"));
+    phantomOk_->setGeometry(dialogUnits(5, 147, 20, 10));
+    phantomOk_->hide();
+    connect(phantomOk_, &QPushButton::clicked, this, &CMainListDlg::OnPhantomOk);
+
+    quantityFilterAction_ = new QAction(QStringLiteral("Filter"), this);
+    quantityFilterAction_->setObjectName(QString::number(kQuantityFilterCommand));
+    quantityFilterAction_->setToolTip(QStringLiteral("Filter: Qty > 0"));
+    quantityFilterAction_->setEnabled(false);
+    addAction(quantityFilterAction_);
+    connect(quantityFilterAction_, &QAction::triggered, this,
+            [this] { OnCommand(kQuantityFilterCommand); });
+}
+
+CSkinButton* CMainListDlg::CreatePictureButton(int id, int normalFace, int pressedFace,
+                                               QRect geometry) {
+    auto* button = new CSkinButton(app_, this);
+    button->setObjectName(QString::number(id));
+    button->setGeometry(geometry);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);
+    button->SetupButton(normalFace, pressedFace, normalFace, CSkinButton::kStretch, false, 4);
+    return button;
+}
 
 int CMainListDlg::DoModal() {
     OnInitDialog();
@@ -33,10 +211,13 @@ void CMainListDlg::OnInitDialog() {
     myList_ = true;
     app_.services().keyboard.setRaised(false);
     rememberedDeptFilter_ = kAllItems;
+    quantityFilterAction_->setEnabled(false);
     RebuildTabs();
-    storeFilter_ = QStringLiteral("*");
+    storeFilter_ = MainListText::kAllStores;
     if (FillDeptFilter())
         ReloadList();
+    list_->SelectRow(0);
+    list_->setFocus();
     if (app_.IsFirstRun()) {
         app_.MessageBox(QStringLiteral(
             "Tip for first-time users:  To add items to your list, simply tap on the SnapAdd(tm) "
@@ -55,27 +236,323 @@ void CMainListDlg::CheckTableStructure() {
     app_.WriteDword(QStringLiteral("DBVersion"), CShopApp::kDbVersion);
 }
 
+void CMainListDlg::ReadControls() {
+    deptFilter_ = deptBox_->currentText();
+    snapAddTextValue_ = snapAddText_->text();
+    snapAddQuantityValue_ = snapAddQuantity_->text();
+}
+
+void CMainListDlg::WriteControls() {
+    // Only changed texts are written, so that writing does not count as the user's typing.
+    if (snapAddText_->text() != snapAddTextValue_)
+        snapAddText_->setText(snapAddTextValue_);
+    if (snapAddQuantity_->text() != snapAddQuantityValue_)
+        snapAddQuantity_->setText(snapAddQuantityValue_);
+    const int dept = deptBox_->findText(deptFilter_, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (dept >= 0)
+        deptBox_->setCurrentIndex(dept);
+}
+
+void CMainListDlg::ReloadList() {
+    platform::WaitCursor wait(app_.services().waitCursor);
+    CAdoConnection connection(app_.device());
+    connection.Open(ShoppingListTable::kDatabasePath);
+    CAdoRecordset rows;
+    ReadControls();
+    const MainListText::BoundStatement statement =
+        MainListText::listStatement(myList_, quantityFilter_, deptFilter_);
+    runningTotal_ = 0;
+    items_->Clear();
+    if (!rows.Open(statement.sql, &connection, CAdoRecordset::adOpenForwardOnly,
+                   CAdoRecordset::adLockReadOnly, CAdoRecordset::adCmdUnknown, statement.params)) {
+        app_.MessageBox(QStringLiteral("Unable to open shopping list"));
+    } else if (rows.MoveFirst(); rows.IsEOF()) {
+        items_->ShowEmpty();
+    } else {
+        items_->Fill(rows, storeFilter_, runningTotal_);
+    }
+    rows.Close();
+    connection.Close();
+    list_->setFont(app_.ListFont());
+    SetColumnWidths();
+    PaintItemCountAndTotal();
+    WriteControls();
+    list_->SelectRow(0);
+    list_->setFocus();
+}
+
+void CMainListDlg::SetColumnWidths() {
+    QHeaderView* header = list_->header();
+    header->setMinimumSectionSize(0);
+    if (!items_->HasItemColumns()) {
+        if (items_->columnCount() > 0)
+            header->setSectionResizeMode(0, QHeaderView::Stretch);
+        return;
+    }
+    for (int column = 0; column < ItemListModel::ColumnCount; ++column)
+        header->setSectionResizeMode(column, column == ItemListModel::ItemColumn
+                                                 ? QHeaderView::Stretch
+                                                 : QHeaderView::Fixed);
+    header->resizeSection(ItemListModel::UnitColumn, kColumnWidths[ItemListModel::UnitColumn]);
+    header->resizeSection(ItemListModel::DeptColumn, kColumnWidths[ItemListModel::DeptColumn]);
+    FitNumberColumns();
+}
+
+void CMainListDlg::FitNumberColumns() {
+    // A quantity or price is never cut: its column grows (and the item column shrinks) when a
+    // number needs more than the usual width.
+    if (!items_->HasItemColumns())
+        return;
+    const QFontMetrics metrics(list_->font());
+    for (const ItemListModel::Column column :
+         {ItemListModel::QuantityColumn, ItemListModel::PriceColumn}) {
+        const int needed =
+            metrics.horizontalAdvance(QString(items_->LongestText(column), QLatin1Char('0'))) +
+            kCellMargins;
+        list_->header()->resizeSection(column, std::max(kColumnWidths[column], needed));
+    }
+}
+
+QString CMainListDlg::ItemCountLine() const {
+    return MainListText::countLine(items_->rowCount(), storeFilter_, deptFilter_);
+}
+
+QString CMainListDlg::TotalLine() const {
+    return MainListText::totalText(runningTotal_, storeFilter_);
+}
+
+void CMainListDlg::PaintItemCountAndTotal() {
+    update(kCountLineRect);
+    update(kTotalRect);
+}
+
+void CMainListDlg::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QString line = painter.fontMetrics().elidedText(ItemCountLine().trimmed(), Qt::ElideRight,
+                                                          kCountLineRect.width());
+    painter.drawText(kCountLineRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+    painter.drawText(kTotalRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                     TotalLine().trimmed());
+}
+
 void CMainListDlg::RebuildTabs() {
     CAdoConnection connection(app_.device());
     connection.Open(ShoppingListTable::kDatabasePath);
     ShoppingListTable::createIndexes(connection);
+    CAdoRecordset stores;
+    const bool opened =
+        stores.Open(QStringLiteral("Select Store from ShoppingLists order by Store"), &connection,
+                    CAdoRecordset::adOpenForwardOnly, CAdoRecordset::adLockReadOnly,
+                    CAdoRecordset::adCmdUnknown);
+    const QSignalBlocker blocker(tabs_);
+    while (tabs_->count() > 0)
+        tabs_->removeTab(tabs_->count() - 1);
+    tabStores_.clear();
+    if (!opened)
+        return;
+    tabs_->addTab(QStringLiteral("Need"));
+    tabStores_.append(MainListText::kAllStores);
+    QString previous;
+    for (stores.MoveFirst(); !stores.IsEOF() && tabStores_.size() <= kMaxStoreTabs;
+         stores.MoveNext()) {
+        const QString name = stores.Field(0).GetValueAsText();
+        if (name == previous || name.isEmpty())
+            continue;
+        tabs_->addTab(tabText(name));
+        tabStores_.append(name);
+        previous = name;
+    }
+    tabs_->setFont(app_.ListFont());
+    stores.Close();
     connection.Close();
+    ShowTabOfView();
+}
+
+void CMainListDlg::ShowTabOfView() {
+    // The strip shows the tab of the view the window is in; the view itself does not change.
+    int tab = 0;
+    if (!myList_) {
+        const auto found = std::find(tabStores_.begin() + std::min<qsizetype>(1, tabStores_.size()),
+                                     tabStores_.end(), storeFilter_);
+        if (found != tabStores_.end())
+            tab = int(found - tabStores_.begin());
+    }
+    const QSignalBlocker blocker(tabs_);
+    if (tab < tabs_->count())
+        tabs_->setCurrentIndex(tab);
+}
+
+void CMainListDlg::OnTabChanged(int tab) {
+    if (tab < 0 || tab >= tabStores_.size())
+        return;
+    app_.PlayWave(kMenuSound);
+    myList_ = tab == 0;
+    for (CSkinButton* button : letterButtons_) {
+        button->setVisible(!myList_);
+        button->setEnabled(!myList_);
+    }
+    quantityFilterAction_->setEnabled(!myList_);
+    storeFilter_ = tabStores_.at(tab);
+    ReloadList();
 }
 
 bool CMainListDlg::FillDeptFilter() {
+    deptBox_->clear();
+    deptBox_->addItem(kAllItems);
+    const MainListText::BoundStatement statement = MainListText::deptStatement(storeFilter_);
     CAdoConnection connection(app_.device());
-    return connection.Open(ShoppingListTable::kDatabasePath) == 0;
+    connection.Open(ShoppingListTable::kDatabasePath);
+    CAdoRecordset depts;
+    if (!depts.Open(statement.sql, &connection, CAdoRecordset::adOpenForwardOnly,
+                    CAdoRecordset::adLockOptimistic, CAdoRecordset::adCmdUnknown, statement.params))
+        return false;
+    // Departments differing only in letter case are one entry, spelled as first read.
+    QSet<QString> seen{kAllItems.toCaseFolded()};
+    QStringList departments;
+    for (depts.MoveFirst(); !depts.IsEOF(); depts.MoveNext()) {
+        const QString dept = depts.Field(0).GetValueAsText();
+        if (!dept.isEmpty() && !seen.contains(dept.toCaseFolded())) {
+            seen.insert(dept.toCaseFolded());
+            departments.append(dept);
+        }
+    }
+    depts.Close();
+    connection.Close();
+    std::sort(departments.begin(), departments.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    deptBox_->addItems(departments);
+    deptBox_->setCurrentIndex(0);
+    return true;
 }
 
-void CMainListDlg::ReloadList() {}
+void CMainListDlg::OnDeptDropDown() {
+    FillDeptFilter();
+}
+
+void CMainListDlg::OnDeptCloseUp() {
+    ReadControls();
+    if (deptFilter_ != rememberedDeptFilter_) {
+        ReloadList();
+        rememberedDeptFilter_ = deptFilter_;
+    }
+    list_->setFocus();
+    list_->SelectRow(0);
+}
+
+void CMainListDlg::OnToggleQuantityFilter() {
+    quantityFilter_ = !quantityFilter_;
+    app_.MessageBox(quantityFilter_ ? QStringLiteral("Filter: Qty > 0")
+                                    : QStringLiteral("Filter: None"));
+    ReloadList();
+}
+
+void CMainListDlg::OnLetterJump(const QString& letter) {
+    const int start = letter == lastJumpLetter_ ? list_->SelectionMark() + 1 : 0;
+    const int row = items_->FindNameAtOrAfter(letter, start);
+    lastJumpLetter_ = letter;
+    if (row < 0)
+        return;
+    list_->SelectRow(row);
+    list_->setFocus();
+}
+
+void CMainListDlg::OnCommand(int command) {
+    switch (command) {
+    case kPlusOneCommand:
+        OnPlusOne();
+        break;
+    case kMinusOneCommand:
+        OnMinusOne();
+        break;
+    case kCheckCommand:
+        OnToggleTick();
+        break;
+    case kEditItemCommand:
+        OnEditItem();
+        break;
+    case kDeleteItemCommand:
+        OnDeleteItem();
+        break;
+    case kCopyListCommand:
+        OnCopyList();
+        break;
+    case kClearListCommand:
+        OnClearList();
+        break;
+    case kAboutCommand:
+        OnAbout();
+        break;
+    case kQuantityFilterCommand:
+        OnToggleQuantityFilter();
+        break;
+    case kRefreshCommand:
+        ReloadList();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainListDlg::OnListTapped(QPoint pos) {
+    if (pos.x() < kBoxTapWidth)
+        OnToggleTick();
+}
+
+bool CMainListDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+            OnMinusOne();
+            return true;
+        case Qt::Key_Right:
+            OnPlusOne();
+            return true;
+        case Qt::Key_Select:
+        case Qt::Key_Space:
+            OnToggleTick();
+            return true;
+        default:
+            break;
+        }
+    }
+    if (watched == snapAddText_ &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        OnSnapAddFocus(event->type() == QEvent::FocusIn);
+    return QDialog::eventFilter(watched, event);
+}
 
 void CMainListDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         phantomOk_->click();
         return;
     }
+    if (event->key() == Qt::Key_F1) {
+        app_.StartHelp();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
+
+// Events whose actions are not built yet do nothing for now.
+void CMainListDlg::OnPlusOne() {}
+void CMainListDlg::OnMinusOne() {}
+void CMainListDlg::OnToggleTick() {}
+void CMainListDlg::OnEditItem() {}
+void CMainListDlg::OnDeleteItem() {}
+void CMainListDlg::OnCopyList() {}
+void CMainListDlg::OnSnapAddChanged() {}
+void CMainListDlg::OnSnapAddFocus(bool) {}
+void CMainListDlg::OnSnapAddPlus() {}
+void CMainListDlg::OnSnapAddMinus() {}
+void CMainListDlg::OnSnapAddArrow() {}
+void CMainListDlg::OnSnapAddClear() {}
+void CMainListDlg::OnSnapAddAdd() {}
+void CMainListDlg::OnClearList() {}
+void CMainListDlg::OnAbout() {}
 
 void CMainListDlg::OnPhantomOk() {
     app_.MessageBox(QStringLiteral("ok phantom pushed"));

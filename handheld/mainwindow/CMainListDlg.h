@@ -3,47 +3,147 @@
 #include "handheld/app/ModalMainWindow.h"
 
 #include <QDialog>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
+#include <array>
+
+class CItemListCtrl;
 class CShopApp;
+class CSkinButton;
+class DeptFilterBox;
+class ItemListModel;
+class QAction;
+class QLabel;
+class QLineEdit;
 class QPushButton;
+class QTabBar;
 
 // The handheld's main window (dialog 138): the shopping list, its store tabs, the department
 // filter, the SnapAdd line and the commands.
 class CMainListDlg : public QDialog, public ModalMainWindow {
     Q_OBJECT
-public:
+  public:
     static constexpr int kWidth = 240;
     static constexpr int kHeight = 268;
     static inline const QString kAllItems = QStringLiteral("All Items");
+    // Tab 0 is "Need"; the stores after the 49th get no tab.
+    static constexpr int kMaxStoreTabs = 49;
+    // A tap this close to the list's left edge is a tap on the row's box.
+    static constexpr int kBoxTapWidth = 23;
+
+    // Commands that reach the window from its menu, toolbar and the list's pop-up menu.
+    static constexpr int kClearListCommand = 32771;
+    static constexpr int kPlusOneCommand = 32778;
+    static constexpr int kMinusOneCommand = 32779;
+    static constexpr int kCopyListCommand = 32789;
+    static constexpr int kAboutCommand = 32790;
+    static constexpr int kEditItemCommand = 32791;
+    static constexpr int kDeleteItemCommand = 32792;
+    static constexpr int kQuantityFilterCommand = 32801;
+    static constexpr int kCheckCommand = 32803;
+    static constexpr int kRefreshCommand = 32804;
 
     explicit CMainListDlg(CShopApp& app, QWidget* parent = nullptr);
     ~CMainListDlg() override;
 
     int DoModal() override;
+    // The window's initialisation; DoModal runs it before the window is shown.
+    void OnInitDialog();
+
+    // Reads the rows of the current view into the list and repaints the count and total.
+    void ReloadList();
+    // One tab for "Need" and one per distinct store (at most 49), in sorted order.
+    void RebuildTabs();
+    // Fills the department box with "All Items" and the departments of the store filter; false
+    // when the table could not be read.
+    bool FillDeptFilter();
+    // Repaints the item count under the list and the total at the top right.
+    void PaintItemCountAndTotal();
+    // Carries out a command of the menu, the toolbar or the list's pop-up menu.
+    void OnCommand(int command);
 
     bool MyListFlag() const { return myList_; }
     bool QuantityFilterFlag() const { return quantityFilter_; }
     const QString& StoreFilter() const { return storeFilter_; }
+    const QString& DeptFilter() const { return deptFilter_; }
     const QString& RememberedDeptFilter() const { return rememberedDeptFilter_; }
     double RunningTotal() const { return runningTotal_; }
+    // The store filter value of each tab; entry 0 is "*".
+    const QStringList& TabStores() const { return tabStores_; }
+    const QString& LastJumpLetter() const { return lastJumpLetter_; }
+    // The line painted under the list and the total painted at the top right.
+    QString ItemCountLine() const;
+    QString TotalLine() const;
 
-protected:
+    ItemListModel& Items() { return *items_; }
+    CItemListCtrl& List() { return *list_; }
+    // The toolbar's filter button: enabled on store tabs only.
+    QAction* QuantityFilterAction() const { return quantityFilterAction_; }
+
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    void OnInitDialog();
+  private:
+    void CreateControls();
+    CSkinButton* CreatePictureButton(int id, int normalFace, int pressedFace, QRect geometry);
     void CheckTableStructure();
-    void RebuildTabs();
-    bool FillDeptFilter();
-    void ReloadList();
+    void ReadControls();
+    void WriteControls();
+    void SetColumnWidths();
+    void FitNumberColumns();
+    void ShowTabOfView();
+
+    // The list.
+    void OnListTapped(QPoint pos);
+    void OnPlusOne();
+    void OnMinusOne();
+    void OnToggleTick();
+    void OnEditItem();
+    void OnDeleteItem();
+    void OnCopyList();
+    // Tabs, departments, quantity filter and letters.
+    void OnTabChanged(int tab);
+    void OnDeptDropDown();
+    void OnDeptCloseUp();
+    void OnToggleQuantityFilter();
+    void OnLetterJump(const QString& letter);
+    // The SnapAdd line.
+    void OnSnapAddChanged();
+    void OnSnapAddFocus(bool gained);
+    void OnSnapAddPlus();
+    void OnSnapAddMinus();
+    void OnSnapAddArrow();
+    void OnSnapAddClear();
+    void OnSnapAddAdd();
+    // Whole-list commands.
+    void OnClearList();
+    void OnAbout();
     void OnPhantomOk();
 
     CShopApp& app_;
+    ItemListModel* items_ = nullptr;
+    CItemListCtrl* list_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    DeptFilterBox* deptBox_ = nullptr;
+    QLineEdit* snapAddText_ = nullptr;
+    QLineEdit* snapAddQuantity_ = nullptr;
+    std::array<CSkinButton*, 4> letterButtons_{};
+    CSkinButton* addButton_ = nullptr;
     QPushButton* phantomOk_ = nullptr;
+    QAction* quantityFilterAction_ = nullptr;
+
     bool myList_ = true;
     bool quantityFilter_ = false;
     QString storeFilter_ = QStringLiteral("*");
+    QStringList tabStores_{QStringLiteral("*")};
+    QString deptFilter_ = kAllItems;
     QString rememberedDeptFilter_ = kAllItems;
     double runningTotal_ = 0;
+    QString snapAddTextValue_;
+    QString snapAddQuantityValue_;
+    QString lastJumpLetter_;
 };

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QPixmap>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+class CAdoRecordset;
+
+// The rows of the main window's list as last read from the table. The model has three shapes:
+// no columns (the table could not be read), one column and no rows (nothing to show), or the
+// five item columns.
+class ItemListModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    enum Column { ItemColumn, QuantityColumn, UnitColumn, DeptColumn, PriceColumn, ColumnCount };
+    // The row's item ID, as a qint64.
+    static constexpr int ItemIdRole = Qt::UserRole;
+    // The row's ticked flag, as an int.
+    static constexpr int TickedRole = Qt::UserRole + 1;
+
+    struct Row {
+        qint64 id = 0;
+        QString name;
+        QString quantity;
+        QString unit;
+        QString dept;
+        QString price;
+        int ticked = 0;
+        int image = 0;
+    };
+
+    explicit ItemListModel(std::array<QPixmap, 4> rowImages, QObject* parent = nullptr);
+
+    // Reads the list statement's rows (ItemName, ID, QtyToBuy, UnitOfPurchase, Dept, Price,
+    // Store, Checked, Coupon) from the current row on. Only rows of storeFilter are kept, unless
+    // it is "*"; then the price column holds the price times the quantity. Rows without a
+    // quantity or with a negative one are left out. An unreadable value
+    // raises the access layer's error; the rows read so far are then kept. The shown prices are
+    // added to total as the rows are read.
+    void Fill(CAdoRecordset& rows, const QString& storeFilter, double& total);
+    // No rows and no columns.
+    void Clear();
+    // One column headed "List is empty. " and no rows.
+    void ShowEmpty();
+
+    bool HasItemColumns() const { return shape_ == Shape::Items; }
+    const Row& RowAt(int row) const { return rows_.at(std::size_t(row)); }
+    // The length of the longest text shown in a column since the list was filled.
+    int LongestText(Column column) const;
+    // The first row from start on whose name is at or after letter, ignoring case; -1 if none.
+    int FindNameAtOrAfter(const QString& letter, int start) const;
+
+    // Changes of one shown row in place, without reading the table again.
+    void SetCell(int row, Column column, const QString& text);
+    void SetTicked(int row, int ticked);
+    void SetImage(int row, int image);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  private:
+    enum class Shape { NoColumns, Empty, Items };
+
+    void Reset(Shape shape, std::vector<Row> rows, bool extendedPrice);
+
+    std::array<QPixmap, 4> rowImages_;
+    Shape shape_ = Shape::NoColumns;
+    bool extendedPrice_ = true;
+    std::vector<Row> rows_;
+    std::array<int, ColumnCount> longestText_{};
+};

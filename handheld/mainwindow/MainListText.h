@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/db/Value.h"
+
+#include <QList>
+#include <QString>
+
+// The statements and texts of the main window's list, built from the view state.
+namespace MainListText {
+
+inline const QString kAllItems = QStringLiteral("All Items");
+inline const QString kAllStores = QStringLiteral("*");
+
+// A statement with its values bound to the `?` in order.
+struct BoundStatement {
+    QString sql;
+    QList<db::Value> params;
+};
+
+// The list's statement. Needed items only on the first tab or with the quantity filter on;
+// the first tab in walk order, store tabs by name. The store is not part of it: the rows are
+// narrowed to the tab's store after reading.
+BoundStatement listStatement(bool myList, bool quantityFilter, const QString& deptFilter);
+// The departments (and stores) offered by the department box for a store filter.
+BoundStatement deptStatement(const QString& storeFilter);
+
+// "1 item", "3 items", "0 items".
+QString countText(int rows);
+// The line under the list: "3 items needed (All Items)  " on the first tab,
+// "3 items in Safeway (Dairy)  " on a store tab.
+QString countLine(int rows, const QString& storeFilter, const QString& deptFilter);
+// The running total at the top right: empty when it is 0, blank on store tabs.
+QString totalText(double total, const QString& storeFilter);
+
+// The "Q" cell: the stored quantity's text, empty when it is "0".
+QString quantityCell(const QString& quantityText);
+// The price cell: two decimals, empty when the value is 0.
+QString priceCell(double value);
+// The row image: 1 for a ticked row, plus 2 when the coupon text is "1" or "-1".
+int rowImage(const QString& checkedText, const QString& couponText);
+
+// A stored value's text as a whole number; 0 when it is empty or not a number.
+int wholeNumber(const QString& text);
+// A stored value's text as a real number; 0 when it is empty or not a number.
+double realNumber(const QString& text);
+
+// A store's tab label: its first 10 characters (a character outside the basic plane is kept
+// whole).
+QString tabLabel(const QString& store);
+
+} // namespace MainListText
