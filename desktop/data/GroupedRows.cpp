@@ -30,16 +30,6 @@ void appendKey(QString& key, const db::Value& value) {
     key += QChar(0);
 }
 
-// The same value as appendKey sees it, without building the key.
-bool sameValue(const db::Value& a, const db::Value& b) {
-    const bool emptyA = isEmpty(a);
-    if (emptyA || isEmpty(b))
-        return emptyA && isEmpty(b);
-    if (isNumber(a) || isNumber(b))
-        return isNumber(a) && isNumber(b) && *a.toReal() == *b.toReal();
-    return a.toText().compare(b.toText(), Qt::CaseInsensitive) == 0;
-}
-
 int compareValues(const db::Value& a, const db::Value& b) {
     const bool emptyA = isEmpty(a);
     const bool emptyB = isEmpty(b);
@@ -106,30 +96,45 @@ void GroupedRows::requery() {
 void GroupedRows::group() {
     groups_.clear();
     QHash<QString, int> groupOfKey;
-    QString key;
-    const int rowCount = detail_->recordCount();
-    const auto sameAsRow = [this](int row, int other) {
+    const auto groupOfRow = [&](int row) {
+        QString key;
         for (const int column : keyColumns_)
-            if (!sameValue(detail_->valueAt(row, column), detail_->valueAt(other, column)))
+            appendKey(key, detail_->valueAt(row, column));
+        const auto found = groupOfKey.constFind(key);
+        if (found != groupOfKey.constEnd())
+            return *found;
+        const int group = int(groups_.size());
+        groups_.push_back(Group{row, {}});
+        groupOfKey.insert(key, group);
+        return group;
+    };
+    const auto sameSpellingAsRow = [this](int row, int other) {
+        for (const int column : keyColumns_)
+            if (!(detail_->valueAt(row, column) == detail_->valueAt(other, column)))
                 return false;
         return true;
     };
+    // Most rows repeat a spelling met before; those are found without folding letter case.
+    QHash<QString, int> groupOfSpelling;
+    const bool oneColumn = keyColumns_.size() == 1;
+
+    const int rowCount = detail_->recordCount();
     int previousGroup = -1;
     for (int row = 0; row < rowCount; ++row) {
-        // Detail queries often come sorted by the grouping column: most rows join the group
-        // of the row before them.
-        if (previousGroup >= 0 && sameAsRow(row, row - 1)) {
-            groups_[std::size_t(previousGroup)].rows.push_back(row);
-            continue;
-        }
-        key.clear();
-        for (const int column : keyColumns_)
-            appendKey(key, detail_->valueAt(row, column));
-        int group = groupOfKey.value(key, -1);
-        if (group < 0) {
-            group = int(groups_.size());
-            groupOfKey.insert(key, group);
-            groups_.push_back(Group{row, {}});
+        int group = -1;
+        // Detail queries often come sorted by the grouping column.
+        if (previousGroup >= 0 && sameSpellingAsRow(row, row - 1)) {
+            group = previousGroup;
+        } else if (oneColumn &&
+                   detail_->valueAt(row, keyColumns_.front()).type() == db::Value::Type::Text) {
+            const QString spelling = detail_->valueAt(row, keyColumns_.front()).toText();
+            group = groupOfSpelling.value(spelling, -1);
+            if (group < 0) {
+                group = groupOfRow(row);
+                groupOfSpelling.insert(spelling, group);
+            }
+        } else {
+            group = groupOfRow(row);
         }
         groups_[std::size_t(group)].rows.push_back(row);
         previousGroup = group;
