@@ -165,6 +165,31 @@ TEST_F(NamedCommandsTest, AResultSetReopensWithOtherTextAndBackWithItsOwn) {
     EXPECT_EQ(stores.source(), stores.commandText());
 }
 
+TEST_F(NamedCommandsTest, AnyShapeTextGroupsByItsColumns) {
+    ResultSet rows(data.Connection1(), QString());
+    rows.open(QStringLiteral("SHAPE {select deptorder, itemname from shoppinglists}  AS Walk "
+                             "COMPUTE Walk BY 'deptorder'"));
+    // Numbers in the order of their size, not of their text.
+    EXPECT_EQ(groups(rows, QStringLiteral("itemname")),
+              (QStringList{"-1: Tea", "1: apples,Apricots", "2: Bread", "3: Milk", "4: Peas_50%",
+                           "5: Soap"}));
+
+    rows.open(QStringLiteral("SHAPE {select store, dept, itemname from shoppinglists order by "
+                             "itemname} AS Items COMPUTE Items BY store, [dept]"));
+    QStringList pairs;
+    for (rows.moveFirst(); !rows.isEof(); rows.moveNext())
+        pairs.append(rows.value(QStringLiteral("store")).toText() + QLatin1Char('/') +
+                     rows.value(QStringLiteral("DEPT")).toText().toLower() + QLatin1Char(' ') +
+                     QString::number(rows.child(QStringLiteral("items")).recordCount()));
+    EXPECT_EQ(pairs,
+              (QStringList{"/drinks #1 1", "/household 1", "Kroger/dairy 1", "Kroger/produce 2",
+                           "Trader Joe's/50% off_* 1", "Trader Joe's/bakery 1"}));
+    EXPECT_THROW(rows.open(QStringLiteral("SHAPE {select store from shoppinglists} AS S COMPUTE "
+                                          "S BY dept")),
+                 db::DbError);
+    EXPECT_FALSE(rows.isOpen());
+}
+
 TEST_F(NamedCommandsTest, ActionCommandsAndDeleteStarKeepTheTable) {
     EXPECT_EQ(data.ClearCoupons(), 7);
     EXPECT_EQ(folder.query(database, QStringLiteral("select count(*) from shoppinglists where "
