@@ -1,0 +1,87 @@
+#pragma once
+
+#include "handheld/dialogs/ItemEditRules.h"
+
+#include <QDialog>
+#include <QString>
+
+class CShopApp;
+class CSkinButton;
+class ItemEditComboBox;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+// The form for one catalog item (dialog 159): name, department, quantity, store, unit, price,
+// notes and coupon, with drop-down lists of every stored name, department, store and unit.
+// The lists are read from the table only when one of them first drops down. Choosing a stored
+// name loads that item's values. OK checks the entry and closes with 1; Cancel closes with 0.
+class CItemEditDlg : public QDialog {
+    Q_OBJECT
+  public:
+    static constexpr int kWidth = 240;
+    static constexpr int kHeight = 268;
+    static inline const QString kCouldNotOpenDatabase = QStringLiteral("Could not open database");
+
+    // What the caller sets before the dialog opens and reads after OK.
+    struct ItemFields {
+        QString name;
+        QString dept;
+        int quantity = 0;
+        QString store;
+        QString unit;
+        QString notes;
+        double price = 0;
+        bool coupon = false;
+        // The place of the department in the walk through the store; -1 while not known.
+        long deptOrder = -1;
+    };
+
+    explicit CItemEditDlg(CShopApp& app, QWidget* parent = nullptr);
+    ~CItemEditDlg() override;
+
+    const ItemFields& Fields() const { return fields_; }
+    // Sets the fields and shows them.
+    void SetFields(const ItemFields& fields);
+    // Opens with the name list dropped down, which fills the lists at once.
+    void SetOpenWithItemList(bool open) { openWithItemList_ = open; }
+    bool OpenWithItemList() const { return openWithItemList_; }
+    bool ListsFilled() const { return listsFilled_; }
+
+    // The opening steps; DoModal runs them before the dialog is shown.
+    void OnInitDialog();
+    // 1 when closed through OK, 0 through Cancel.
+    int DoModal();
+
+    // OK: checks the entry; closes with 1 only when it is acceptable.
+    void accept() override;
+    // Cancel: closes with 0.
+    void reject() override;
+
+  private:
+    void CreateControls();
+    void ShowFields();
+    QWidget* FieldWidget(ItemEditRules::Field field) const;
+    void OnDropDown();
+    void FillLists();
+    void OnNameChosen(int entry);
+    void LoadItem(long id);
+    void StepQuantity(int step);
+
+    CShopApp& app_;
+    ItemFields fields_;
+    bool openWithItemList_ = false;
+    bool listsFilled_ = false;
+
+    ItemEditComboBox* name_ = nullptr;
+    ItemEditComboBox* dept_ = nullptr;
+    QCheckBox* coupon_ = nullptr;
+    QLineEdit* quantity_ = nullptr;
+    ItemEditComboBox* store_ = nullptr;
+    QLineEdit* price_ = nullptr;
+    ItemEditComboBox* unit_ = nullptr;
+    QPlainTextEdit* notes_ = nullptr;
+    CSkinButton* ok_ = nullptr;
+    CSkinButton* cancel_ = nullptr;
+};

@@ -1,0 +1,198 @@
+#include "handheld/dialogs/ItemEditFlows.h"
+
+#include "handheld/app/CShopApp.h"
+#include "handheld/data/CAdoConnection.h"
+#include "handheld/data/CAdoRecordset.h"
+#include "handheld/data/ShoppingListTable.h"
+#include "handheld/dialogs/CItemEditDlg.h"
+#include "handheld/dialogs/ItemEditRules.h"
+
+#include <cstdint>
+
+namespace {
+
+using namespace ItemEditRules;
+using ItemFields = CItemEditDlg::ItemFields;
+
+const QString kIdsStatement = QStringLiteral("SELECT ID FROM ShoppingLists ORDER BY ID");
+// The columns that the editor's fields come from, found by name or by ID.
+const QString kItemColumns =
+    QStringLiteral("SELECT ID, ItemName, Dept, QtyToBuy, Store, UnitOfPurchase, DeptOrder, "
+                   "ItemNameDetail, Price, Coupon FROM ShoppingLists ");
+const QString kItemByName = kItemColumns + QStringLiteral("where ItemName = ?");
+const QString kItemById = kItemColumns + QStringLiteral("where ID = ?");
+// The row that OK writes to, found by name or by ID.
+const QString kRowColumns =
+    QStringLiteral("Select ID, QtyToBuy, ItemName, Dept, UnitOfPurchase, Store, DeptOrder, "
+                   "ItemNameDetail, Price, Coupon from ShoppingLists ");
+const QString kRowByName = kRowColumns + QStringLiteral("where ItemName = ?");
+const QString kRowById = kRowColumns + QStringLiteral("where ID = ?");
+const QString kDeptOrderForAdding = QStringLiteral(
+    "Select DeptOrder, Dept from ShoppingLists where (DeptOrder >= 0) AND (Dept= ?)");
+const QString kDeptOrderForEditing =
+    QStringLiteral("Select ItemName,DeptOrder, Dept from ShoppingLists where (DeptOrder >= 0) "
+                   "AND (ItemName <> ?) AND (Dept= ?)");
+const QString kInsert = QStringLiteral(
+    "INSERT INTO ShoppingLists (ID, QtyToBuy, ItemName, Dept, UnitOfPurchase, Store, DeptOrder, "
+    "ItemNameDetail, Price, Coupon) VALUES (?, ?, ?, ?, ?, ?,?, ?,?,?)");
+const QString kCouldNotSave = QStringLiteral("Could not save this item.");
+const QString kItemGone =
+    QStringLiteral("This item no longer exists; it may have been deleted on the desktop.");
+
+db::Value number(long value) {
+    return db::Value(std::int64_t(value));
+}
+
+// One more than the highest ID; 1 for an empty table.
+long nextFreeId(CAdoConnection& connection) {
+    CAdoRecordset ids;
+    if (!ids.Open(kIdsStatement, &connection, CAdoRecordset::adOpenKeyset,
+                  CAdoRecordset::adLockOptimistic, CAdoRecordset::adCmdUnknown) ||
+        !ids.MoveLast())
+        return 1;
+    return wholeNumber(ids.Field(0).GetValueAsText()) + 1;
+}
+
+// Opens the row with the editor's columns; false when there is none.
+bool openItem(CAdoRecordset& row, CAdoConnection& connection, const QString& statement,
+              const db::Value& key) {
+    return row.Open(statement, &connection, CAdoRecordset::adOpenForwardOnly,
+                    CAdoRecordset::adLockOptimistic, CAdoRecordset::adCmdUnknown, {key}) &&
+           !row.IsEOF();
+}
+
+void readItem(CAdoRecordset& row, ItemFields& fields) {
+    fields.name = row.Field(1).GetValueAsText();
+    fields.dept = row.Field(2).GetValueAsText();
+    fields.quantity = wholeNumber(row.Field(3).GetValueAsText());
+    fields.store = row.Field(4).GetValueAsText();
+    fields.unit = row.Field(5).GetValueAsText();
+    fields.deptOrder = deptOrder(row.Field(6).GetValueAsText());
+    fields.notes = row.Field(7).GetValueAsText();
+    fields.price = realNumber(row.Field(8).GetValueAsText());
+    fields.coupon = hasCoupon(row.Field(9).GetValueAsText());
+}
+
+// The place of the department among the other items' departments; when no other item has
+// one, the user is told that the department goes first for now, and fallback is kept.
+long deptOrderOfOthers(CShopApp& app, CAdoConnection& connection, const QString& statement,
+                       const QList<db::Value>& params, int column, const QString& dept,
+                       long fallback) {
+    CAdoRecordset rows;
+    if (rows.Open(statement, &connection, CAdoRecordset::adOpenForwardOnly,
+                  CAdoRecordset::adLockOptimistic, CAdoRecordset::adCmdUnknown, params) &&
+        !rows.IsEOF())
+        return deptOrder(rows.Field(column).GetValueAsText());
+    app.MessageBox(newDepartmentMessage(dept));
+    return fallback;
+}
+
+// Writes the editor's values into the current row; the name only when asked to.
+void writeRow(CAdoRecordset& row, const ItemFields& item, bool withName) {
+    row.Field(1).SetValue(long(item.quantity));
+    if (withName)
+        row.Field(2).SetValue(item.name);
+    row.Field(3).SetValue(item.dept);
+    row.Field(4).SetValue(item.unit);
+    row.Field(5).SetValue(item.store);
+    row.Field(6).SetValue(item.deptOrder);
+    row.Field(7).SetValue(item.notes);
+    row.Field(8).SetValue(item.price);
+    row.Field(9).SetValue(long(item.coupon ? 1 : 0));
+    row.Update();
+}
+
+} // namespace
+
+ItemEditFlows::Outcome ItemEditFlows::AddItem(CShopApp& app, const QString& name,
+                                              const WindowState& state) {
+    CAdoConnection connection(app.device());
+    if (connection.Open(ShoppingListTable::kDatabasePath) != 0) {
+        app.MessageBox(CItemEditDlg::kCouldNotOpenDatabase);
+        return {};
+    }
+    const long id = nextFreeId(connection);
+    app.SetNextFreeId(id);
+
+    ItemFields fields;
+    fields.name = name;
+    fields.dept = state.deptFilter;
+    fields.quantity = 1;
+    fields.unit = QStringLiteral("pkg");
+    fields.store = state.storeFilter;
+    fields.deptOrder = -1;
+    bool openWithItemList = false;
+    if (!name.isEmpty()) {
+        CAdoRecordset stored;
+        if (openItem(stored, connection, kItemByName, name))
+            readItem(stored, fields);
+        else
+            openWithItemList = true;
+    }
+
+    CItemEditDlg dialog(app, state.window);
+    dialog.SetFields(fields);
+    dialog.SetOpenWithItemList(openWithItemList);
+    const int result = dialog.DoModal();
+    if (result == 0)
+        return {};
+
+    platform::WaitCursor wait(app.services().waitCursor);
+    ItemFields item = dialog.Fields();
+    if (item.deptOrder == -1)
+        item.deptOrder =
+            deptOrderOfOthers(app, connection, kDeptOrderForAdding, {item.dept}, 0, item.dept, -1);
+
+    // A name that is stored already is that item: its row is updated, its name kept as stored.
+    CAdoRecordset row;
+    row.Open(kRowByName, &connection, CAdoRecordset::adOpenKeyset, CAdoRecordset::adLockOptimistic,
+             CAdoRecordset::adCmdUnknown, {item.name});
+    if (!row.IsEOF()) {
+        writeRow(row, item, false);
+    } else if (!connection.Execute(kInsert, CAdoRecordset::adCmdUnknown,
+                                   {number(id), item.quantity, item.name, item.dept, item.unit,
+                                    item.store, number(item.deptOrder), item.notes,
+                                    storedPrice(item.price), item.coupon ? 1 : 0})) {
+        app.MessageBox(kCouldNotSave);
+        return {};
+    }
+    return {true, true, true, false};
+}
+
+ItemEditFlows::Outcome ItemEditFlows::EditItem(CShopApp& app, long id, const WindowState& state) {
+    CAdoConnection connection(app.device());
+    if (connection.Open(ShoppingListTable::kDatabasePath) != 0) {
+        app.MessageBox(CItemEditDlg::kCouldNotOpenDatabase);
+        return {};
+    }
+    // An item deleted since the list was read (by the desktop, say) cannot be edited: what the
+    // user typed would be written nowhere.
+    CAdoRecordset stored;
+    if (!openItem(stored, connection, kItemById, number(id))) {
+        app.MessageBox(kItemGone);
+        return {false, false, true, false};
+    }
+    ItemFields fields;
+    readItem(stored, fields);
+    stored.Close();
+
+    CItemEditDlg dialog(app, state.window);
+    dialog.SetFields(fields);
+    dialog.SetOpenWithItemList(false);
+    if (dialog.DoModal() == 0)
+        return {false, false, false, true};
+
+    ItemFields item = dialog.Fields();
+    // The item's own row is left out, so the only item of a department finds no other.
+    item.deptOrder = deptOrderOfOthers(app, connection, kDeptOrderForEditing,
+                                       {item.name, item.dept}, 1, item.dept, item.deptOrder);
+    CAdoRecordset row;
+    row.Open(kRowById, &connection, CAdoRecordset::adOpenKeyset, CAdoRecordset::adLockOptimistic,
+             CAdoRecordset::adCmdUnknown, {number(id)});
+    if (row.IsEOF()) {
+        app.MessageBox(kItemGone);
+        return {false, false, true, false};
+    }
+    writeRow(row, item, true);
+    return {true, false, true, false};
+}

@@ -1,0 +1,131 @@
+#include "handheld/dialogs/ItemEditRules.h"
+
+#include <array>
+#include <cmath>
+
+namespace ItemEditRules {
+
+namespace {
+
+const QChar kApostrophe(0x0027);
+
+} // namespace
+
+QString tooLongMessage(int limit) {
+    return QStringLiteral("Please enter no more than %1 characters.").arg(limit);
+}
+
+std::optional<EntryProblem> checkEntry(const EntryTexts& entry) {
+    struct Limited {
+        Field field;
+        const QString& text;
+        int limit;
+    };
+    const std::array<Limited, 5> texts{{{Field::Name, entry.name, kNameLimit},
+                                        {Field::Dept, entry.dept, kDeptLimit},
+                                        {Field::Store, entry.store, kStoreLimit},
+                                        {Field::Unit, entry.unit, kUnitLimit},
+                                        {Field::Notes, entry.notes, kNotesLimit}}};
+    const auto tooLong = [&texts](Field field) -> std::optional<EntryProblem> {
+        for (const Limited& text : texts)
+            if (text.field == field && text.text.size() > text.limit)
+                return EntryProblem{field, tooLongMessage(text.limit)};
+        return std::nullopt;
+    };
+    // The fields in the order of the form, each checked against its own limit.
+    for (const Field field : {Field::Name, Field::Dept, Field::Quantity, Field::Store, Field::Unit,
+                              Field::Notes, Field::Price}) {
+        if (field == Field::Quantity) {
+            if (!parseQuantity(entry.quantity))
+                return EntryProblem{field, kQuantityOutOfRange};
+        } else if (field == Field::Price) {
+            if (!parsePrice(entry.price))
+                return EntryProblem{field, kPriceOutOfRange};
+        } else if (auto problem = tooLong(field)) {
+            return problem;
+        }
+    }
+    if (entry.dept.isEmpty())
+        return EntryProblem{Field::Dept, kNoDepartment};
+    if (entry.name.isEmpty())
+        return EntryProblem{Field::Name, kNoName};
+    const std::array<std::pair<Field, const QString&>, 5> quoted{{{Field::Name, entry.name},
+                                                                  {Field::Store, entry.store},
+                                                                  {Field::Notes, entry.notes},
+                                                                  {Field::Unit, entry.unit},
+                                                                  {Field::Dept, entry.dept}}};
+    for (const auto& [field, text] : quoted)
+        if (text.contains(kApostrophe))
+            return EntryProblem{field, kNoApostrophes};
+    return std::nullopt;
+}
+
+std::optional<int> parseQuantity(const QString& text) {
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 6)
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    const int quantity = digits.toInt();
+    if (quantity > kMaxQuantity)
+        return std::nullopt;
+    return quantity;
+}
+
+std::optional<double> parsePrice(const QString& text) {
+    const QString number = text.trimmed();
+    if (number.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double price = number.toDouble(&ok);
+    if (!ok || !std::isfinite(price) || price < 0 || price > kMaxPrice)
+        return std::nullopt;
+    return price;
+}
+
+QString priceText(double price) {
+    const QString cents = QString::number(price, 'f', 2);
+    if (cents.toDouble() == price)
+        return cents;
+    return QString::number(price, 'g', 15);
+}
+
+double storedPrice(double price) {
+    // A new row's price went into the table as the text "%10.2f", so it keeps two decimals.
+    return QString::asprintf("%10.2f", price).trimmed().toDouble();
+}
+
+int wholeNumber(const QString& text) {
+    const QString trimmed = text.trimmed();
+    const qsizetype start =
+        trimmed.startsWith(QLatin1Char('-')) || trimmed.startsWith(QLatin1Char('+')) ? 1 : 0;
+    qsizetype end = start;
+    // Nine digits always fit.
+    while (end < trimmed.size() && trimmed[end].isDigit() && end - start < 9)
+        ++end;
+    return trimmed.left(end).toInt();
+}
+
+double realNumber(const QString& text) {
+    bool ok = false;
+    const double number = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(number) ? number : 0.0;
+}
+
+long deptOrder(const QString& text) {
+    return text.trimmed().isEmpty() ? -1 : wholeNumber(text);
+}
+
+bool hasCoupon(const QString& text) {
+    return text == QStringLiteral("1") || text == QStringLiteral("-1");
+}
+
+QString newDepartmentMessage(const QString& dept) {
+    return QLatin1Char('\'') + dept +
+           QStringLiteral("' is a new department.  Use 'Arrange Departments' on the Tools Menu to "
+                          "set the proper order in the store.  For now, I'm putting this "
+                          "department at the top of the list.");
+}
+
+} // namespace ItemEditRules
