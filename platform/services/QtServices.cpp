@@ -1,6 +1,7 @@
 #include "platform/services/QtServices.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -119,6 +120,32 @@ public:
     void end() override { QApplication::restoreOverrideCursor(); }
 };
 
+// The clipboard has no open or close of its own; its steps fail only when the program has no
+// clipboard to reach or the text does not arrive on it.
+class QtClipboard final : public ClipboardService {
+public:
+    bool open() override {
+        clipboard_ = qGuiApp ? QGuiApplication::clipboard() : nullptr;
+        return clipboard_ != nullptr;
+    }
+    bool empty() override {
+        if (!clipboard_)
+            return false;
+        clipboard_->clear();
+        return true;
+    }
+    bool setText(const QString& text) override {
+        if (!clipboard_)
+            return false;
+        clipboard_->setText(text);
+        return clipboard_->text() == text;
+    }
+    void close() override { clipboard_ = nullptr; }
+
+private:
+    QClipboard* clipboard_ = nullptr;
+};
+
 } // namespace
 
 struct QtServices::Parts {
@@ -128,13 +155,14 @@ struct QtServices::Parts {
     QtLauncher launcher;
     QtKeyboard keyboard;
     QtWaitCursor waitCursor;
+    QtClipboard clipboard;
 };
 
 QtServices::QtServices(DeviceFolder device)
     : parts_(std::make_unique<Parts>(std::move(device))),
       services_(std::make_unique<Services>(Services{parts_->messageBox, parts_->sound,
                                                     parts_->launcher, parts_->keyboard,
-                                                    parts_->waitCursor})) {}
+                                                    parts_->waitCursor, parts_->clipboard})) {}
 
 QtServices::~QtServices() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/services/ClipboardService.h"
 #include "platform/services/KeyboardService.h"
 #include "platform/services/MessageBoxService.h"
 #include "platform/services/ProgramLauncher.h"
@@ -16,6 +17,7 @@ struct Services {
     ProgramLauncher& launcher;
     KeyboardService& keyboard;
     WaitCursorService& waitCursor;
+    ClipboardService& clipboard;
 };
 
 } // namespace platform

@@ -2,7 +2,8 @@
 
 struct FakeServices::Parts {
     explicit Parts(FakeServices& owner)
-        : messageBox(owner), sound(owner), launcher(owner), keyboard(owner), waitCursor(owner) {}
+        : messageBox(owner), sound(owner), launcher(owner), keyboard(owner), waitCursor(owner),
+          clipboard(owner) {}
 
     struct MessageBox final : platform::MessageBoxService {
         explicit MessageBox(FakeServices& o) : owner(o) {}
@@ -56,13 +57,37 @@ struct FakeServices::Parts {
         void end() override { --owner.waitDepth_; }
         FakeServices& owner;
     } waitCursor;
+
+    struct Clipboard final : platform::ClipboardService {
+        explicit Clipboard(FakeServices& o) : owner(o) {}
+        bool open() override { return step(QStringLiteral("open"), ClipboardStep::Open); }
+        bool empty() override {
+            if (!step(QStringLiteral("empty"), ClipboardStep::Empty))
+                return false;
+            owner.clipboardText_ = QString();
+            return true;
+        }
+        bool setText(const QString& text) override {
+            if (!step(QStringLiteral("setText"), ClipboardStep::SetText))
+                return false;
+            owner.clipboardText_ = text;
+            return true;
+        }
+        void close() override { owner.clipboardCalls_.append(QStringLiteral("close")); }
+
+        bool step(const QString& name, ClipboardStep which) {
+            owner.clipboardCalls_.append(name);
+            return !owner.clipboardFailures_.contains(which);
+        }
+        FakeServices& owner;
+    } clipboard;
 };
 
 FakeServices::FakeServices()
     : parts_(std::make_unique<Parts>(*this)),
       services_(std::make_unique<platform::Services>(platform::Services{
           parts_->messageBox, parts_->sound, parts_->launcher, parts_->keyboard,
-          parts_->waitCursor})) {}
+          parts_->waitCursor, parts_->clipboard})) {}
 
 FakeServices::~FakeServices() = default;
 
@@ -79,4 +104,5 @@ void FakeServices::clear() {
     launches_.clear();
     keyboard_.clear();
     answers_.clear();
+    clipboardCalls_.clear();
 }

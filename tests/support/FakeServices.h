@@ -10,6 +10,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 
 // The services as a test sees them: every call recorded, message boxes answered from a
 // script instead of shown.
@@ -25,6 +27,8 @@ public:
         QString program;
         QString commandLine;
     };
+    // The steps of putting text on the clipboard, each of which a test can make fail.
+    enum class ClipboardStep { Open, Empty, SetText };
 
     FakeServices();
     ~FakeServices();
@@ -44,6 +48,13 @@ public:
     const QList<bool>& keyboard() const { return keyboard_; }
     int waitCursorDepth() const { return waitDepth_; }
     int waitCursorShown() const { return waitShown_; }
+    // Makes that clipboard step fail from now on.
+    void failClipboard(ClipboardStep step) { clipboardFailures_.insert(step); }
+    // The clipboard calls in order: "open", "empty", "setText", "close".
+    const QStringList& clipboardCalls() const { return clipboardCalls_; }
+    // The text on the clipboard: empty once emptied, none before the first emptying.
+    const std::optional<QString>& clipboardText() const { return clipboardText_; }
+    // Forgets what was recorded and the answers not yet given.
     void clear();
 
 private:
@@ -57,6 +68,9 @@ private:
     QList<bool> keyboard_;
     int waitDepth_ = 0;
     int waitShown_ = 0;
+    std::set<ClipboardStep> clipboardFailures_;
+    QStringList clipboardCalls_;
+    std::optional<QString> clipboardText_;
     std::unique_ptr<Parts> parts_;
     std::unique_ptr<platform::Services> services_;
 };
