@@ -1,0 +1,200 @@
+#include "handheld/dialogs/CArrangeDeptsDlg.h"
+
+#include "handheld/app/CShopApp.h"
+#include "handheld/data/CAdoConnection.h"
+#include "handheld/data/CAdoException.h"
+#include "handheld/data/CAdoRecordset.h"
+#include "handheld/data/ShoppingListTable.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace ArrangeDepts {
+
+QStringList entriesOf(const QStringList& deptsInWalkOrder) {
+    QStringList entries;
+    QString last;
+    for (const QString& dept : deptsInWalkOrder) {
+        if (dept == last)
+            continue;
+        entries.append(dept);
+        last = dept;
+    }
+    return entries;
+}
+
+int deptOrderOf(const QStringList& entries, const QString& dept) {
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].compare(dept, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace ArrangeDepts
+
+namespace {
+
+// The dialog's layout is given in dialog units.
+QRect dialogUnits(int x, int y, int width, int height) {
+    return QRect(qRound(x * 1.5), qRound(y * 1.625), qRound(width * 1.5), qRound(height * 1.625));
+}
+
+// The handheld's dialog font; where Tahoma is missing, a sans serif of its width keeps the
+// captions within their controls.
+QFont dialogFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Arial"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("DejaVu Sans Condensed")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+} // namespace
+
+CArrangeDeptsDlg::CArrangeDeptsDlg(CShopApp& app, QWidget* parent) : QDialog(parent), app_(app) {
+    setObjectName(QStringLiteral("CArrangeDeptsDlg"));
+    setWindowTitle(QStringLiteral("Arrange Departments"));
+    setFixedSize(kWidth, kHeight);
+    CreateControls();
+}
+
+CArrangeDeptsDlg::~CArrangeDeptsDlg() = default;
+
+void CArrangeDeptsDlg::CreateControls() {
+    setFont(dialogFont());
+
+    depts_ = new QListWidget(this);
+    depts_->setObjectName(QStringLiteral("1026"));
+    depts_->setGeometry(dialogUnits(7, 7, 96, 80));
+    depts_->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto* up = new QPushButton(QStringLiteral("Up"), this);
+    up->setObjectName(QStringLiteral("1028"));
+    up->setGeometry(dialogUnits(108, 35, 25, 12));
+    connect(up, &QPushButton::clicked, this, &CArrangeDeptsDlg::OnUp);
+
+    auto* down = new QPushButton(QStringLiteral("Down"), this);
+    down->setObjectName(QStringLiteral("1027"));
+    down->setGeometry(dialogUnits(108, 49, 25, 13));
+    connect(down, &QPushButton::clicked, this, &CArrangeDeptsDlg::OnDown);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("1"));
+    ok->setGeometry(dialogUnits(38, 90, 38, 12));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &CArrangeDeptsDlg::OnOK);
+
+    auto* hint = new QLabel(QStringLiteral("Arrange the list above in the order you walk through "
+                                           "the store.  Your list will be sorted that way."),
+                            this);
+    hint->setObjectName(QStringLiteral("Hint"));
+    hint->setGeometry(dialogUnits(7, 106, 99, 37));
+    hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    hint->setWordWrap(true);
+    // The last line must not be cut where the font is taller than the handheld's.
+    hint->resize(hint->width(), std::max(hint->height(), hint->heightForWidth(hint->width())));
+}
+
+int CArrangeDeptsDlg::DoModal() {
+    OnInitDialog();
+    return exec() == QDialog::Accepted ? 1 : 0;
+}
+
+void CArrangeDeptsDlg::OnInitDialog() {
+    changed_ = false;
+    depts_->clear();
+    CAdoConnection connection(app_.device());
+    connection.Open(ShoppingListTable::kDatabasePath);
+    CAdoRecordset rows;
+    if (!rows.Open(QStringLiteral("SELECT Dept, DeptOrder from ShoppingLists Order by DeptOrder, "
+                                  "Dept"),
+                   &connection, CAdoRecordset::adOpenForwardOnly, CAdoRecordset::adLockOptimistic,
+                   CAdoRecordset::adCmdUnknown)) {
+        app_.MessageBox(kOpenError);
+        return;
+    }
+    QStringList depts;
+    for (; !rows.IsEOF(); rows.MoveNext())
+        depts.append(rows.Field(0).GetValueAsText());
+    depts_->addItems(ArrangeDepts::entriesOf(depts));
+    depts_->setCurrentRow(0);
+    depts_->setFocus();
+    rows.Close();
+    connection.Close();
+}
+
+QStringList CArrangeDeptsDlg::Entries() const {
+    QStringList entries;
+    for (int i = 0; i < depts_->count(); ++i)
+        entries.append(depts_->item(i)->text());
+    return entries;
+}
+
+void CArrangeDeptsDlg::MoveSelected(int step) {
+    QListWidgetItem* selected = depts_->currentItem();
+    if (!selected || !selected->isSelected())
+        return;
+    const int from = depts_->row(selected);
+    const int to = from + step;
+    if (to < 0 || to >= depts_->count()) {
+        depts_->setCurrentRow(from);
+        return;
+    }
+    depts_->insertItem(to, depts_->takeItem(from));
+    depts_->setCurrentRow(to);
+    changed_ = true;
+}
+
+void CArrangeDeptsDlg::OnUp() {
+    MoveSelected(-1);
+}
+
+void CArrangeDeptsDlg::OnDown() {
+    MoveSelected(+1);
+}
+
+void CArrangeDeptsDlg::OnOK() {
+    if (changed_ && !SaveDeptOrder()) {
+        app_.MessageBox(kSaveError, platform::MessageButtons::Ok, platform::MessageIcon::Critical);
+        return;
+    }
+    accept();
+}
+
+bool CArrangeDeptsDlg::SaveDeptOrder() {
+    CAdoConnection connection(app_.device());
+    if (connection.Open(ShoppingListTable::kDatabasePath) != 0)
+        return false;
+    const QStringList entries = Entries();
+    try {
+        // Every row gets its department's new place, or none does.
+        db::Transaction transaction(connection.connection());
+        CAdoRecordset rows;
+        if (!rows.Open(QStringLiteral("Select ID, ItemName, Dept, DeptOrder from ShoppingLists "
+                                      "Order By Dept"),
+                       &connection, CAdoRecordset::adOpenKeyset, CAdoRecordset::adLockOptimistic,
+                       CAdoRecordset::adCmdUnknown))
+            return false;
+        for (long i = 0; i < rows.GetRecordCount(); ++i) {
+            const QString dept = rows.Field(2).GetValueAsText();
+            rows.Field(3).SetValue(long(ArrangeDepts::deptOrderOf(entries, dept)));
+            rows.Update();
+            rows.MoveNext();
+        }
+        rows.Close();
+        transaction.commit();
+    } catch (const CAdoException&) {
+        return false;
+    } catch (const db::DbError&) {
+        return false;
+    }
+    connection.Close();
+    return true;
+}
