@@ -1,0 +1,170 @@
+// Reloading the main window's list (the statement, the rows read into the list's model, the
+// count and the selection) against reading the same statement's rows through the database
+// service alone.
+#include "bench/support/RatioReporter.h"
+#include "handheld/app/CShopApp.h"
+#include "handheld/data/ShoppingListTable.h"
+#include "handheld/mainwindow/CMainListDlg.h"
+#include "handheld/mainwindow/ItemListModel.h"
+#include "handheld/mainwindow/MainListText.h"
+#include "platform/app/GuardedApplication.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "tests/support/FakeServices.h"
+
+#include <QDir>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+
+namespace {
+
+const QString kStore = QStringLiteral("Store 1");
+
+// A device whose list has the given number of items over three stores, three in four of them
+// needed, and the main window open on it.
+class Shop {
+  public:
+    explicit Shop(int rows) : device_(dir_.path()), app_(services_.services(), device_, {}) {
+        QDir().mkpath(dir_.path() + QStringLiteral("/Windows"));
+        QStringList statements = ShoppingListTable::newDatabaseStatements();
+        statements
+            << QStringLiteral(
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                   "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, UnitOfPurchase, Dept, "
+                   "Price, Store, checked, Coupon, DeptOrder) "
+                   "SELECT i, 'Item ' || (i * 7919 % %1), i % 4, 'pkg', 'Dept ' || (i % 12), "
+                   "(i % 500) / 100.0, 'Store ' || (i % 3), i % 2, i % 5 = 0, i % 12 FROM n")
+                   .arg(rows)
+            << ShoppingListTable::indexStatements();
+        db::Connection::createDatabase(path(), statements);
+        window_ = std::make_unique<CMainListDlg>(app_);
+        window_->OnInitDialog();
+        window_->show();
+    }
+
+    QString path() const { return device_.localPath(ShoppingListTable::kDatabasePath); }
+    CMainListDlg& window() { return *window_; }
+    // Switches the window to the first tab or to a store's tab, as a tap on the tab does.
+    void showTab(const QString& store) {
+        const int tab = int(window_->TabStores().indexOf(store));
+        window_->findChild<QTabBar*>(QStringLiteral("1060"))->setCurrentIndex(tab);
+    }
+
+    static Shop& forRows(int rows) {
+        auto& shop = shops()[rows];
+        if (!shop)
+            shop = std::make_unique<Shop>(rows);
+        return *shop;
+    }
+    // The windows have to go before the application does.
+    static void closeAll() { shops().clear(); }
+
+  private:
+    static std::map<int, std::unique_ptr<Shop>>& shops() {
+        static std::map<int, std::unique_ptr<Shop>> open;
+        return open;
+    }
+
+    QTemporaryDir dir_;
+    platform::DeviceFolder device_;
+    // Answers any message box at once; the reloads show none.
+    FakeServices services_;
+    CShopApp app_;
+    std::unique_ptr<CMainListDlg> window_;
+};
+
+// The time this thread spent on the CPU: other programs on a busy machine do not count.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Reads the list statement through the database service alone, every value taken as text;
+// returns the thread's seconds spent.
+double readRaw(const QString& path, const MainListText::BoundStatement& statement) {
+    const double start = threadSeconds();
+    db::Connection connection;
+    connection.open(path);
+    db::Recordset rows;
+    rows.open(connection, statement.sql, statement.params);
+    const int fields = rows.fieldCount();
+    qsizetype characters = 0;
+    for (rows.moveFirst(); !rows.isEof(); rows.moveNext())
+        for (int i = 0; i < fields; ++i)
+            characters += rows.value(i).toText().size();
+    rows.close();
+    connection.close();
+    benchmark::DoNotOptimize(characters);
+    return threadSeconds() - start;
+}
+
+MainListText::BoundStatement statementOf(const QString& store) {
+    return MainListText::listStatement(store == MainListText::kAllStores, false,
+                                       MainListText::kAllItems);
+}
+
+// Each reload is followed by a raw read of its statement, so that the "x raw" counter compares
+// the two under the same conditions of the machine.
+void reload(benchmark::State& state, const QString& store) {
+    Shop& shop = Shop::forRows(int(state.range(0)));
+    shop.showTab(store);
+    const MainListText::BoundStatement statement = statementOf(store);
+    double reloading = 0;
+    double reading = 0;
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        shop.window().ReloadList();
+        const double seconds = threadSeconds() - start;
+        state.SetIterationTime(seconds);
+        reloading += seconds;
+        reading += readRaw(shop.path(), statement);
+    }
+    state.counters["rows shown"] = shop.window().Items().rowCount();
+    state.counters["x raw"] = reading > 0 ? reloading / reading : 0;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void rawRead(benchmark::State& state, const QString& store) {
+    Shop& shop = Shop::forRows(int(state.range(0)));
+    const MainListText::BoundStatement statement = statementOf(store);
+    for (auto _ : state)
+        state.SetIterationTime(readRaw(shop.path(), statement));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_NeedReload(benchmark::State& state) {
+    reload(state, MainListText::kAllStores);
+}
+void BM_NeedRawRead(benchmark::State& state) {
+    rawRead(state, MainListText::kAllStores);
+}
+void BM_StoreReload(benchmark::State& state) {
+    reload(state, kStore);
+}
+void BM_StoreRawRead(benchmark::State& state) {
+    rawRead(state, kStore);
+}
+
+BENCHMARK(BM_NeedReload)->Arg(1000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NeedRawRead)->Arg(1000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreReload)->Arg(1000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreRawRead)->Arg(1000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::GuardedApplication application(argc, argv);
+    const int result = runWithRatios(
+        argc, argv,
+        {{"BM_NeedReload", "BM_NeedRawRead", 2.0}, {"BM_StoreReload", "BM_StoreRawRead", 2.0}});
+    Shop::closeAll();
+    return result;
+}
