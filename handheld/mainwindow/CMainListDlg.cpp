@@ -262,9 +262,10 @@ void CMainListDlg::ReloadList() {
     const MainListText::BoundStatement statement =
         MainListText::listStatement(myList_, quantityFilter_, deptFilter_);
     runningTotal_ = 0;
-    items_->Clear();
+    // The list's old rows are replaced once the new ones are read.
     if (!rows.Open(statement.sql, &connection, CAdoRecordset::adOpenForwardOnly,
                    CAdoRecordset::adLockReadOnly, CAdoRecordset::adCmdUnknown, statement.params)) {
+        items_->Clear();
         app_.MessageBox(QStringLiteral("Unable to open shopping list"));
     } else if (rows.MoveFirst(); rows.IsEOF()) {
         items_->ShowEmpty();
@@ -273,7 +274,8 @@ void CMainListDlg::ReloadList() {
     }
     rows.Close();
     connection.Close();
-    list_->setFont(app_.ListFont());
+    if (list_->font() != app_.ListFont())
+        list_->setFont(app_.ListFont());
     SetColumnWidths();
     PaintItemCountAndTotal();
     WriteControls();

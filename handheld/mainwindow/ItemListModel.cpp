@@ -50,6 +50,7 @@ ItemListModel::ItemListModel(std::array<QPixmap, 4> rowImages, QObject* parent)
 void ItemListModel::Fill(CAdoRecordset& rows, const QString& storeFilter, double& total) {
     const bool allStores = storeFilter == MainListText::kAllStores;
     std::vector<Row> read;
+    read.reserve(std::size_t(std::max(0L, rows.GetRecordCount())));
     try {
         for (; !rows.IsEOF(); rows.MoveNext()) {
             if (!allStores && rows.Field(Store).GetValueAsText() != storeFilter)

@@ -1,6 +1,11 @@
 #include "handheld/mainwindow/MainListText.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 namespace MainListText {
 
@@ -55,7 +60,15 @@ QString quantityCell(const QString& quantityText) {
 }
 
 QString priceCell(double value) {
-    return value == 0 ? QString() : QString::asprintf("%.2f", value);
+    if (value == 0)
+        return {};
+    // The same text as "%.2f", without printf's cost on every row.
+    std::array<char, 64> buffer;
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                            std::chars_format::fixed, 2);
+    if (error != std::errc())
+        return QString::asprintf("%.2f", value);
+    return QString::fromLatin1(buffer.data(), end - buffer.data());
 }
 
 int rowImage(const QString& checkedText, const QString& couponText) {
@@ -63,14 +76,58 @@ int rowImage(const QString& checkedText, const QString& couponText) {
     return (wholeNumber(checkedText) != 0 ? 1 : 0) + (coupon ? 2 : 0);
 }
 
+namespace {
+
+// The text as plain ASCII without surrounding blanks, when it fits the buffer.
+std::optional<std::string_view> asciiTrimmed(const QString& text, std::array<char, 32>& buffer) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    if (end - begin > qsizetype(buffer.size()))
+        return std::nullopt;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80)
+            return std::nullopt;
+        buffer[std::size_t(i - begin)] = char(c);
+    }
+    return std::string_view(buffer.data(), std::size_t(end - begin));
+}
+
+} // namespace
+
+// Every row of the list converts several values, so the usual forms are read here directly;
+// any other form goes through the database service's own conversion.
 int wholeNumber(const QString& text) {
-    const std::int64_t number = db::Value(text).toInteger().value_or(0);
+    std::array<char, 32> buffer;
+    const std::optional<std::string_view> ascii = asciiTrimmed(text, buffer);
+    std::int64_t number = 0;
+    bool read = false;
+    if (ascii && !ascii->empty()) {
+        const char* const last = ascii->data() + ascii->size();
+        const auto [end, error] = std::from_chars(ascii->data(), last, number);
+        read = error == std::errc() && end == last;
+    }
+    if (!read)
+        number = db::Value(text).toInteger().value_or(0);
     if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
         return 0;
     return int(number);
 }
 
 double realNumber(const QString& text) {
+    std::array<char, 32> buffer;
+    const std::optional<std::string_view> ascii = asciiTrimmed(text, buffer);
+    if (ascii && !ascii->empty()) {
+        double number = 0;
+        const char* const last = ascii->data() + ascii->size();
+        const auto [end, error] = std::from_chars(ascii->data(), last, number);
+        if (error == std::errc() && end == last && std::isfinite(number))
+            return number;
+    }
     return db::Value(text).toReal().value_or(0);
 }
 

@@ -270,6 +270,15 @@ TEST_F(MainListDlgTest, EnterEndsTheProgramThroughThePhantomButton) {
     EXPECT_FALSE(window.isVisible());
 }
 
+TEST_F(MainListDlgTest, HelpRequestStartsTheHelpViewer) {
+    store(kShop);
+    CMainListDlg& window = open();
+    QTest::keyClick(&window.List(), Qt::Key_F1);
+    ASSERT_EQ(fake_.launches().size(), 1);
+    EXPECT_EQ(fake_.launches().first().program, "PegHelp.exe");
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST_F(MainListDlgTest, ListFontFollowsTheSettings) {
     store(kShop);
     app_.SetFontSize(20);

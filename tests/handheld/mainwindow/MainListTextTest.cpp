@@ -86,6 +86,8 @@ TEST(MainListText, CellsAndImages) {
     EXPECT_EQ(priceCell(2.5), "2.50");
     EXPECT_EQ(priceCell(1.25 * 3), "3.75");
     EXPECT_EQ(priceCell(0.001), "0.00");
+    for (const double value : {0.005, 0.015, 2.675, -1.5, 1e6 / 3, 1e300, -0.001})
+        EXPECT_EQ(priceCell(value), QString::asprintf("%.2f", value)) << value;
 
     struct ImageCase {
         QString checked;
@@ -101,14 +103,31 @@ TEST(MainListText, CellsAndImages) {
             << qPrintable(c.checked) << " / " << qPrintable(c.coupon);
 }
 
+// Values read the way the database service converts them, in the quick forms and the rest.
 TEST(MainListText, NumbersFromStoredText) {
-    EXPECT_EQ(wholeNumber(""), 0);
-    EXPECT_EQ(wholeNumber("abc"), 0);
-    EXPECT_EQ(wholeNumber("-3"), -3);
-    EXPECT_EQ(wholeNumber("99999999999"), 0);
-    EXPECT_DOUBLE_EQ(realNumber(""), 0);
-    EXPECT_DOUBLE_EQ(realNumber("2.49"), 2.49);
-    EXPECT_DOUBLE_EQ(realNumber("x"), 0);
+    const std::pair<QString, int> whole[] = {
+        {"", 0},
+        {"abc", 0},
+        {"-3", -3},
+        {"99999999999", 0},
+        {" 12 ", 12},
+        {"+3", 3},
+        {"007", 7},
+        {"1.5", 2},
+        {"1e3", 1000},
+        {"\t4\n", 4},
+        {"3x", 0},
+        {QString::fromUtf8("\u0664"), 0}, // an Arabic-Indic digit is not a number here
+    };
+    for (const auto& [text, number] : whole)
+        EXPECT_EQ(wholeNumber(text), number) << qPrintable(text);
+
+    const std::pair<QString, double> real[] = {
+        {"", 0},     {"x", 0},     {"2.49", 2.49}, {" 2.5 ", 2.5}, {"+1.5", 1.5},
+        {".5", 0.5}, {"1e2", 100}, {"inf", 0},     {"nan", 0},     {"-0.25", -0.25},
+    };
+    for (const auto& [text, number] : real)
+        EXPECT_DOUBLE_EQ(realNumber(text), number) << qPrintable(text);
 }
 
 TEST(MainListText, TabLabelIsTheFirstTenCharacters) {
