@@ -204,7 +204,7 @@ TEST_F(ShopAppTest, AnUnhandledErrorIsReportedAndTheProgramGoesOn) {
     bool laterActionRan = false;
     QTimer::singleShot(0, [] { throw CAdoException(CAdoException::ValueReadFailed); });
     QTimer::singleShot(5, [&] { laterActionRan = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(laterActionRan, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return laterActionRan; }, 2000));
     ASSERT_EQ(fake.messages().size(), 1);
     const FakeServices::Message& message = fake.messages().first();
     EXPECT_TRUE(message.text.contains(QStringLiteral("-16")));
