@@ -16,45 +16,38 @@ QString tooLongMessage(int limit) {
 }
 
 std::optional<EntryProblem> checkEntry(const EntryTexts& entry) {
-    struct Limited {
-        Field field;
-        const QString& text;
-        int limit;
-    };
-    const std::array<Limited, 5> texts{{{Field::Name, entry.name, kNameLimit},
-                                        {Field::Dept, entry.dept, kDeptLimit},
-                                        {Field::Store, entry.store, kStoreLimit},
-                                        {Field::Unit, entry.unit, kUnitLimit},
-                                        {Field::Notes, entry.notes, kNotesLimit}}};
-    const auto tooLong = [&texts](Field field) -> std::optional<EntryProblem> {
-        for (const Limited& text : texts)
-            if (text.field == field && text.text.size() > text.limit)
-                return EntryProblem{field, tooLongMessage(text.limit)};
+    const auto tooLong = [](Field field, const QString& text,
+                            int limit) -> std::optional<EntryProblem> {
+        if (text.size() > limit)
+            return EntryProblem{field, tooLongMessage(limit)};
         return std::nullopt;
     };
-    // The fields in the order of the form, each checked against its own limit.
-    for (const Field field : {Field::Name, Field::Dept, Field::Quantity, Field::Store, Field::Unit,
-                              Field::Notes, Field::Price}) {
-        if (field == Field::Quantity) {
-            if (!parseQuantity(entry.quantity))
-                return EntryProblem{field, kQuantityOutOfRange};
-        } else if (field == Field::Price) {
-            if (!parsePrice(entry.price))
-                return EntryProblem{field, kPriceOutOfRange};
-        } else if (auto problem = tooLong(field)) {
-            return problem;
-        }
-    }
+    // Each field against its own limit, in the order of the form.
+    if (auto problem = tooLong(Field::Name, entry.name, kNameLimit))
+        return problem;
+    if (auto problem = tooLong(Field::Dept, entry.dept, kDeptLimit))
+        return problem;
+    if (!parseQuantity(entry.quantity))
+        return EntryProblem{Field::Quantity, kQuantityOutOfRange};
+    if (auto problem = tooLong(Field::Store, entry.store, kStoreLimit))
+        return problem;
+    if (auto problem = tooLong(Field::Unit, entry.unit, kUnitLimit))
+        return problem;
+    if (auto problem = tooLong(Field::Notes, entry.notes, kNotesLimit))
+        return problem;
+    if (!parsePrice(entry.price))
+        return EntryProblem{Field::Price, kPriceOutOfRange};
+
     if (entry.dept.isEmpty())
         return EntryProblem{Field::Dept, kNoDepartment};
     if (entry.name.isEmpty())
         return EntryProblem{Field::Name, kNoName};
-    const std::array<std::pair<Field, const QString&>, 5> quoted{{{Field::Name, entry.name},
-                                                                  {Field::Store, entry.store},
-                                                                  {Field::Notes, entry.notes},
-                                                                  {Field::Unit, entry.unit},
-                                                                  {Field::Dept, entry.dept}}};
-    for (const auto& [field, text] : quoted)
+    const std::array<std::pair<Field, const QString&>, 5> texts{{{Field::Name, entry.name},
+                                                                 {Field::Store, entry.store},
+                                                                 {Field::Notes, entry.notes},
+                                                                 {Field::Unit, entry.unit},
+                                                                 {Field::Dept, entry.dept}}};
+    for (const auto& [field, text] : texts)
         if (text.contains(kApostrophe))
             return EntryProblem{field, kNoApostrophes};
     return std::nullopt;

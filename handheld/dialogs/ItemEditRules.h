@@ -18,8 +18,8 @@ inline constexpr double kMaxPrice = 9999999;
 
 inline const QString kNoDepartment = QStringLiteral("Please specify a department.");
 inline const QString kNoName = QStringLiteral("Please name this item, or press cancel.");
-// The statements are built with every value bound, but stored names still may not hold an
-// apostrophe: other parts of the system compare them inside statement text.
+// Stored texts never hold an apostrophe: the desktop companion strips it from what it stores,
+// and the editor keeps the handheld's texts the same by refusing it.
 inline const QString kNoApostrophes =
     QStringLiteral("Sorry, quotation marks are not allowed.  Please check the fields and remove "
                    "quotation marks.");

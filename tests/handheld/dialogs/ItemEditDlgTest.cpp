@@ -453,6 +453,19 @@ TEST_F(ItemEditTest, ChoosingAnotherNameWhileEditingTakesItsValuesButNotItsCoupo
                                    QStringLiteral("3|Bread|1|Bakery|4|Safeway|loaf||0|0")}));
 }
 
+TEST_F(ItemEditTest, EnterInTheNameBoxIsOkAndKeepsWhatWasTyped) {
+    store(kGroceries);
+    edit(1, [](Editor& editor) {
+        editor.dropDownAndClose("1029");
+        ASSERT_TRUE(editor.dialog.ListsFilled());
+        editor.type("1018", QStringLiteral("5"));
+        editor.type("1029", QStringLiteral("Milk"));
+        QTest::keyClick(editor.field("1029"), Qt::Key_Return);
+    });
+    EXPECT_FALSE(editorLeftOpen_);
+    EXPECT_EQ(rows().value(0), QStringLiteral("1|Milk|5|Dairy|1|Safeway|gallon|2%|3.49|0"));
+}
+
 TEST_F(ItemEditTest, TypedTextSurvivesTheFirstFillAndTheListsAreReadOnce) {
     store(kGroceries);
     add(QString(), [this](Editor& editor) {
