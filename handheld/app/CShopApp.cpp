@@ -134,10 +134,21 @@ platform::MessageAnswer CShopApp::MessageBox(const QString& text, platform::Mess
 }
 
 void CShopApp::CreateListFont() {
-    QFont font(QStringLiteral("Tahoma"));
+    QFont font = HandheldFont();
     // The height is the character cell height in pixels.
     font.setPixelSize(fontSize_ > 0 ? fontSize_ : 12);
-    font.setWeight(QFont::Normal);
-    font.setStyleHint(QFont::SansSerif);
     listFont_ = font;
+}
+
+QFont CShopApp::HandheldFont() {
+    // Tahoma where it is installed; otherwise a narrow sans of the same build, so that the
+    // four columns of a 240-pixel list keep their words.
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Nimbus Sans Narrow"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setWeight(QFont::Normal);
+    font.setPixelSize(11);
+    return font;
 }

@@ -59,6 +59,8 @@ public:
                                        platform::MessageIcon icon = platform::MessageIcon::None);
 
     void CreateListFont();
+    // The face of every text of the handheld program, 11 pixels high.
+    static QFont HandheldFont();
     const QFont& ListFont() const { return listFont_; }
 
     int FontSize() const { return fontSize_; }

@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(newDatabase))
         return createDeviceDatabase(device);
 
+    QApplication::setFont(CShopApp::HandheldFont());
     platform::QtServices services(device);
     CShopApp app(services.services(), device, basketeerParts());
     app.InitInstance();

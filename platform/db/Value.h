@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 namespace db {
@@ -16,6 +17,11 @@ public:
     Value() = default;
     Value(std::int64_t v) : data_(v) {}
     Value(int v) : data_(static_cast<std::int64_t>(v)) {}
+    // Any other whole number type, such as Qt's qint64 (long long where std::int64_t is long).
+    template <typename Whole>
+        requires(std::is_integral_v<Whole> && !std::is_same_v<Whole, bool> &&
+                 !std::is_same_v<Whole, int> && !std::is_same_v<Whole, std::int64_t>)
+    Value(Whole v) : data_(static_cast<std::int64_t>(v)) {}
     Value(double v) : data_(v) {}
     Value(QString v) : data_(std::move(v)) {}
     Value(const char* v) : data_(QString::fromUtf8(v)) {}
