@@ -8,7 +8,8 @@ export QT_QPA_PLATFORM=offscreen
 scripts/setup.sh build
 (cd build && ctest --output-on-failure -j 2)
 
-scripts/setup.sh build-asan -DBASKETEER_SANITIZE=ON -DBASKETEER_BENCHMARKS=OFF
+scripts/setup.sh build-asan -DBASKETEER_SANITIZE=ON -DBASKETEER_BENCHMARKS=OFF \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j 2)
