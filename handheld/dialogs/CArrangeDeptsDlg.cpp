@@ -44,18 +44,6 @@ QRect dialogUnits(int x, int y, int width, int height) {
     return QRect(qRound(x * 1.5), qRound(y * 1.625), qRound(width * 1.5), qRound(height * 1.625));
 }
 
-// The handheld's dialog font; where Tahoma is missing, a sans serif of its width keeps the
-// captions within their controls.
-QFont dialogFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Arial"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("DejaVu Sans Condensed")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
 } // namespace
 
 CArrangeDeptsDlg::CArrangeDeptsDlg(CShopApp& app, QWidget* parent) : QDialog(parent), app_(app) {
@@ -68,7 +56,7 @@ CArrangeDeptsDlg::CArrangeDeptsDlg(CShopApp& app, QWidget* parent) : QDialog(par
 CArrangeDeptsDlg::~CArrangeDeptsDlg() = default;
 
 void CArrangeDeptsDlg::CreateControls() {
-    setFont(dialogFont());
+    setFont(CShopApp::HandheldFont());
 
     depts_ = new QListWidget(this);
     depts_->setObjectName(QStringLiteral("1026"));

@@ -66,18 +66,6 @@ QLabel* addLabel(const QString& text, QRect geometry, Qt::Alignment alignment, Q
     return label;
 }
 
-// The handheld's dialog font; where Tahoma is missing, a sans serif of its width keeps the
-// captions within their controls.
-QFont dialogFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Arial"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("DejaVu Sans Condensed")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
 } // namespace
 
 CRenameDlg::CRenameDlg(CShopApp& app, QWidget* parent) : QDialog(parent), app_(app) {
@@ -90,7 +78,7 @@ CRenameDlg::CRenameDlg(CShopApp& app, QWidget* parent) : QDialog(parent), app_(a
 CRenameDlg::~CRenameDlg() = default;
 
 void CRenameDlg::CreateControls() {
-    setFont(dialogFont());
+    setFont(CShopApp::HandheldFont());
 
     addLabel(QStringLiteral("To globally rename a department or store, enter the old and new "
                             "name below."),

@@ -35,18 +35,6 @@ QRect dialogUnits(int x, int y, int width, int height) {
     return QRect(qRound(x * 1.5), qRound(y * 1.625), qRound(width * 1.5), qRound(height * 1.625));
 }
 
-// The handheld's dialog font; where Tahoma is missing, a sans serif of its width keeps the
-// captions within their controls.
-QFont dialogFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Arial"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("DejaVu Sans Condensed")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
 } // namespace
 
 CSettingsDlg::CSettingsDlg(CShopApp& app, QWidget* parent) : QDialog(parent), app_(app) {
@@ -59,7 +47,7 @@ CSettingsDlg::CSettingsDlg(CShopApp& app, QWidget* parent) : QDialog(parent), ap
 CSettingsDlg::~CSettingsDlg() = default;
 
 void CSettingsDlg::CreateControls() {
-    setFont(dialogFont());
+    setFont(CShopApp::HandheldFont());
 
     auto* fontLabel = new QLabel(QStringLiteral("Font Size:"), this);
     fontLabel->setGeometry(dialogUnits(13, 17, 33, 8));
