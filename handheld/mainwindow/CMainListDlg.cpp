@@ -9,6 +9,7 @@
 #include "handheld/mainwindow/DeptFilterBox.h"
 #include "handheld/mainwindow/ItemListModel.h"
 #include "handheld/mainwindow/MainListText.h"
+#include "handheld/mainwindow/SnapAddCompletion.h"
 #include "handheld/resources/ResourceIds.h"
 
 #include <QAction>
@@ -24,10 +25,26 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
 const QString kMenuSound = QStringLiteral("\\WINDOWS\\MENUPOP.WAV");
+const QString kDefaultSound = QStringLiteral("\\WINDOWS\\DEFAULT.WAV");
+const QString kTickSound = QStringLiteral("\\WINDOWS\\BUTTONDING.WAV");
+
+const QString kQuantityAndPrice =
+    QStringLiteral("SELECT ItemName, ID, QtyToBuy, Price from ShoppingLists where ID = ?");
+const QString kCheckedAndCoupon =
+    QStringLiteral("Select Checked, Coupon from ShoppingLists where ID = ?");
+const QString kDeleteItem = QStringLiteral("DELETE FROM ShoppingLists WHERE ID = ?");
+const QString kItemByName =
+    QStringLiteral("Select ID, QtyToBuy, ItemName from ShoppingLists where ItemName = ?");
+const QString kNoItemSelected = QStringLiteral("No item selected.");
+const QString kDeleteWarning = QStringLiteral(
+    "WARNING:  This will permanently delete this memorized item.  (To remove an item from your "
+    "list, simply highlight it and press '-'.)\n  Are you sure?");
 
 // The dialog's layout is given in dialog units.
 QRect dialogUnits(int x, int y, int width, int height) {
@@ -243,11 +260,12 @@ void CMainListDlg::ReadControls() {
 }
 
 void CMainListDlg::WriteControls() {
-    // Only changed texts are written, so that writing does not count as the user's typing.
-    if (snapAddText_->text() != snapAddTextValue_)
-        snapAddText_->setText(snapAddTextValue_);
+    // Only changed texts are written, so that writing does not count as the user's typing. The
+    // quantity goes first: a new name runs the completion, which reads both boxes.
     if (snapAddQuantity_->text() != snapAddQuantityValue_)
         snapAddQuantity_->setText(snapAddQuantityValue_);
+    if (snapAddText_->text() != snapAddTextValue_)
+        snapAddText_->setText(snapAddTextValue_);
     const int dept = deptBox_->findText(deptFilter_, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (dept >= 0)
         deptBox_->setCurrentIndex(dept);
@@ -392,13 +410,17 @@ void CMainListDlg::OnTabChanged(int tab) {
         return;
     app_.PlayWave(kMenuSound);
     myList_ = tab == 0;
+    SetViewControls();
+    storeFilter_ = tabStores_.at(tab);
+    ReloadList();
+}
+
+void CMainListDlg::SetViewControls() {
     for (CSkinButton* button : letterButtons_) {
         button->setVisible(!myList_);
         button->setEnabled(!myList_);
     }
     quantityFilterAction_->setEnabled(!myList_);
-    storeFilter_ = tabStores_.at(tab);
-    ReloadList();
 }
 
 bool CMainListDlg::FillDeptFilter() {
@@ -473,10 +495,16 @@ void CMainListDlg::OnCommand(int command) {
     case kCheckCommand:
         OnToggleTick();
         break;
+    case kNewItemCommand:
+    case kNewItemToolCommand:
+        OnNewItem();
+        break;
     case kEditItemCommand:
+    case kEditItemToolCommand:
         OnEditItem();
         break;
     case kDeleteItemCommand:
+    case kDeleteItemToolCommand:
         OnDeleteItem();
         break;
     case kCopyListCommand:
@@ -539,20 +567,244 @@ void CMainListDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-// Events whose actions are not built yet do nothing for now.
-void CMainListDlg::OnPlusOne() {}
-void CMainListDlg::OnMinusOne() {}
-void CMainListDlg::OnToggleTick() {}
-void CMainListDlg::OnEditItem() {}
-void CMainListDlg::OnDeleteItem() {}
+// Plus one, minus one and the tick write the item's row first and change the shown row only
+// once it is written: an item that is gone (the desktop may have changed the table) raises the
+// access layer's error and leaves the row, the flags and the total as they were.
+void CMainListDlg::OnPlusOne() {
+    const int row = list_->SelectionMark();
+    if (row < 0)
+        return;
+    const std::int64_t id = items_->RowAt(row).id;
+    const qint64 quantity = MainListText::wholeNumber(items_->RowAt(row).quantity) + qint64(1);
+    CAdoConnection connection(app_.device());
+    connection.Open(ShoppingListTable::kDatabasePath);
+    CAdoRecordset item;
+    item.Open(kQuantityAndPrice, &connection, CAdoRecordset::adOpenKeyset,
+              CAdoRecordset::adLockPessimistic, CAdoRecordset::adCmdUnknown, {id});
+    const double price = MainListText::realNumber(item.Field(3).GetValueAsText());
+    item.Field(2).SetValue(long(quantity));
+    item.Update();
+    item.Close();
+    items_->SetCell(row, ItemListModel::QuantityColumn, QString::number(quantity));
+    if (storeFilter_ == MainListText::kAllStores)
+        items_->SetCell(row, ItemListModel::PriceColumn,
+                        MainListText::priceCell(double(quantity) * price));
+    runningTotal_ += price;
+    PaintItemCountAndTotal();
+    app_.PlayWave(kMenuSound);
+    connection.Close();
+}
+
+void CMainListDlg::OnMinusOne() {
+    const int row = list_->SelectionMark();
+    if (row < 0)
+        return;
+    const std::int64_t id = items_->RowAt(row).id;
+    const int old = MainListText::wholeNumber(items_->RowAt(row).quantity);
+    const int quantity = old < 1 ? 0 : old - 1;
+    CAdoConnection connection(app_.device());
+    connection.Open(ShoppingListTable::kDatabasePath);
+    CAdoRecordset item;
+    item.Open(kQuantityAndPrice, &connection, CAdoRecordset::adOpenKeyset,
+              CAdoRecordset::adLockPessimistic, CAdoRecordset::adCmdUnknown, {id});
+    item.Field(2).SetValue(long(quantity));
+    const double price = MainListText::realNumber(item.Field(3).GetValueAsText());
+    item.Update();
+    item.Close();
+    items_->SetCell(row, ItemListModel::QuantityColumn,
+                    quantity == 0 ? QString() : QString::number(quantity));
+    if (storeFilter_ == MainListText::kAllStores)
+        items_->SetCell(row, ItemListModel::PriceColumn,
+                        MainListText::priceCell(double(quantity) * price));
+    // A row that showed no quantity took nothing off the total.
+    if (old >= 1)
+        runningTotal_ -= price;
+    PaintItemCountAndTotal();
+    app_.PlayWave(kDefaultSound);
+    connection.Close();
+}
+
+void CMainListDlg::OnToggleTick() {
+    const int row = list_->SelectionMark();
+    if (row < 0)
+        return;
+    app_.PlayWave(kTickSound);
+    const std::int64_t id = items_->RowAt(row).id;
+    // The window's own flag is turned over; the stored value is not read first.
+    const int ticked = items_->RowAt(row).ticked == 0 ? 1 : 0;
+    CAdoConnection connection(app_.device());
+    connection.Open(ShoppingListTable::kDatabasePath);
+    CAdoRecordset item;
+    item.Open(kCheckedAndCoupon, &connection, CAdoRecordset::adOpenKeyset,
+              CAdoRecordset::adLockOptimistic, CAdoRecordset::adCmdUnknown, {id});
+    const QString coupon = item.Field(1).GetValueAsText();
+    item.Field(0).SetValue(long(ticked));
+    item.Update();
+    item.Close();
+    connection.Close();
+    items_->SetTicked(row, ticked);
+    // The same picture as a reload would give the row.
+    items_->SetImage(row, MainListText::rowImage(QString::number(ticked), coupon));
+    PaintItemCountAndTotal();
+    list_->setFocus();
+}
+
+void CMainListDlg::OnDeleteItem() {
+    const int row = list_->SelectionMark();
+    if (row < 0) {
+        app_.MessageBox(kNoItemSelected);
+        return;
+    }
+    if (app_.MessageBox(kDeleteWarning, platform::MessageButtons::YesNo,
+                        platform::MessageIcon::Warning) != platform::MessageAnswer::Yes)
+        return;
+    CAdoConnection connection(app_.device());
+    connection.Open(ShoppingListTable::kDatabasePath);
+    connection.Execute(kDeleteItem, CAdoRecordset::adCmdUnknown,
+                       {std::int64_t(items_->RowAt(row).id)});
+    connection.Close();
+    // The item may have been the last of its store: the view goes back to the first tab.
+    storeFilter_ = MainListText::kAllStores;
+    myList_ = true;
+    SetViewControls();
+    platform::WaitCursor wait(app_.services().waitCursor);
+    RebuildTabs();
+    ReloadList();
+}
+
+ItemEditFlows::WindowState CMainListDlg::EditState() {
+    ReadControls();
+    return {deptFilter_, storeFilter_, this};
+}
+
+void CMainListDlg::ApplyEditOutcome(const ItemEditFlows::Outcome& outcome) {
+    if (outcome.rebuildTabsAndShowNeed) {
+        platform::WaitCursor wait(app_.services().waitCursor);
+        // The new item is on the list: the view shows the whole list, whatever it showed before.
+        myList_ = true;
+        storeFilter_ = MainListText::kAllStores;
+        SetViewControls();
+        RebuildTabs();
+        rememberedDeptFilter_ = kAllItems;
+        deptFilter_ = kAllItems;
+        const int all = deptBox_->findText(kAllItems, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (all >= 0)
+            deptBox_->setCurrentIndex(all);
+        ReloadList();
+    } else if (outcome.reloadList) {
+        ReloadList();
+    } else if (outcome.repaintCountAndTotal) {
+        PaintItemCountAndTotal();
+    }
+    list_->setFocus();
+}
+
+void CMainListDlg::OnNewItem() {
+    ApplyEditOutcome(ItemEditFlows::AddItem(app_, QString(), EditState()));
+}
+
+void CMainListDlg::OnEditItem() {
+    const int row = list_->SelectionMark();
+    if (row < 0)
+        return;
+    const long id = long(items_->RowAt(row).id);
+    ApplyEditOutcome(ItemEditFlows::EditItem(app_, id, EditState()));
+}
+
+void CMainListDlg::OnSnapAddChanged() {
+    ReadControls();
+    const qsizetype typed = snapAddTextValue_.size();
+    if (typed == 0)
+        return;
+    CAdoConnection connection(app_.device());
+    connection.Open(ShoppingListTable::kDatabasePath);
+    const std::optional<SnapAddCompletion::Match> match =
+        SnapAddCompletion::Find(connection, snapAddTextValue_);
+    connection.Close();
+    if (!match)
+        return;
+    snapAddTextValue_ = match->name;
+    snapAddQuantityValue_ = match->quantity;
+    // Writing the completed name runs the completion once more, which finds the same name.
+    WriteControls();
+    // The completed part is selected, so that further typing replaces it.
+    snapAddText_->setSelection(int(typed), int(snapAddText_->text().size() - typed));
+}
+
+void CMainListDlg::OnSnapAddFocus(bool gained) {
+    app_.services().keyboard.setRaised(gained);
+}
+
+// The small buttons step the number in the quantity box, including one typed there by hand.
+void CMainListDlg::OnSnapAddPlus() {
+    ReadControls();
+    snapAddQuantityValue_ =
+        QString::number(MainListText::wholeNumber(snapAddQuantityValue_) + qint64(1));
+    WriteControls();
+}
+
+void CMainListDlg::OnSnapAddMinus() {
+    ReadControls();
+    const int quantity = MainListText::wholeNumber(snapAddQuantityValue_);
+    if (quantity > 0)
+        snapAddQuantityValue_ = QString::number(quantity - 1);
+    WriteControls();
+}
+
+void CMainListDlg::OnSnapAddClear() {
+    snapAddTextValue_.clear();
+    snapAddQuantityValue_.clear();
+    WriteControls();
+}
+
+void CMainListDlg::OnSnapAddArrow() {
+    ReadControls();
+    if (MainListText::wholeNumber(snapAddQuantityValue_) == 0)
+        snapAddQuantityValue_ = QStringLiteral("1");
+    WriteControls();
+    bool stored = false;
+    {
+        CAdoConnection connection(app_.device());
+        connection.Open(ShoppingListTable::kDatabasePath);
+        CAdoRecordset item;
+        item.Open(kItemByName, &connection, CAdoRecordset::adOpenKeyset,
+                  CAdoRecordset::adLockOptimistic, CAdoRecordset::adCmdUnknown,
+                  {snapAddTextValue_});
+        // The quantity is set, not added to the stored one.
+        if (item.GetRecordCount() >= 1) {
+            stored = true;
+            item.Field(1).SetValue(long(MainListText::wholeNumber(snapAddQuantityValue_)));
+            item.Update();
+        }
+        item.Close();
+        connection.Close();
+    }
+    if (!stored) {
+        OnSnapAddAdd();
+    } else if (storeFilter_ == MainListText::kAllStores) {
+        // A store tab keeps showing the old quantity until its next reload.
+        ReloadList();
+    }
+    EndSnapAdd();
+}
+
+void CMainListDlg::OnSnapAddAdd() {
+    ReadControls();
+    // The typed quantity is not passed on: a new item starts with quantity 1.
+    ApplyEditOutcome(ItemEditFlows::AddItem(app_, snapAddTextValue_, EditState()));
+    EndSnapAdd();
+}
+
+void CMainListDlg::EndSnapAdd() {
+    app_.services().keyboard.setRaised(false);
+    snapAddTextValue_.clear();
+    snapAddQuantityValue_.clear();
+    WriteControls();
+    list_->setFocus();
+}
+
+// Commands whose actions are not built yet do nothing for now.
 void CMainListDlg::OnCopyList() {}
-void CMainListDlg::OnSnapAddChanged() {}
-void CMainListDlg::OnSnapAddFocus(bool) {}
-void CMainListDlg::OnSnapAddPlus() {}
-void CMainListDlg::OnSnapAddMinus() {}
-void CMainListDlg::OnSnapAddArrow() {}
-void CMainListDlg::OnSnapAddClear() {}
-void CMainListDlg::OnSnapAddAdd() {}
 void CMainListDlg::OnClearList() {}
 void CMainListDlg::OnAbout() {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "handheld/app/ModalMainWindow.h"
+#include "handheld/dialogs/ItemEditFlows.h"
 
 #include <QDialog>
 #include <QRect>
@@ -37,10 +38,14 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
     static constexpr int kClearListCommand = 32771;
     static constexpr int kPlusOneCommand = 32778;
     static constexpr int kMinusOneCommand = 32779;
+    static constexpr int kNewItemToolCommand = 32780;
+    static constexpr int kEditItemToolCommand = 32781;
+    static constexpr int kDeleteItemToolCommand = 32782;
     static constexpr int kCopyListCommand = 32789;
     static constexpr int kAboutCommand = 32790;
     static constexpr int kEditItemCommand = 32791;
     static constexpr int kDeleteItemCommand = 32792;
+    static constexpr int kNewItemCommand = 32793;
     static constexpr int kQuantityFilterCommand = 32801;
     static constexpr int kCheckCommand = 32803;
     static constexpr int kRefreshCommand = 32804;
@@ -96,12 +101,20 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
     void SetColumnWidths();
     void FitNumberColumns();
     void ShowTabOfView();
+    // Letter buttons and the filter button for the view: shown on store tabs only.
+    void SetViewControls();
+    // What the main window does after the item editor closed.
+    void ApplyEditOutcome(const ItemEditFlows::Outcome& outcome);
+    ItemEditFlows::WindowState EditState();
+    // Lowers the on-screen keyboard, empties the SnapAdd boxes and gives the list the focus.
+    void EndSnapAdd();
 
     // The list.
     void OnListTapped(QPoint pos);
     void OnPlusOne();
     void OnMinusOne();
     void OnToggleTick();
+    void OnNewItem();
     void OnEditItem();
     void OnDeleteItem();
     void OnCopyList();

@@ -1,0 +1,418 @@
+#include "tests/handheld/mainwindow/MainWindowFixture.h"
+
+#include "handheld/data/ShoppingListTable.h"
+#include "handheld/dialogs/CItemListCtrl.h"
+#include "handheld/mainwindow/ItemListModel.h"
+#include "platform/db/Connection.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+using platform::MessageAnswer;
+
+// Walk order Produce (0), Dairy (1), Household (2). Soap is Target's only item; Butter is not
+// needed.
+const QList<StoredItem> kShop = {
+    {.name = "Milk", .quantity = 2, .price = 1.25, .deptOrder = 1},
+    {.name = "Butter", .quantity = 0, .price = 3.0, .deptOrder = 1},
+    {.name = "Cheese", .quantity = 1, .store = "Costco", .price = 4.0, .coupon = 1, .deptOrder = 1},
+    {.name = "Apples", .quantity = 6, .dept = "Produce", .store = "Costco", .price = 0.5},
+    {.name = "Soap",
+     .quantity = 1,
+     .dept = "Household",
+     .store = "Target",
+     .price = 2.0,
+     .deptOrder = 2},
+};
+// Tabs: Need, Costco, Safeway, Target.
+constexpr int kSafewayTab = 2;
+constexpr int kTargetTab = 3;
+const QStringList kNeedNames{"Apples", "Cheese", "Milk", "Soap"};
+constexpr double kNeedTotal = 3.0 + 4.0 + 2.5 + 2.0;
+
+const QString kMenuSound = "\\WINDOWS\\MENUPOP.WAV";
+const QString kDefaultSound = "\\WINDOWS\\DEFAULT.WAV";
+const QString kTickSound = "\\WINDOWS\\BUTTONDING.WAV";
+
+class ItemOperationsFixture : public MainWindowFixture {
+  protected:
+    CMainListDlg& openShop(int tab = 0) {
+        store(kShop);
+        CMainListDlg& window = open();
+        if (tab != 0)
+            clickTab(tab);
+        fake_.clear();
+        return window;
+    }
+
+    int rowOf(const QString& name) const { return int(shownNames().indexOf(name)); }
+    QRect cellRect(int row, int column) const {
+        return window_->List().visualRect(window_->Items().index(row, column));
+    }
+
+    // A tap on the row's text selects it.
+    void select(const QString& name) {
+        const int row = rowOf(name);
+        ASSERT_GE(row, 0) << qPrintable(name);
+        QTest::mouseClick(window_->List().viewport(), Qt::LeftButton, {},
+                          cellRect(row, ItemListModel::QuantityColumn).center());
+        ASSERT_EQ(window_->List().SelectionMark(), row);
+    }
+
+    // Opens the selected row's pop-up menu and taps the entry.
+    void chooseFromMenu(const QString& text) {
+        CItemListCtrl& list = window_->List();
+        const QPoint point = cellRect(list.SelectionMark(), ItemListModel::QuantityColumn).center();
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, point,
+                                     list.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(list.viewport(), &rightClick);
+        QMenu* menu = nullptr;
+        for (QMenu* candidate : list.findChildren<QMenu*>())
+            if (candidate->isVisible())
+                menu = candidate;
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text() == text) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        FAIL() << "no menu entry " << qPrintable(text);
+    }
+
+    // One user action on the selected row.
+    void act(const QString& action) {
+        CItemListCtrl& list = window_->List();
+        if (action == "right")
+            QTest::keyClick(&list, Qt::Key_Right);
+        else if (action == "left")
+            QTest::keyClick(&list, Qt::Key_Left);
+        else if (action == "action key")
+            QTest::keyClick(&list, Qt::Key_Select);
+        else if (action == "tap box")
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                              {8, cellRect(list.SelectionMark(), 0).center().y()});
+        else if (action == "tap text")
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                              cellRect(list.SelectionMark(), ItemListModel::UnitColumn).center());
+        else
+            chooseFromMenu(action);
+    }
+
+    QString stored(const QString& column, const QString& name) const {
+        const QList<QStringList> rows =
+            device_.query(ShoppingListTable::kDatabasePath,
+                          "SELECT " + column + " FROM ShoppingLists WHERE ItemName = ?", {name});
+        return rows.isEmpty() ? QStringLiteral("<gone>") : rows.first().first();
+    }
+    QStringList storedNames() const {
+        QStringList names;
+        for (const QStringList& row :
+             device_.query(ShoppingListTable::kDatabasePath,
+                           QStringLiteral("SELECT ItemName FROM ShoppingLists ORDER BY ID")))
+            names.append(row.first());
+        return names;
+    }
+    // The sounds played, as handheld paths.
+    QStringList sounds() const {
+        QStringList played;
+        for (const QString& sound : fake_.sounds())
+            for (const QString& known : {kMenuSound, kDefaultSound, kTickSound})
+                if (sound == device_.path(known))
+                    played.append(known);
+        EXPECT_EQ(played.size(), fake_.sounds().size()) << qPrintable(fake_.sounds().join(", "));
+        return played;
+    }
+    QString cell(const QString& name, ItemListModel::Column column) const {
+        return window_->Items().index(rowOf(name), column).data().toString();
+    }
+};
+
+struct QuantityCase {
+    const char* title;
+    int tab;
+    QString item;
+    // The quantity stored before the window opens, when not the shop's.
+    std::optional<int> storedBefore;
+    QStringList actions;
+    QString quantityCell;
+    QString priceCell;
+    QString storedAfter;
+    double totalChange;
+    QStringList sounds;
+};
+
+void PrintTo(const QuantityCase& c, std::ostream* out) {
+    *out << c.title;
+}
+
+class QuantityTest : public ItemOperationsFixture,
+                     public ::testing::WithParamInterface<QuantityCase> {};
+
+TEST_P(QuantityTest, ChangesTheRowInPlaceAndStoresTheQuantity) {
+    const QuantityCase& c = GetParam();
+    QList<StoredItem> shop = kShop;
+    if (c.storedBefore)
+        for (StoredItem& item : shop)
+            if (item.name == c.item)
+                item.quantity = *c.storedBefore;
+    store(shop);
+    CMainListDlg& window = open();
+    if (c.tab != 0)
+        clickTab(c.tab);
+    fake_.clear();
+    select(c.item);
+    const QStringList rowsBefore = shownRows();
+    const double totalBefore = window.RunningTotal();
+    const QString countBefore = window.ItemCountLine();
+
+    for (const QString& action : c.actions)
+        act(action);
+
+    EXPECT_EQ(cell(c.item, ItemListModel::QuantityColumn), c.quantityCell);
+    EXPECT_EQ(cell(c.item, ItemListModel::PriceColumn), c.priceCell);
+    EXPECT_EQ(stored("QtyToBuy", c.item), c.storedAfter);
+    EXPECT_NEAR(window.RunningTotal(), totalBefore + c.totalChange, 1e-9);
+    // No row comes or goes, and only the acted-on row changes.
+    EXPECT_EQ(window.ItemCountLine(), countBefore);
+    const QStringList rowsAfter = shownRows();
+    ASSERT_EQ(rowsAfter.size(), rowsBefore.size());
+    for (int row = 0; row < rowsAfter.size(); ++row) {
+        if (row != rowOf(c.item)) {
+            EXPECT_EQ(rowsAfter[row], rowsBefore[row]);
+        }
+    }
+    EXPECT_EQ(window.List().SelectionMark(), rowOf(c.item));
+    EXPECT_EQ(sounds(), c.sounds);
+    EXPECT_TRUE(fake_.messageTexts().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlusAndMinus, QuantityTest,
+    ::testing::Values(
+        QuantityCase{"plus three times on the first tab",
+                     0,
+                     "Milk",
+                     {},
+                     {"right", "right", "right"},
+                     "5",
+                     "6.25",
+                     "5",
+                     3 * 1.25,
+                     {kMenuSound, kMenuSound, kMenuSound}},
+        QuantityCase{
+            "plus from the menu", 0, "Apples", {}, {"&+ 1"}, "7", "3.50", "7", 0.5, {kMenuSound}},
+        QuantityCase{"plus beyond 999",
+                     0,
+                     "Milk",
+                     999,
+                     {"right"},
+                     "1000",
+                     "1250.00",
+                     "1000",
+                     1.25,
+                     {kMenuSound}},
+        QuantityCase{"minus down to nothing",
+                     0,
+                     "Milk",
+                     {},
+                     {"left", "- 1"},
+                     "",
+                     "",
+                     "0",
+                     -2 * 1.25,
+                     {kDefaultSound, kDefaultSound}},
+        QuantityCase{"minus and plus",
+                     0,
+                     "Cheese",
+                     {},
+                     {"left", "right"},
+                     "1",
+                     "4.00",
+                     "1",
+                     0,
+                     {kDefaultSound, kMenuSound}},
+        QuantityCase{"minus on an empty cell",
+                     kSafewayTab,
+                     "Butter",
+                     {},
+                     {"left"},
+                     "",
+                     "3.00",
+                     "0",
+                     0,
+                     {kDefaultSound}},
+        QuantityCase{"plus on a store tab keeps the unit price",
+                     kSafewayTab,
+                     "Butter",
+                     {},
+                     {"right", "right"},
+                     "2",
+                     "3.00",
+                     "2",
+                     2 * 3.0,
+                     {kMenuSound, kMenuSound}}),
+    [](const ::testing::TestParamInfo<QuantityCase>& info) {
+        QString name = QString::fromLatin1(info.param.title);
+        name.replace(' ', '_');
+        return name.toStdString();
+    });
+
+using TickTest = ItemOperationsFixture;
+
+TEST_F(TickTest, TickTurnsOverTheRowsFlagImageAndStoredValue) {
+    struct Case {
+        QString item;
+        QStringList actions;
+        int ticked;
+        int image;
+        QString storedChecked;
+        int sounds;
+    };
+    const Case cases[] = {
+        {"Milk", {"tap box"}, 1, 1, "1", 1},
+        {"Cheese", {"action key"}, 1, 3, "1", 1},
+        {"Cheese", {"C&heck", "tap box"}, 0, 2, "0", 2},
+        {"Milk", {"tap text"}, 0, 0, "0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.item + ": " + c.actions.join(", ")));
+        QFile::remove(localDatabase());
+        CMainListDlg& window = openShop();
+        select(c.item);
+        const double total = window.RunningTotal();
+        for (const QString& action : c.actions)
+            act(action);
+        const ItemListModel::Row& row = window.Items().RowAt(rowOf(c.item));
+        EXPECT_EQ(row.ticked, c.ticked);
+        EXPECT_EQ(row.image, c.image);
+        EXPECT_EQ(window.Items()
+                      .index(rowOf(c.item), ItemListModel::DeptColumn)
+                      .data(Qt::ForegroundRole)
+                      .value<QColor>(),
+                  c.ticked ? QColor(204, 204, 204) : QColor(Qt::black));
+        EXPECT_EQ(stored("checked", c.item), c.storedChecked);
+        EXPECT_EQ(sounds(), QStringList(c.sounds, kTickSound));
+        EXPECT_EQ(window.RunningTotal(), total);
+        EXPECT_TRUE(fake_.messageTexts().isEmpty());
+    }
+}
+
+TEST_F(TickTest, TickIsStillThereAfterARestart) {
+    openShop();
+    select("Milk");
+    act("tap box");
+    open();
+    EXPECT_EQ(window_->Items().RowAt(rowOf("Milk")).ticked, 1);
+    EXPECT_EQ(window_->Items().RowAt(rowOf("Milk")).image, 1);
+}
+
+struct DeleteCase {
+    MessageAnswer answer;
+    bool deleted;
+};
+
+class DeleteTest : public ItemOperationsFixture,
+                   public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteTest, DeletesAfterTheWarningAndShowsTheFirstTab) {
+    CMainListDlg& window = openShop(kTargetTab);
+    select("Soap");
+    fake_.answer(GetParam().answer);
+    act("&Delete item");
+
+    ASSERT_EQ(fake_.messages().size(), 1);
+    const FakeServices::Message& warning = fake_.messages().first();
+    EXPECT_EQ(warning.text,
+              "WARNING:  This will permanently delete this memorized item.  (To remove an item "
+              "from your list, simply highlight it and press '-'.)\n  Are you sure?");
+    EXPECT_EQ(warning.caption, "Basketeer");
+    EXPECT_EQ(warning.buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(warning.icon, platform::MessageIcon::Warning);
+
+    auto* tabs = window.findChild<QTabBar*>("1060");
+    if (!GetParam().deleted) {
+        EXPECT_EQ(storedNames(), (QStringList{"Milk", "Butter", "Cheese", "Apples", "Soap"}));
+        EXPECT_EQ(window.StoreFilter(), "Target");
+        EXPECT_EQ(tabs->currentIndex(), kTargetTab);
+        EXPECT_EQ(shownNames(), QStringList{"Soap"});
+        return;
+    }
+    EXPECT_EQ(storedNames(), (QStringList{"Milk", "Butter", "Cheese", "Apples"}));
+    // The first tab, and Target has no item left to have a tab for.
+    EXPECT_TRUE(window.MyListFlag());
+    EXPECT_EQ(window.StoreFilter(), "*");
+    EXPECT_EQ(tabTexts(), (QStringList{"Need", "Costco", "Safeway"}));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(shownNames(), (QStringList{"Apples", "Cheese", "Milk"}));
+    EXPECT_EQ(window.ItemCountLine(), "3 items needed (All Items)  ");
+    EXPECT_EQ(window.TotalLine(), "    $9.50");
+    EXPECT_FALSE(window.findChild<QPushButton*>("1083")->isVisibleTo(&window));
+    EXPECT_FALSE(window.QuantityFilterAction()->isEnabled());
+    EXPECT_EQ(fake_.waitCursorDepth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DeleteTest,
+                         ::testing::Values(DeleteCase{MessageAnswer::No, false},
+                                           DeleteCase{MessageAnswer::Yes, true}));
+
+using VanishedItemTest = ItemOperationsFixture;
+
+// The desktop may change the table while the list shows it: an item that is gone is reported
+// as any unforeseen error is, and the row, its flags and the total stay as they were.
+TEST_F(VanishedItemTest, RowOfAnItemThatIsGoneStaysAsItWas) {
+    for (const QString action : {"right", "left", "action key", "&+ 1", "- 1", "C&heck"}) {
+        SCOPED_TRACE(qPrintable(action));
+        QFile::remove(localDatabase());
+        CMainListDlg& window = openShop();
+        select("Milk");
+        db::Connection desktop;
+        desktop.open(localDatabase());
+        desktop.execute("DELETE FROM ShoppingLists WHERE ItemName = ?", {"Milk"});
+        desktop.close();
+        const QStringList rows = shownRows();
+        const ItemListModel::Row before = window.Items().RowAt(rowOf("Milk"));
+
+        act(action);
+
+        ASSERT_EQ(fake_.messages().size(), 1);
+        EXPECT_TRUE(fake_.messages().first().text.startsWith("Database error"))
+            << qPrintable(fake_.messages().first().text);
+        EXPECT_EQ(fake_.messages().first().icon, platform::MessageIcon::Critical);
+        EXPECT_EQ(shownRows(), rows);
+        EXPECT_EQ(window.Items().RowAt(rowOf("Milk")).ticked, before.ticked);
+        EXPECT_EQ(window.Items().RowAt(rowOf("Milk")).image, before.image);
+        EXPECT_EQ(window.RunningTotal(), kNeedTotal);
+        EXPECT_EQ(storedNames(), (QStringList{"Butter", "Cheese", "Apples", "Soap"}));
+        EXPECT_TRUE(window.isVisible());
+    }
+}
+
+TEST_F(VanishedItemTest, WithoutASelectedRowNothingHappens) {
+    QList<StoredItem> nothingNeeded = kShop;
+    for (StoredItem& item : nothingNeeded)
+        item.quantity = 0;
+    store(nothingNeeded);
+    CMainListDlg& window = open();
+    fake_.clear();
+    ASSERT_EQ(window.List().SelectionMark(), -1);
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Select})
+        QTest::keyClick(&window.List(), key);
+    EXPECT_TRUE(fake_.messageTexts().isEmpty());
+    EXPECT_TRUE(fake_.sounds().isEmpty());
+
+    window.OnCommand(CMainListDlg::kDeleteItemCommand);
+    EXPECT_EQ(fake_.messageTexts(), QStringList{"No item selected."});
+    EXPECT_EQ(storedNames().size(), kShop.size());
+}
+
+} // namespace

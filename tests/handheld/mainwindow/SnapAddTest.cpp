@@ -1,0 +1,372 @@
+#include "tests/handheld/mainwindow/MainWindowFixture.h"
+
+#include "handheld/data/ShoppingListTable.h"
+#include "handheld/dialogs/CItemEditDlg.h"
+#include "handheld/dialogs/CItemListCtrl.h"
+#include "handheld/mainwindow/ItemListModel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using platform::MessageAnswer;
+
+// Tabs: Need, Costco, Safeway.
+const QList<StoredItem> kShop = {
+    {.name = "Milk", .quantity = 0, .price = 1.25, .deptOrder = 1},
+    {.name = "Eggs", .quantity = 2, .store = "Costco", .price = 3.0, .deptOrder = 1},
+    {.name = "Bread", .quantity = 1, .dept = "Bakery", .price = 2.0, .deptOrder = 2},
+    {.name = "50% Cream", .quantity = 0, .deptOrder = 1},
+};
+constexpr int kSafewayTab = 2;
+
+class SnapAddTest : public MainWindowFixture {
+  protected:
+    CMainListDlg& openShop(int tab = 0) {
+        store(kShop);
+        CMainListDlg& window = open();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        if (tab != 0)
+            clickTab(tab);
+        fake_.clear();
+        return window;
+    }
+
+    QLineEdit* textBox() const { return window_->findChild<QLineEdit*>("1076"); }
+    QLineEdit* quantityBox() const { return window_->findChild<QLineEdit*>("1087"); }
+
+    void typeName(const QString& keys) {
+        textBox()->setFocus();
+        QTest::keyClicks(textBox(), keys);
+    }
+    // Replaces what the quantity box holds by typing.
+    void typeQuantity(const QString& keys) {
+        quantityBox()->setFocus();
+        quantityBox()->selectAll();
+        QTest::keyClick(quantityBox(), Qt::Key_Backspace);
+        QTest::keyClicks(quantityBox(), keys);
+    }
+
+    QString stored(const QString& column, const QString& name) const {
+        const QList<QStringList> rows =
+            device_.query(ShoppingListTable::kDatabasePath,
+                          "SELECT " + column + " FROM ShoppingLists WHERE ItemName = ?", {name});
+        return rows.isEmpty() ? QStringLiteral("<none>") : rows.first().join('|');
+    }
+    int storedCount() const {
+        return int(
+            device_.query(ShoppingListTable::kDatabasePath, "SELECT ID FROM ShoppingLists").size());
+    }
+    QString shownQuantity(const QString& name) const {
+        return window_->Items()
+            .index(int(shownNames().indexOf(name)), ItemListModel::QuantityColumn)
+            .data()
+            .toString();
+    }
+
+    // Runs action, during which the item editor opens; user acts on it and closes it.
+    void withEditor(const std::function<void()>& action,
+                    const std::function<void(CItemEditDlg&)>& user) {
+        bool shown = false;
+        // Polls until the editor is the modal window, as it opens inside the action.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* editor = qobject_cast<CItemEditDlg*>(QApplication::activeModalWidget());
+            if (!editor || !editor->isVisible())
+                return;
+            poll.stop();
+            shown = true;
+            user(*editor);
+            if (editor->isVisible()) {
+                ADD_FAILURE() << "the editor was left open";
+                editor->reject();
+            }
+        });
+        poll.start();
+        action();
+        poll.stop();
+        EXPECT_TRUE(shown) << "the editor did not open";
+    }
+    static QString field(CItemEditDlg& editor, const char* id) {
+        if (auto* box = editor.findChild<QComboBox*>(id))
+            return box->currentText();
+        return editor.findChild<QLineEdit*>(id)->text();
+    }
+    static void typeInto(CItemEditDlg& editor, const char* id, const QString& text) {
+        QWidget* widget = editor.findChild<QWidget*>(id);
+        if (auto* box = qobject_cast<QComboBox*>(widget))
+            widget = box->lineEdit();
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(widget, text);
+    }
+    static void click(CItemEditDlg& editor, const char* id) {
+        QTest::mouseClick(editor.findChild<QAbstractButton*>(id), Qt::LeftButton);
+    }
+};
+
+TEST_F(SnapAddTest, TypingCompletesFromTheStoredNames) {
+    struct Case {
+        QString keys;
+        bool backspace;
+        QString text;
+        QString selected;
+        QString quantity;
+    };
+    const Case cases[] = {
+        {"mi", false, "Milk", "lk", "0"},
+        {"MI", false, "Milk", "lk", "0"},
+        {"m", false, "Milk", "ilk", "0"},
+        // Egg cannot be entered: it completes to Eggs, and deleting the completion brings it back.
+        {"egg", false, "Eggs", "s", "2"},
+        {"egg", true, "Eggs", "s", "2"},
+        {"xyz", false, "xyz", "", ""},
+        // LIKE's wildcards are plain characters.
+        {"%", false, "%", "", ""},
+        // "5" completed to 50% Cream; the quantity stays when nothing completes "5_".
+        {"5_", false, "5_", "", "0"},
+        {"50%", false, "50% Cream", " Cream", "0"},
+        {"joe's", false, "joe's", "", ""},
+    };
+    openShop();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.keys));
+        textBox()->clear();
+        quantityBox()->clear();
+        typeName(c.keys);
+        if (c.backspace)
+            QTest::keyClick(textBox(), Qt::Key_Backspace);
+        EXPECT_EQ(textBox()->text(), c.text);
+        EXPECT_EQ(textBox()->selectedText(), c.selected);
+        EXPECT_EQ(quantityBox()->text(), c.quantity);
+    }
+    EXPECT_TRUE(fake_.messageTexts().isEmpty());
+}
+
+TEST_F(SnapAddTest, SmallButtonsStepTheQuantityAndClrEmptiesBoth) {
+    struct Case {
+        QString typed;
+        QStringList buttons;
+        QString quantity;
+    };
+    const Case cases[] = {
+        {"", {"1089", "1089", "1089"}, "3"},
+        {"", {"1090"}, ""},
+        {"0", {"1090"}, "0"},
+        {"2", {"1090", "1090", "1090"}, "0"},
+        // A number typed by hand is stepped, not replaced.
+        {"5", {"1089"}, "6"},
+    };
+    openShop();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.typed + " " + c.buttons.join(' ')));
+        typeQuantity(c.typed);
+        for (const QString& button : c.buttons)
+            clickButton(button);
+        EXPECT_EQ(quantityBox()->text(), c.quantity);
+    }
+
+    typeName("mi");
+    clickButton("1082");
+    EXPECT_EQ(textBox()->text(), "");
+    EXPECT_EQ(quantityBox()->text(), "");
+    EXPECT_EQ(stored("QtyToBuy", "Milk"), "0");
+}
+
+TEST_F(SnapAddTest, ArrowSetsTheQuantityOfTheNamedItem) {
+    struct Case {
+        int tab;
+        QString keys;
+        QString quantity; // typed into the quantity box; null to leave it
+        QString item;
+        QString stored;
+        // The item's "Q" cell afterwards: a store tab is not reloaded.
+        QString shown;
+    };
+    const Case cases[] = {
+        // Milk's stored 0 counts as none: 1 is stored.
+        {0, "mi", {}, "Milk", "1", "1"},
+        // Set, not added to the stored 2.
+        {0, "egg", "1", "Eggs", "1", "1"},
+        {0, "BREAD", "12", "Bread", "12", "12"},
+        {kSafewayTab, "mi", "3", "Milk", "3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.keys));
+        QFile::remove(localDatabase());
+        CMainListDlg& window = openShop(c.tab);
+        typeName(c.keys);
+        if (!c.quantity.isNull())
+            typeQuantity(c.quantity);
+        clickButton("1091");
+
+        EXPECT_EQ(stored("QtyToBuy", c.item), c.stored);
+        EXPECT_EQ(storedCount(), kShop.size());
+        EXPECT_EQ(shownQuantity(c.item), c.shown);
+        EXPECT_EQ(window.StoreFilter(), c.tab == 0 ? "*" : "Safeway");
+        EXPECT_EQ(textBox()->text(), "");
+        EXPECT_EQ(quantityBox()->text(), "");
+        ASSERT_FALSE(fake_.keyboard().isEmpty());
+        EXPECT_FALSE(fake_.keyboard().last());
+        EXPECT_EQ(window.focusWidget(), &window.List());
+        EXPECT_TRUE(fake_.messageTexts().isEmpty());
+    }
+}
+
+TEST_F(SnapAddTest, ArrowOpensTheEditorForANameThatIsNotStored) {
+    CMainListDlg& window = openShop(kSafewayTab);
+    typeName("Soap");
+    typeQuantity("4");
+    withEditor([&] { clickButton("1091"); },
+               [&](CItemEditDlg& editor) {
+                   EXPECT_EQ(field(editor, "1029"), "Soap");
+                   EXPECT_EQ(field(editor, "1018"), "1");
+                   EXPECT_EQ(field(editor, "1023"), "Safeway");
+                   EXPECT_TRUE(editor.OpenWithItemList());
+                   EXPECT_TRUE(editor.ListsFilled());
+                   editor.findChild<QComboBox*>("1029")->hidePopup();
+                   typeInto(editor, "1025", "Household");
+                   click(editor, "1");
+               });
+
+    // A new department goes first in the walk, with its message.
+    EXPECT_EQ(fake_.messageTexts(),
+              QStringList{"'Household' is a new department.  Use 'Arrange Departments' on the "
+                          "Tools Menu to set the proper order in the store.  For now, I'm putting "
+                          "this department at the top of the list."});
+    EXPECT_EQ(stored("ID, QtyToBuy, Dept, Store, DeptOrder", "Soap"), "5|1|Household|Safeway|-1");
+    // The list shows the first tab with the new item first.
+    EXPECT_TRUE(window.MyListFlag());
+    EXPECT_EQ(window.StoreFilter(), "*");
+    EXPECT_EQ(window.findChild<QTabBar*>("1060")->currentIndex(), 0);
+    EXPECT_EQ(shownNames(), (QStringList{"Soap", "Eggs", "Bread"}));
+    EXPECT_EQ(textBox()->text(), "");
+    EXPECT_EQ(quantityBox()->text(), "");
+    EXPECT_FALSE(fake_.keyboard().last());
+}
+
+TEST_F(SnapAddTest, EditorCancelledFromTheArrowStoresNothing) {
+    for (const QString name : {"Soap", ""}) {
+        SCOPED_TRACE(qPrintable(name));
+        QFile::remove(localDatabase());
+        CMainListDlg& window = openShop();
+        typeName(name);
+        withEditor([&] { clickButton("1091"); },
+                   [&](CItemEditDlg& editor) {
+                       EXPECT_EQ(field(editor, "1029"), name);
+                       EXPECT_EQ(editor.OpenWithItemList(), !name.isEmpty());
+                       click(editor, "2");
+                   });
+        EXPECT_EQ(storedCount(), kShop.size());
+        EXPECT_EQ(shownNames(), (QStringList{"Eggs", "Bread"}));
+        EXPECT_EQ(textBox()->text(), "");
+        EXPECT_EQ(window.focusWidget(), &window.List());
+        EXPECT_TRUE(fake_.messageTexts().isEmpty());
+    }
+}
+
+TEST_F(SnapAddTest, KeyboardFollowsTheTextBoxFocus) {
+    CMainListDlg& window = openShop();
+    QTest::mouseClick(textBox(), Qt::LeftButton);
+    EXPECT_EQ(fake_.keyboard(), QList<bool>{true});
+    QTest::mouseClick(window.List().viewport(), Qt::LeftButton, {},
+                      window.List().visualRect(window.Items().index(0, 1)).center());
+    EXPECT_EQ(fake_.keyboard(), (QList<bool>{true, false}));
+}
+
+TEST_F(SnapAddTest, UnreadableTableKeepsTheTypedTextAndReportsEachFailedCompletion) {
+    openShop();
+    QFile::remove(localDatabase());
+    device_.writeFile(ShoppingListTable::kDatabasePath, "not a database");
+    typeName("mi");
+    EXPECT_EQ(textBox()->text(), "mi");
+    EXPECT_EQ(quantityBox()->text(), "");
+    ASSERT_EQ(fake_.messages().size(), 2);
+    for (const FakeServices::Message& message : fake_.messages()) {
+        EXPECT_TRUE(message.text.startsWith("Database error")) << qPrintable(message.text);
+        EXPECT_EQ(message.icon, platform::MessageIcon::Critical);
+    }
+}
+
+using ItemEditorCommandsTest = SnapAddTest;
+
+TEST_F(ItemEditorCommandsTest, NewItemStartsFromTheViewAndShowsTheWholeListAfterwards) {
+    CMainListDlg& window = openShop(kSafewayTab);
+    pickDept("Dairy");
+    withEditor([&] { window.OnCommand(CMainListDlg::kNewItemCommand); },
+               [&](CItemEditDlg& editor) {
+                   EXPECT_EQ(field(editor, "1029"), "");
+                   EXPECT_EQ(field(editor, "1018"), "1");
+                   EXPECT_EQ(field(editor, "1021"), "pkg");
+                   EXPECT_EQ(field(editor, "1025"), "Dairy");
+                   EXPECT_EQ(field(editor, "1023"), "Safeway");
+                   typeInto(editor, "1029", "Yogurt");
+                   click(editor, "1");
+               });
+
+    EXPECT_EQ(stored("ID, QtyToBuy, Dept, Store, DeptOrder, UnitOfPurchase", "Yogurt"),
+              "5|1|Dairy|Safeway|1|pkg");
+    EXPECT_TRUE(fake_.messageTexts().isEmpty());
+    EXPECT_TRUE(window.MyListFlag());
+    EXPECT_EQ(window.StoreFilter(), "*");
+    EXPECT_EQ(window.DeptFilter(), "All Items");
+    EXPECT_EQ(window.RememberedDeptFilter(), "All Items");
+    EXPECT_EQ(window.findChild<QTabBar*>("1060")->currentIndex(), 0);
+    EXPECT_FALSE(window.QuantityFilterAction()->isEnabled());
+    EXPECT_EQ(shownNames(), (QStringList{"Eggs", "Yogurt", "Bread"}));
+    EXPECT_EQ(window.focusWidget(), &window.List());
+}
+
+TEST_F(ItemEditorCommandsTest, EditFromTheMenuWritesTheSelectedRowAndReloads) {
+    struct Case {
+        const char* button;
+        QString stored;
+        QString shown;
+    };
+    for (const Case& c : {Case{"1", "4|Bakery", "4"}, Case{"2", "1|Bakery", "1"}}) {
+        SCOPED_TRACE(c.button);
+        QFile::remove(localDatabase());
+        CMainListDlg& window = openShop();
+        CItemListCtrl& list = window.List();
+        const int row = int(shownNames().indexOf("Bread"));
+        const QPoint point = list.visualRect(window.Items().index(row, 1)).center();
+        QContextMenuEvent hold(QContextMenuEvent::Mouse, point,
+                               list.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(list.viewport(), &hold);
+        QMenu* menu = nullptr;
+        for (QMenu* candidate : list.findChildren<QMenu*>())
+            if (candidate->isVisible())
+                menu = candidate;
+        ASSERT_NE(menu, nullptr);
+        QAction* edit = menu->actions().first();
+        ASSERT_EQ(edit->text(), "&Edit");
+        withEditor(
+            [&] {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(edit).center());
+            },
+            [&](CItemEditDlg& editor) {
+                EXPECT_EQ(field(editor, "1029"), "Bread");
+                EXPECT_EQ(field(editor, "1025"), "Bakery");
+                typeInto(editor, "1018", "4");
+                click(editor, c.button);
+            });
+        EXPECT_EQ(stored("QtyToBuy, Dept", "Bread"), c.stored);
+        EXPECT_EQ(shownQuantity("Bread"), c.shown);
+        EXPECT_EQ(window.List().SelectionMark(), c.shown == "4" ? 0 : row);
+    }
+}
+
+} // namespace
