@@ -53,6 +53,8 @@ public:
     void StartHelp();
     // Plays a wave file of the handheld ("\WINDOWS\MENUPOP.WAV") without waiting.
     void PlayWave(const QString& handheldPath);
+    // Tells the user of an error that ended a user action, as for one that no handler caught.
+    void ReportUnhandled(std::exception_ptr error);
     // Shows a message box with the application's title.
     platform::MessageAnswer MessageBox(const QString& text,
                                        platform::MessageButtons buttons = platform::MessageButtons::Ok,
@@ -79,7 +81,6 @@ public:
 
 private:
     void FirstRunCheck();
-    void ReportUnhandled(std::exception_ptr error);
     std::optional<platform::RegistryKey> OpenKey() const;
 
     platform::Services& services_;

@@ -2,6 +2,7 @@
 
 #include "handheld/app/CShopApp.h"
 #include "handheld/data/CAdoConnection.h"
+#include "handheld/data/CAdoException.h"
 #include "handheld/data/CAdoRecordset.h"
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/CItemListCtrl.h"
@@ -88,7 +89,8 @@ void CMainListDlg::CreateControls() {
     snapAddText_->setObjectName(QStringLiteral("1076"));
     snapAddText_->setGeometry(dialogUnits(1, 1, 46, 12));
     snapAddText_->installEventFilter(this);
-    connect(snapAddText_, &QLineEdit::textChanged, this, &CMainListDlg::OnSnapAddChanged);
+    connect(snapAddText_, &QLineEdit::textChanged, this,
+            [this] { RunAction([this] { OnSnapAddChanged(); }); });
 
     snapAddQuantity_ = new QLineEdit(this);
     snapAddQuantity_->setObjectName(QStringLiteral("1087"));
@@ -102,7 +104,7 @@ void CMainListDlg::CreateControls() {
     connect(CreatePictureButton(1090, kMinus, kMinusPressed, dialogUnits(61, 7, 8, 6)),
             &QPushButton::clicked, this, &CMainListDlg::OnSnapAddMinus);
     connect(CreatePictureButton(1091, kArrow, kArrow, dialogUnits(69, 1, 10, 12)),
-            &QPushButton::clicked, this, &CMainListDlg::OnSnapAddArrow);
+            &QPushButton::clicked, this, [this] { RunAction([this] { OnSnapAddArrow(); }); });
     connect(CreatePictureButton(1082, kClear, kClearPressed, dialogUnits(81, 1, 14, 10)),
             &QPushButton::clicked, this, &CMainListDlg::OnSnapAddClear);
 
@@ -138,7 +140,8 @@ void CMainListDlg::CreateControls() {
         palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
     list_->setPalette(palette);
     connect(items_, &ItemListModel::dataChanged, this, &CMainListDlg::FitNumberColumns);
-    connect(list_, &CItemListCtrl::tapped, this, &CMainListDlg::OnListTapped);
+    connect(list_, &CItemListCtrl::tapped, this,
+            [this](QPoint pos) { RunAction([this, pos] { OnListTapped(pos); }); });
     connect(list_, &CItemListCtrl::commandChosen, this, &CMainListDlg::OnCommand);
 
     auto* listSheet = new QLabel(this);
@@ -484,7 +487,19 @@ void CMainListDlg::OnLetterJump(const QString& letter) {
     list_->setFocus();
 }
 
+void CMainListDlg::RunAction(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const CAdoException&) {
+        app_.ReportUnhandled(std::current_exception());
+    }
+}
+
 void CMainListDlg::OnCommand(int command) {
+    RunAction([this, command] { CarryOut(command); });
+}
+
+void CMainListDlg::CarryOut(int command) {
     switch (command) {
     case kPlusOneCommand:
         OnPlusOne();
@@ -536,14 +551,14 @@ bool CMainListDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Left:
-            OnMinusOne();
+            RunAction([this] { OnMinusOne(); });
             return true;
         case Qt::Key_Right:
-            OnPlusOne();
+            RunAction([this] { OnPlusOne(); });
             return true;
         case Qt::Key_Select:
         case Qt::Key_Space:
-            OnToggleTick();
+            RunAction([this] { OnToggleTick(); });
             return true;
         default:
             break;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class CItemListCtrl;
 class CShopApp;
@@ -94,6 +95,11 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
 
   private:
     void CreateControls();
+    void CarryOut(int command);
+    // Runs one user action. An error of the database ends it and is reported here, as the
+    // application reports an error that no handler caught, instead of unwinding through Qt's
+    // event delivery, which would skip Qt's own clean-up.
+    void RunAction(const std::function<void()>& action);
     CSkinButton* CreatePictureButton(int id, int normalFace, int pressedFace, QRect geometry);
     void CheckTableStructure();
     void ReadControls();
