@@ -369,4 +369,25 @@ TEST_F(ItemEditorCommandsTest, EditFromTheMenuWritesTheSelectedRowAndReloads) {
     }
 }
 
+TEST_F(ItemEditorCommandsTest, ToolbarNumbersRunTheSameCommandsAsTheMenu) {
+    CMainListDlg& window = openShop();
+    window.List().SelectRow(int(shownNames().indexOf("Bread")));
+    withEditor([&] { window.OnCommand(CMainListDlg::kNewItemToolCommand); },
+               [&](CItemEditDlg& editor) {
+                   EXPECT_EQ(field(editor, "1029"), "");
+                   click(editor, "2");
+               });
+    window.List().SelectRow(int(shownNames().indexOf("Bread")));
+    withEditor([&] { window.OnCommand(CMainListDlg::kEditItemToolCommand); },
+               [&](CItemEditDlg& editor) {
+                   EXPECT_EQ(field(editor, "1029"), "Bread");
+                   click(editor, "2");
+               });
+    fake_.answer(MessageAnswer::No);
+    window.OnCommand(CMainListDlg::kDeleteItemToolCommand);
+    ASSERT_EQ(fake_.messages().size(), 1);
+    EXPECT_TRUE(fake_.messages().first().text.startsWith("WARNING:"));
+    EXPECT_EQ(storedCount(), kShop.size());
+}
+
 } // namespace
