@@ -7,8 +7,10 @@
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/CItemListCtrl.h"
 #include "handheld/dialogs/CSkinButton.h"
+#include "handheld/mainwindow/CommandBar.h"
 #include "handheld/mainwindow/DeptFilterBox.h"
 #include "handheld/mainwindow/ItemListModel.h"
+#include "handheld/mainwindow/MainListCommands.h"
 #include "handheld/mainwindow/MainListText.h"
 #include "handheld/mainwindow/SnapAddCompletion.h"
 #include "handheld/resources/ResourceIds.h"
@@ -73,7 +75,8 @@ CMainListDlg::CMainListDlg(CShopApp& app, QWidget* parent) : QDialog(parent), ap
     setObjectName(QStringLiteral("CMainListDlg"));
     setWindowTitle(CShopApp::kTitle);
     setWindowIcon(resources::windowIcon());
-    setFixedSize(kWidth, kHeight);
+    // The command bar sits under the dialog's own area, at the bottom of the screen.
+    setFixedSize(kWidth, kHeight + CommandBar::kHeight);
     CreateControls();
 }
 
@@ -199,13 +202,23 @@ void CMainListDlg::CreateControls() {
     phantomOk_->hide();
     connect(phantomOk_, &QPushButton::clicked, this, &CMainListDlg::OnPhantomOk);
 
-    quantityFilterAction_ = new QAction(QStringLiteral("Filter"), this);
-    quantityFilterAction_->setObjectName(QString::number(kQuantityFilterCommand));
-    quantityFilterAction_->setToolTip(QStringLiteral("Filter: Qty > 0"));
-    quantityFilterAction_->setEnabled(false);
-    addAction(quantityFilterAction_);
-    connect(quantityFilterAction_, &QAction::triggered, this,
-            [this] { OnCommand(kQuantityFilterCommand); });
+    commandBar_ = new CommandBar(this);
+    commandBar_->setGeometry(0, kHeight, kWidth, CommandBar::kHeight);
+    connect(commandBar_, &CommandBar::commandChosen, this, &CMainListDlg::OnCommand);
+
+    MainListCommands::Window window;
+    window.widget = this;
+    window.list = items_;
+    window.reloadList = [this] { ReloadList(); };
+    window.rebuildTabs = [this] { RebuildTabs(); };
+    window.focusList = [this] { list_->setFocus(); };
+    window.setTabFont = [this] { tabs_->setFont(app_.ListFont()); };
+    window.readControls = [this] { ReadControls(); };
+    listCommands_ = std::make_unique<MainListCommands>(app_, std::move(window));
+}
+
+QAction* CMainListDlg::QuantityFilterAction() const {
+    return commandBar_->Action(kQuantityFilterCommand);
 }
 
 CSkinButton* CMainListDlg::CreatePictureButton(int id, int normalFace, int pressedFace,
@@ -231,7 +244,7 @@ void CMainListDlg::OnInitDialog() {
     myList_ = true;
     app_.services().keyboard.setRaised(false);
     rememberedDeptFilter_ = kAllItems;
-    quantityFilterAction_->setEnabled(false);
+    commandBar_->SetQuantityFilter(false, false);
     RebuildTabs();
     storeFilter_ = MainListText::kAllStores;
     if (FillDeptFilter())
@@ -423,7 +436,7 @@ void CMainListDlg::SetViewControls() {
         button->setVisible(!myList_);
         button->setEnabled(!myList_);
     }
-    quantityFilterAction_->setEnabled(!myList_);
+    commandBar_->SetQuantityFilter(!myList_, quantityFilter_);
 }
 
 bool CMainListDlg::FillDeptFilter() {
@@ -474,6 +487,7 @@ void CMainListDlg::OnToggleQuantityFilter() {
     quantityFilter_ = !quantityFilter_;
     app_.MessageBox(quantityFilter_ ? QStringLiteral("Filter: Qty > 0")
                                     : QStringLiteral("Filter: None"));
+    commandBar_->SetQuantityFilter(true, quantityFilter_);
     ReloadList();
 }
 
@@ -522,15 +536,6 @@ void CMainListDlg::CarryOut(int command) {
     case kDeleteItemToolCommand:
         OnDeleteItem();
         break;
-    case kCopyListCommand:
-        OnCopyList();
-        break;
-    case kClearListCommand:
-        OnClearList();
-        break;
-    case kAboutCommand:
-        OnAbout();
-        break;
     case kQuantityFilterCommand:
         OnToggleQuantityFilter();
         break;
@@ -538,6 +543,7 @@ void CMainListDlg::CarryOut(int command) {
         ReloadList();
         break;
     default:
+        listCommands_->Run(command);
         break;
     }
 }
@@ -817,11 +823,6 @@ void CMainListDlg::EndSnapAdd() {
     WriteControls();
     list_->setFocus();
 }
-
-// Commands whose actions are not built yet do nothing for now.
-void CMainListDlg::OnCopyList() {}
-void CMainListDlg::OnClearList() {}
-void CMainListDlg::OnAbout() {}
 
 void CMainListDlg::OnPhantomOk() {
     app_.MessageBox(QStringLiteral("ok phantom pushed"));

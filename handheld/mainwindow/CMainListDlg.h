@@ -10,9 +10,12 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class CItemListCtrl;
 class CShopApp;
+class CommandBar;
+class MainListCommands;
 class CSkinButton;
 class DeptFilterBox;
 class ItemListModel;
@@ -85,8 +88,9 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
 
     ItemListModel& Items() { return *items_; }
     CItemListCtrl& List() { return *list_; }
+    CommandBar& Commands() { return *commandBar_; }
     // The toolbar's filter button: enabled on store tabs only.
-    QAction* QuantityFilterAction() const { return quantityFilterAction_; }
+    QAction* QuantityFilterAction() const;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -123,7 +127,6 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
     void OnNewItem();
     void OnEditItem();
     void OnDeleteItem();
-    void OnCopyList();
     // Tabs, departments, quantity filter and letters.
     void OnTabChanged(int tab);
     void OnDeptDropDown();
@@ -138,9 +141,6 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
     void OnSnapAddArrow();
     void OnSnapAddClear();
     void OnSnapAddAdd();
-    // Whole-list commands.
-    void OnClearList();
-    void OnAbout();
     void OnPhantomOk();
 
     CShopApp& app_;
@@ -153,7 +153,9 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
     std::array<CSkinButton*, 4> letterButtons_{};
     CSkinButton* addButton_ = nullptr;
     QPushButton* phantomOk_ = nullptr;
-    QAction* quantityFilterAction_ = nullptr;
+    CommandBar* commandBar_ = nullptr;
+    // Clear, Coupons, Copy, Arrange, Rename, Options, About and Help.
+    std::unique_ptr<MainListCommands> listCommands_;
 
     bool myList_ = true;
     bool quantityFilter_ = false;

@@ -229,10 +229,14 @@ TEST_F(MainListDlgTest, StartWithoutDatabaseLoadsNothing) {
 
 TEST_F(MainListDlgTest, LongListsHaveNoRowLimit) {
     QList<StoredItem> items;
-    for (int i = 0; i < 700; ++i)
-        items.append({.name = QStringLiteral("Item %1").arg(i, 4, 10, QLatin1Char('0')),
-                      .price = 1.0,
-                      .checked = i == 650 ? 1 : 0});
+    // Filled member by member: GCC's -O3 flow analysis misreads the designated initialiser.
+    for (int i = 0; i < 700; ++i) {
+        StoredItem item;
+        item.name = QStringLiteral("Item %1").arg(i, 4, 10, QLatin1Char('0'));
+        item.price = 1.0;
+        item.checked = i == 650 ? 1 : 0;
+        items.append(item);
+    }
     store(items);
     CMainListDlg& window = open();
     EXPECT_EQ(window.Items().rowCount(), 700);
