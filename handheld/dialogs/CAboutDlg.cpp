@@ -2,19 +2,11 @@
 
 #include "handheld/app/CShopApp.h"
 #include "handheld/dialogs/CSkinButton.h"
+#include "handheld/dialogs/DialogUnits.h"
 #include "handheld/resources/ResourceIds.h"
 
 #include <QLabel>
 #include <QPainter>
-
-namespace {
-
-// The box's layout is given in dialog units.
-QRect dialogUnits(int x, int y, int width, int height) {
-    return QRect(qRound(x * 1.5), qRound(y * 1.625), qRound(width * 1.5), qRound(height * 1.625));
-}
-
-} // namespace
 
 CAboutDlg::CAboutDlg(CShopApp& app, QWidget* parent)
     : QDialog(parent), picture_(resources::loadBitmap(resources::kAboutPicture)) {

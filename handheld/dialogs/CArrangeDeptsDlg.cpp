@@ -5,6 +5,7 @@
 #include "handheld/data/CAdoException.h"
 #include "handheld/data/CAdoRecordset.h"
 #include "handheld/data/ShoppingListTable.h"
+#include "handheld/dialogs/DialogUnits.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 
@@ -36,15 +37,6 @@ int deptOrderOf(const QStringList& entries, const QString& dept) {
 }
 
 } // namespace ArrangeDepts
-
-namespace {
-
-// The dialog's layout is given in dialog units.
-QRect dialogUnits(int x, int y, int width, int height) {
-    return QRect(qRound(x * 1.5), qRound(y * 1.625), qRound(width * 1.5), qRound(height * 1.625));
-}
-
-} // namespace
 
 CArrangeDeptsDlg::CArrangeDeptsDlg(CShopApp& app, QWidget* parent) : QDialog(parent), app_(app) {
     setObjectName(QStringLiteral("CArrangeDeptsDlg"));

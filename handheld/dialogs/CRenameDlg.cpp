@@ -5,6 +5,7 @@
 #include "handheld/data/CAdoException.h"
 #include "handheld/data/CAdoRecordset.h"
 #include "handheld/data/ShoppingListTable.h"
+#include "handheld/dialogs/DialogUnits.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 
@@ -53,11 +54,6 @@ QString question(const QString& column, const QString& oldName, const QString& n
 } // namespace RenameRules
 
 namespace {
-
-// The dialog's layout is given in dialog units.
-QRect dialogUnits(int x, int y, int width, int height) {
-    return QRect(qRound(x * 1.5), qRound(y * 1.625), qRound(width * 1.5), qRound(height * 1.625));
-}
 
 QLabel* addLabel(const QString& text, QRect geometry, Qt::Alignment alignment, QWidget* parent) {
     auto* label = new QLabel(text, parent);

@@ -1,6 +1,7 @@
 #include "handheld/dialogs/CSettingsDlg.h"
 
 #include "handheld/app/CShopApp.h"
+#include "handheld/dialogs/DialogUnits.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,15 +28,6 @@ std::optional<int> fontHeightOf(int fontEntry) {
 }
 
 } // namespace SettingsChoices
-
-namespace {
-
-// The dialog's layout is given in dialog units.
-QRect dialogUnits(int x, int y, int width, int height) {
-    return QRect(qRound(x * 1.5), qRound(y * 1.625), qRound(width * 1.5), qRound(height * 1.625));
-}
-
-} // namespace
 
 CSettingsDlg::CSettingsDlg(CShopApp& app, QWidget* parent) : QDialog(parent), app_(app) {
     setObjectName(QStringLiteral("CSettingsDlg"));
