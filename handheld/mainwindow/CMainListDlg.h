@@ -38,15 +38,13 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
     // A tap this close to the list's left edge is a tap on the row's box.
     static constexpr int kBoxTapWidth = 23;
 
-    // Commands that reach the window from its menu, toolbar and the list's pop-up menu.
-    static constexpr int kClearListCommand = 32771;
+    // Commands that reach the window from its menu, toolbar and the list's pop-up menu; the
+    // whole-list ones are carried out by MainListCommands.
     static constexpr int kPlusOneCommand = 32778;
     static constexpr int kMinusOneCommand = 32779;
     static constexpr int kNewItemToolCommand = 32780;
     static constexpr int kEditItemToolCommand = 32781;
     static constexpr int kDeleteItemToolCommand = 32782;
-    static constexpr int kCopyListCommand = 32789;
-    static constexpr int kAboutCommand = 32790;
     static constexpr int kEditItemCommand = 32791;
     static constexpr int kDeleteItemCommand = 32792;
     static constexpr int kNewItemCommand = 32793;
