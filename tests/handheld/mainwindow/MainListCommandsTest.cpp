@@ -2,6 +2,7 @@
 
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/CAboutDlg.h"
+#include "handheld/dialogs/CArrangeDeptsDlg.h"
 #include "handheld/dialogs/CItemListCtrl.h"
 #include "handheld/dialogs/CRenameDlg.h"
 #include "handheld/dialogs/CSettingsDlg.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -245,6 +247,19 @@ TEST_F(MainListCommandsTest, RenameOfTheShownStoreRebuildsTabsAndKeepsTheStoreFi
     EXPECT_EQ(window.StoreFilter(), "Costco");
     // The old name matches no row any more.
     EXPECT_FALSE(shownNames().contains("Bread"));
+}
+
+TEST_F(MainListCommandsTest, ArrangeMovesADepartmentAndTheListFollowsTheWalk) {
+    storeThree();
+    open();
+    ASSERT_EQ(shownNames(), (QStringList{"Bread", "Milk"}));
+    chooseWithDialog<CArrangeDeptsDlg>(32776, [](CArrangeDeptsDlg& dialog) {
+        dialog.findChild<QListWidget*>("1026")->setCurrentRow(0);
+        dialog.findChild<QPushButton*>("1027")->click();
+        dialog.findChild<QPushButton*>("1027")->click();
+        dialog.findChild<QPushButton*>("1")->click();
+    });
+    EXPECT_EQ(shownNames(), (QStringList{"Milk", "Bread"}));
 }
 
 TEST_F(MainListCommandsTest, AboutOpensAndClosesWithOk) {
