@@ -7,6 +7,7 @@
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/CItemListCtrl.h"
 #include "handheld/dialogs/CSkinButton.h"
+#include "handheld/dialogs/DialogUnits.h"
 #include "handheld/mainwindow/CommandBar.h"
 #include "handheld/mainwindow/DeptFilterBox.h"
 #include "handheld/mainwindow/ItemListModel.h"
@@ -48,11 +49,6 @@ const QString kNoItemSelected = QStringLiteral("No item selected.");
 const QString kDeleteWarning = QStringLiteral(
     "WARNING:  This will permanently delete this memorized item.  (To remove an item from your "
     "list, simply highlight it and press '-'.)\n  Are you sure?");
-
-// The dialog's layout is given in dialog units.
-QRect dialogUnits(int x, int y, int width, int height) {
-    return QRect(qRound(x * 1.5), qRound(y * 1.625), qRound(width * 1.5), qRound(height * 1.625));
-}
 
 // Where the count line and the total are painted. The count line may use the whole width
 // under the list; the total has the room right of the Clr button.
