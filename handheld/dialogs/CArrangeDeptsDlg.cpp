@@ -2,12 +2,10 @@
 
 #include "handheld/app/CShopApp.h"
 #include "handheld/data/CAdoConnection.h"
-#include "handheld/data/CAdoException.h"
 #include "handheld/data/CAdoRecordset.h"
+#include "handheld/data/RewriteRows.h"
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/DialogUnits.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Transaction.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -149,32 +147,13 @@ void CArrangeDeptsDlg::OnOK() {
 }
 
 bool CArrangeDeptsDlg::SaveDeptOrder() {
-    CAdoConnection connection(app_.device());
-    if (connection.Open(ShoppingListTable::kDatabasePath) != 0)
-        return false;
     const QStringList entries = Entries();
-    try {
-        // Every row gets its department's new place, or none does.
-        db::Transaction transaction(connection.connection());
-        CAdoRecordset rows;
-        if (!rows.Open(QStringLiteral("Select ID, ItemName, Dept, DeptOrder from ShoppingLists "
+    // Every row gets its department's new place, or none does.
+    return rewriteRows(app_.device(),
+                       QStringLiteral("Select ID, ItemName, Dept, DeptOrder from ShoppingLists "
                                       "Order By Dept"),
-                       &connection, CAdoRecordset::adOpenKeyset, CAdoRecordset::adLockOptimistic,
-                       CAdoRecordset::adCmdUnknown))
-            return false;
-        for (long i = 0; i < rows.GetRecordCount(); ++i) {
-            const QString dept = rows.Field(2).GetValueAsText();
-            rows.Field(3).SetValue(long(ArrangeDepts::deptOrderOf(entries, dept)));
-            rows.Update();
-            rows.MoveNext();
-        }
-        rows.Close();
-        transaction.commit();
-    } catch (const CAdoException&) {
-        return false;
-    } catch (const db::DbError&) {
-        return false;
-    }
-    connection.Close();
-    return true;
+                       {}, [&entries](CAdoRecordset& row) {
+                           const QString dept = row.Field(2).GetValueAsText();
+                           row.Field(3).SetValue(long(ArrangeDepts::deptOrderOf(entries, dept)));
+                       }) == RewriteOutcome::Written;
 }

@@ -2,12 +2,10 @@
 
 #include "handheld/app/CShopApp.h"
 #include "handheld/data/CAdoConnection.h"
-#include "handheld/data/CAdoException.h"
 #include "handheld/data/CAdoRecordset.h"
+#include "handheld/data/RewriteRows.h"
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/DialogUnits.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Transaction.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -204,31 +202,11 @@ void CRenameDlg::OnRename() {
 }
 
 bool CRenameDlg::RenameRows(const QString& oldName, const QString& newName) {
-    CAdoConnection connection(app_.device());
-    if (connection.Open(ShoppingListTable::kDatabasePath) != 0)
-        return false;
-    const QString column = Column();
-    try {
-        // Every row of the old name is renamed, or none is.
-        db::Transaction transaction(connection.connection());
-        CAdoRecordset rows;
-        if (!rows.Open(QStringLiteral("Select ID, %1 FROM ShoppingLists WHERE %1= ? ORDER BY ID")
-                           .arg(column),
-                       &connection, CAdoRecordset::adOpenKeyset, CAdoRecordset::adLockOptimistic,
-                       CAdoRecordset::adCmdUnknown, {oldName}))
-            return false;
-        for (long i = 0; i < rows.GetRecordCount(); ++i) {
-            rows.Field(1).SetValue(newName);
-            rows.Update();
-            rows.MoveNext();
-        }
-        rows.Close();
-        transaction.commit();
-    } catch (const CAdoException&) {
-        return false;
-    } catch (const db::DbError&) {
-        return false;
-    }
-    connection.Close();
-    return true;
+    // Every row of the old name is renamed, or none is.
+    return rewriteRows(app_.device(),
+                       QStringLiteral("Select ID, %1 FROM ShoppingLists WHERE %1= ? ORDER BY ID")
+                           .arg(Column()),
+                       {oldName}, [&newName](CAdoRecordset& row) {
+                           row.Field(1).SetValue(newName);
+                       }) == RewriteOutcome::Written;
 }

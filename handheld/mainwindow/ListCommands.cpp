@@ -1,12 +1,7 @@
 #include "handheld/mainwindow/ListCommands.h"
 
 #include "handheld/app/CShopApp.h"
-#include "handheld/data/CAdoConnection.h"
-#include "handheld/data/CAdoException.h"
 #include "handheld/data/CAdoRecordset.h"
-#include "handheld/data/ShoppingListTable.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Transaction.h"
 
 ListCommands::ListCommands(CShopApp& app) : app_(app) {}
 
@@ -35,33 +30,13 @@ bool ListCommands::Confirm(const QString& question) {
 
 void ListCommands::Run(const QString& select, const QList<int>& columns, const QString& failure) {
     // A table that cannot be read is reported by the reload that follows.
-    if (ZeroRows(select, columns) == Outcome::Failed)
+    if (ZeroRows(select, columns) == RewriteOutcome::Failed)
         app_.MessageBox(failure, platform::MessageButtons::Ok, platform::MessageIcon::Critical);
 }
 
-ListCommands::Outcome ListCommands::ZeroRows(const QString& select, const QList<int>& columns) {
-    CAdoConnection connection(app_.device());
-    if (connection.Open(ShoppingListTable::kDatabasePath) != 0)
-        return Outcome::NotRead;
-    try {
-        db::Transaction transaction(connection.connection());
-        CAdoRecordset rows;
-        if (!rows.Open(select, &connection, CAdoRecordset::adOpenKeyset,
-                       CAdoRecordset::adLockOptimistic, CAdoRecordset::adCmdUnknown))
-            return Outcome::NotRead;
-        for (long i = 0; i < rows.GetRecordCount(); ++i) {
-            for (const int column : columns)
-                rows.Field(column).SetValue(0L);
-            rows.Update();
-            rows.MoveNext();
-        }
-        rows.Close();
-        transaction.commit();
-    } catch (const CAdoException&) {
-        return Outcome::Failed;
-    } catch (const db::DbError&) {
-        return Outcome::Failed;
-    }
-    connection.Close();
-    return Outcome::Written;
+RewriteOutcome ListCommands::ZeroRows(const QString& select, const QList<int>& columns) {
+    return rewriteRows(app_.device(), select, {}, [&columns](CAdoRecordset& row) {
+        for (const int column : columns)
+            row.Field(column).SetValue(0L);
+    });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "handheld/data/RewriteRows.h"
+
 #include <QList>
 #include <QString>
 
@@ -31,11 +33,9 @@ class ListCommands {
     bool ClearCoupons();
 
   private:
-    enum class Outcome { Written, NotRead, Failed };
-
     bool Confirm(const QString& question);
     // Sets the given columns of every row the statement selects to 0, all rows or none.
-    Outcome ZeroRows(const QString& select, const QList<int>& columns);
+    RewriteOutcome ZeroRows(const QString& select, const QList<int>& columns);
     void Run(const QString& select, const QList<int>& columns, const QString& failure);
 
     CShopApp& app_;
