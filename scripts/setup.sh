@@ -24,5 +24,9 @@ fi
 
 build="$1"
 shift
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "$@" >/dev/null
+# A compiler cache, where the machine has one, makes rebuilds of unchanged files instant.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  "${launcher[@]}" "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSoundEffect>
@@ -146,6 +147,23 @@ private:
     QClipboard* clipboard_ = nullptr;
 };
 
+class QtFileDialog final : public FileDialogService {
+public:
+    std::optional<QString> openFile(const QString& caption, const QString& initialName) override {
+        QFileDialog dialog(QApplication::activeWindow(), caption);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.selectFile(initialName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().constFirst();
+    }
+};
+
+class QtWebPages final : public WebPageService {
+public:
+    bool open(const QUrl& address) override { return QDesktopServices::openUrl(address); }
+};
+
 } // namespace
 
 struct QtServices::Parts {
@@ -156,13 +174,16 @@ struct QtServices::Parts {
     QtKeyboard keyboard;
     QtWaitCursor waitCursor;
     QtClipboard clipboard;
+    QtFileDialog fileDialog;
+    QtWebPages webPages;
 };
 
 QtServices::QtServices(DeviceFolder device)
     : parts_(std::make_unique<Parts>(std::move(device))),
       services_(std::make_unique<Services>(Services{parts_->messageBox, parts_->sound,
                                                     parts_->launcher, parts_->keyboard,
-                                                    parts_->waitCursor, parts_->clipboard})) {}
+                                                    parts_->waitCursor, parts_->clipboard,
+                                                    parts_->fileDialog, parts_->webPages})) {}
 
 QtServices::~QtServices() = default;
 

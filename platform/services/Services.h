@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/services/ClipboardService.h"
+#include "platform/services/FileDialogService.h"
 #include "platform/services/KeyboardService.h"
 #include "platform/services/MessageBoxService.h"
 #include "platform/services/ProgramLauncher.h"
 #include "platform/services/SoundService.h"
 #include "platform/services/WaitCursorService.h"
+#include "platform/services/WebPageService.h"
 
 namespace platform {
 
@@ -18,6 +20,8 @@ struct Services {
     KeyboardService& keyboard;
     WaitCursorService& waitCursor;
     ClipboardService& clipboard;
+    FileDialogService& fileDialog;
+    WebPageService& webPages;
 };
 
 } // namespace platform

@@ -3,7 +3,7 @@
 struct FakeServices::Parts {
     explicit Parts(FakeServices& owner)
         : messageBox(owner), sound(owner), launcher(owner), keyboard(owner), waitCursor(owner),
-          clipboard(owner) {}
+          clipboard(owner), fileDialog(owner), webPages(owner) {}
 
     struct MessageBox final : platform::MessageBoxService {
         explicit MessageBox(FakeServices& o) : owner(o) {}
@@ -81,13 +81,36 @@ struct FakeServices::Parts {
         }
         FakeServices& owner;
     } clipboard;
+
+    struct FileDialog final : platform::FileDialogService {
+        explicit FileDialog(FakeServices& o) : owner(o) {}
+        std::optional<QString> openFile(const QString&, const QString& initialName) override {
+            owner.fileDialogs_.append(initialName);
+            if (owner.fileAnswers_.empty())
+                return std::nullopt;
+            const QString answer = owner.fileAnswers_.takeFirst();
+            if (answer.isNull())
+                return std::nullopt;
+            return answer;
+        }
+        FakeServices& owner;
+    } fileDialog;
+
+    struct WebPages final : platform::WebPageService {
+        explicit WebPages(FakeServices& o) : owner(o) {}
+        bool open(const QUrl& address) override {
+            owner.webPages_.append(address);
+            return !owner.failWebPages_;
+        }
+        FakeServices& owner;
+    } webPages;
 };
 
 FakeServices::FakeServices()
     : parts_(std::make_unique<Parts>(*this)),
       services_(std::make_unique<platform::Services>(platform::Services{
           parts_->messageBox, parts_->sound, parts_->launcher, parts_->keyboard,
-          parts_->waitCursor, parts_->clipboard})) {}
+          parts_->waitCursor, parts_->clipboard, parts_->fileDialog, parts_->webPages})) {}
 
 FakeServices::~FakeServices() = default;
 
@@ -105,4 +128,7 @@ void FakeServices::clear() {
     keyboard_.clear();
     answers_.clear();
     clipboardCalls_.clear();
+    fileAnswers_.clear();
+    fileDialogs_.clear();
+    webPages_.clear();
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <deque>
 #include <functional>
@@ -46,6 +47,15 @@ public:
     const QStringList& sounds() const { return sounds_; }
     const QList<Launch>& launches() const { return launches_; }
     const QList<bool>& keyboard() const { return keyboard_; }
+    // Answers the next file dialogs in order: a file name, or Cancel. Once the script is used
+    // up, dialogs are cancelled.
+    void chooseFile(const QString& fileName) { fileAnswers_.append(fileName); }
+    void cancelFileDialog() { fileAnswers_.append(QString()); }
+    // The initial file names of the file dialogs shown, in order.
+    const QStringList& fileDialogs() const { return fileDialogs_; }
+    // The web pages opened, in order; opening fails while failWebPages(true) is in force.
+    const QList<QUrl>& webPages() const { return webPages_; }
+    void failWebPages(bool fail) { failWebPages_ = fail; }
     int waitCursorDepth() const { return waitDepth_; }
     int waitCursorShown() const { return waitShown_; }
     // Makes that clipboard step fail from now on.
@@ -71,6 +81,10 @@ private:
     std::set<ClipboardStep> clipboardFailures_;
     QStringList clipboardCalls_;
     std::optional<QString> clipboardText_;
+    QStringList fileAnswers_; // a null text stands for Cancel
+    QStringList fileDialogs_;
+    QList<QUrl> webPages_;
+    bool failWebPages_ = false;
     std::unique_ptr<Parts> parts_;
     std::unique_ptr<platform::Services> services_;
 };
