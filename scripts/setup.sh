@@ -25,8 +25,12 @@ fi
 build="$1"
 shift
 # A compiler cache, where the machine has one, makes rebuilds of unchanged files instant.
+# Paths are hashed relative to the checkout, so another clone of the same sources hits too.
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+fi
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   "${launcher[@]}" "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"
