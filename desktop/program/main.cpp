@@ -1,4 +1,5 @@
 #include "desktop/program/DeskbridgeProgram.h"
+#include "desktop/program/ReportCommand.h"
 #include "platform/app/GuardedApplication.h"
 #include "platform/db/Recordset.h"
 #include "platform/device/DeviceFolder.h"
@@ -7,10 +8,15 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    ReportCommand::preferOffscreen(argc, argv);
     platform::GuardedApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Basketeer"));
     QApplication::setApplicationName(QStringLiteral("Basketeer"));
     QApplication::setApplicationVersion(QStringLiteral("4.0"));
+
+    // deskbridge --report NAME --pdf FILE writes a report and ends, without any window.
+    if (const std::optional<int> status = ReportCommand::runFromArguments(application.arguments()))
+        return *status;
 
     platform::QtServices services(platform::DeviceFolder::fromEnvironment());
     DeskbridgeProgram program(services.services(), ApplicationFolder::fromEnvironment(),

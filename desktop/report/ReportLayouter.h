@@ -1,0 +1,30 @@
+#pragma once
+
+#include "desktop/report/ReportData.h"
+#include "desktop/report/ReportDefinition.h"
+#include "desktop/report/ReportDocument.h"
+
+#include <QSize>
+
+// Lays out a banded report on pages: measures the bands (notes that wrap make theirs taller),
+// fills in fields, sums and page numbers, and breaks pages between bands. A detail band is
+// never split unless it is taller than a page, and then only between the lines of its notes; a
+// group header always has its first detail band (or its first part) beside it on the page.
+// Nothing is painted: the result says what stands where, in twips.
+class ReportLayouter {
+  public:
+    // Pages whose printable area is pageSize twips.
+    ReportLayouter(const ReportDefinition& definition, QSize pageSize);
+
+    // Throws db::DbError when a field of the definition is not among the data's columns.
+    ReportDocument layout(const ReportData& data) const;
+
+    // The lines a growing text is broken into within width twips.
+    static QStringList wrap(const QString& text, const ReportFont& font, int width);
+    // The height of one such line, in twips.
+    static int lineHeight(const ReportFont& font);
+
+  private:
+    const ReportDefinition& definition_;
+    QSize pageSize_;
+};

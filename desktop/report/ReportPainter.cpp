@@ -1,0 +1,97 @@
+#include "desktop/report/ReportPainter.h"
+
+#include "desktop/report/ReportDefinition.h"
+#include "desktop/report/ReportLayouter.h"
+
+#include <QFileInfo>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cmath>
+#include <map>
+
+namespace ReportPainter {
+
+QPageLayout defaultPageLayout() {
+    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                       QMarginsF(1.0, 1.0, 1.0, 1.0), QPageLayout::Inch);
+}
+
+QSize printableTwips(const QPageLayout& layout) {
+    const QRectF points = layout.paintRect(QPageLayout::Point);
+    return QSize(int(std::floor(points.width() * 20)), int(std::floor(points.height() * 20)));
+}
+
+void paintPage(QPainter& painter, const ReportPage& page, double pixelsPerTwip) {
+    painter.save();
+    painter.scale(pixelsPerTwip, pixelsPerTwip);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // One QFont per report font: building fonts for every item would cost more than painting.
+    std::map<std::tuple<QString, double, bool, bool>, QFont> fonts;
+    QPen edge(Qt::black);
+    edge.setWidth(15);
+    edge.setJoinStyle(Qt::MiterJoin);
+    for (const PageItem& item : page.items) {
+        switch (item.kind) {
+        case PageItem::Kind::FilledRectangle:
+            painter.fillRect(item.place, item.colour);
+            break;
+        case PageItem::Kind::Box:
+            painter.setPen(edge);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(item.place).adjusted(7.5, 7.5, -7.5, -7.5));
+            break;
+        case PageItem::Kind::Text: {
+            const auto key = std::make_tuple(item.font.family, item.font.points, item.font.bold,
+                                             item.font.italic);
+            auto font = fonts.find(key);
+            if (font == fonts.end())
+                font = fonts.emplace(key, item.font.toQFont()).first;
+            painter.setFont(font->second);
+            painter.setPen(item.colour);
+            painter.drawText(item.place, int(item.alignment | Qt::AlignTop) | Qt::TextSingleLine,
+                             item.text);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+void paintDocument(QPainter& painter, QPagedPaintDevice& device, const ReportDocument& document) {
+    const double pixelsPerTwip = device.logicalDpiX() / 1440.0;
+    bool first = true;
+    for (const ReportPage& page : document.pages) {
+        if (!first)
+            device.newPage();
+        first = false;
+        paintPage(painter, page, pixelsPerTwip);
+    }
+}
+
+bool writePdf(const ReportDefinition& definition, const ReportData& data, const QString& fileName,
+              QString* error) {
+    const QPageLayout page = defaultPageLayout();
+    const ReportDocument document =
+        ReportLayouter(definition, printableTwips(page)).layout(data);
+    QPdfWriter writer(fileName);
+    writer.setPageLayout(page);
+    writer.setTitle(definition.caption);
+    writer.setCreator(QStringLiteral("Basketeer"));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("The file \"%1\" cannot be written.").arg(fileName);
+        return false;
+    }
+    paintDocument(painter, writer, document);
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("The file \"%1\" cannot be written.").arg(fileName);
+        return false;
+    }
+    return true;
+}
+
+} // namespace ReportPainter
