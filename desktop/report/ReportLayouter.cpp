@@ -38,6 +38,7 @@ struct FilledBand {
     std::vector<PageItem> items;
     std::vector<bool> isLine;
     std::vector<bool> isPageNumber;
+    std::vector<bool> isPlaced;
 
     // The places where the band may be split across pages, ascending.
     std::vector<int> cuts() const {
@@ -156,7 +157,7 @@ class LayoutRun {
     FilledBand fill(const PreparedBand& band, int group, int row) {
         if (band.kind == BandKind::Detail)
             addToSums(group, row);
-        FilledBand filled{&band, group, row, band.height, {}, {}, {}};
+        FilledBand filled{&band, group, row, band.height, {}, {}, {}, {}};
         filled.items.reserve(band.elements.size());
         int growth = 0;
         int growFrom = band.height;
@@ -224,6 +225,7 @@ class LayoutRun {
         band.items.push_back(std::move(item));
         band.isLine.push_back(line);
         band.isPageNumber.push_back(pageNumber);
+        band.isPlaced.push_back(false);
     }
 
     int bodyTop() const { return bodyTop_; }
@@ -272,8 +274,9 @@ class LayoutRun {
         for (std::size_t i = 0; i < band.items.size(); ++i) {
             PageItem& item = band.items[i];
             const int top = item.place.top();
-            if (top < from || (top >= to && !last))
+            if (band.isPlaced[i] || top < from || (top >= to && !last))
                 continue;
+            band.isPlaced[i] = true;
             item.place.translate(0, y_ - from);
             if (band.isPageNumber[i])
                 numbered_.push_back({pageIndex, int(page.items.size())});
