@@ -5,6 +5,9 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
+
+#include <algorithm>
 
 ReportPreview::ReportPreview(ReportDefinition definition, ReportData data, QWidget* parent)
     : QPrintPreviewDialog(parent), definition_(std::move(definition)), data_(std::move(data)) {
@@ -13,6 +16,9 @@ ReportPreview::ReportPreview(ReportDefinition definition, ReportData data, QWidg
     setModal(false);
     setWindowModality(Qt::NonModal);
     setWindowTitle(definition_.caption);
+    // Room for a whole page at a readable size where the screen allows.
+    const QRect screen = this->screen()->availableGeometry();
+    resize(std::min(760, screen.width()), std::min(900, screen.height()));
     printer()->setPageLayout(ReportPainter::defaultPageLayout());
     printer()->setDocName(definition_.caption);
     connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreview::paintPages);
