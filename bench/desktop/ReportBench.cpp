@@ -91,8 +91,8 @@ void layoutAndPdf(benchmark::State& state) {
 // Raw: the same texts of every row drawn by QPainter at fixed places, 24 rows to a page.
 void plainPdf(benchmark::State& state) {
     const ReportData& rows = catalogs().rows(int(state.range(0)));
-    const char* const columns[] = {"QtyToBuy", "UnitOfPurchase", "ItemName", "Dept", "Price",
-                                   "ItemNameDetail"};
+    const char* const columns[] = {"QtyToBuy", "UnitOfPurchase", "ItemName",
+                                   "Dept",     "Price",          "ItemNameDetail"};
     const int lefts[] = {315, 915, 2025, 3945, 5415, 2025};
     std::vector<int> index;
     for (const char* column : columns)
@@ -139,7 +139,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("Catalog", layoutAndPdf)
             ->Arg(items)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("PlainPdf", plainPdf)->Arg(items)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("PlainPdf", plainPdf)
+            ->Arg(items)
+            ->Unit(benchmark::kMillisecond);
     }
     // The 1,000-item catalog written 30 times: the same number of rows as 30,000 items. The
     // time for 30,000 may be at most 35 times that for 1,000, so at most 35/30 of this.

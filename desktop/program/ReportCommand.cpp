@@ -1,8 +1,8 @@
 #include "desktop/program/ReportCommand.h"
 
+#include "desktop/data/ApplicationFolder.h"
 #include "desktop/data/DataEnvironment1.h"
 #include "desktop/data/DesktopSettings.h"
-#include "desktop/data/ApplicationFolder.h"
 #include "desktop/report/ReportPainter.h"
 #include "desktop/report/ShoppingReports.h"
 #include "platform/db/DbError.h"
@@ -23,14 +23,13 @@ const QString kPdf = QStringLiteral("pdf");
 namespace ReportCommand {
 
 void addOptions(QCommandLineParser& parser) {
-    parser.addOption(QCommandLineOption(
-        kReport,
-        QStringLiteral("Writes a printed report without opening a window: %1.")
-            .arg(ShoppingReports::names().join(QStringLiteral(", "))),
-        QStringLiteral("name")));
     parser.addOption(
-        QCommandLineOption(kPdf, QStringLiteral("The PDF file the report is written to."),
-                           QStringLiteral("file")));
+        QCommandLineOption(kReport,
+                           QStringLiteral("Writes a printed report without opening a window: %1.")
+                               .arg(ShoppingReports::names().join(QStringLiteral(", "))),
+                           QStringLiteral("name")));
+    parser.addOption(QCommandLineOption(
+        kPdf, QStringLiteral("The PDF file the report is written to."), QStringLiteral("file")));
 }
 
 void preferOffscreen(int argc, char** argv) {

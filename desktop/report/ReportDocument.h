@@ -10,8 +10,15 @@
 
 #include <vector>
 
-enum class BandKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter,
-                      ReportFooter };
+enum class BandKind {
+    ReportHeader,
+    PageHeader,
+    GroupHeader,
+    Detail,
+    GroupFooter,
+    PageFooter,
+    ReportFooter
+};
 
 // One thing to paint on a page, placed in twips from the printable area's top left corner.
 struct PageItem {

@@ -111,7 +111,8 @@ class LayoutRun {
         PreparedBand prepared{kind, &band, band.height, band.elements.empty(), {}};
         for (const ReportElement& element : band.elements) {
             PreparedElement p{&element};
-            prepared.height = std::max(prepared.height, element.place.top() + element.place.height());
+            prepared.height =
+                std::max(prepared.height, element.place.top() + element.place.height());
             if (element.kind == ReportElement::Kind::Field ||
                 element.kind == ReportElement::Kind::Sum) {
                 p.column = groupRow && element.kind == ReportElement::Kind::Field
@@ -134,8 +135,8 @@ class LayoutRun {
     }
 
     QString fieldText(const PreparedElement& p, int group, int row) const {
-        const db::Value& value = row < 0 ? data_.groupValue(group, p.column)
-                                         : data_.detailValue(group, row, p.column);
+        const db::Value& value =
+            row < 0 ? data_.groupValue(group, p.column) : data_.detailValue(group, row, p.column);
         return p.element->format == ReportFormat::Money ? formatMoney(value) : value.toText();
     }
 
@@ -163,8 +164,8 @@ class LayoutRun {
         int growFrom = band.height;
         for (const PreparedElement& p : band.elements) {
             const ReportElement& element = *p.element;
-            PageItem item{PageItem::Kind::Text, element.place, {}, element.font,
-                          element.alignment, element.colour};
+            PageItem item{PageItem::Kind::Text, element.place,     {},
+                          element.font,         element.alignment, element.colour};
             bool pageNumber = false;
             switch (element.kind) {
             case ReportElement::Kind::Label:
@@ -196,8 +197,8 @@ class LayoutRun {
                 for (const QString& line : lines) {
                     PageItem lineItem = item;
                     lineItem.text = line;
-                    lineItem.place = QRect(element.place.left(), top, element.place.width(),
-                                           p.lineHeight);
+                    lineItem.place =
+                        QRect(element.place.left(), top, element.place.width(), p.lineHeight);
                     top += p.lineHeight;
                     add(filled, std::move(lineItem), true, false);
                 }
@@ -269,8 +270,7 @@ class LayoutRun {
     void put(FilledBand& band, int from, int to, bool last) {
         ReportPage& page = document_.pages.back();
         const int pageIndex = int(document_.pages.size()) - 1;
-        page.bands.push_back(
-            PlacedBand{band.prepared->kind, band.group, band.row, y_, to - from});
+        page.bands.push_back(PlacedBand{band.prepared->kind, band.group, band.row, y_, to - from});
         for (std::size_t i = 0; i < band.items.size(); ++i) {
             PageItem& item = band.items[i];
             const int top = item.place.top();

@@ -73,8 +73,7 @@ void paintDocument(QPainter& painter, QPagedPaintDevice& device, const ReportDoc
 bool writePdf(const ReportDefinition& definition, const ReportData& data, const QString& fileName,
               QString* error) {
     const QPageLayout page = defaultPageLayout();
-    const ReportDocument document =
-        ReportLayouter(definition, printableTwips(page)).layout(data);
+    const ReportDocument document = ReportLayouter(definition, printableTwips(page)).layout(data);
     QPdfWriter writer(fileName);
     writer.setPageLayout(page);
     writer.setTitle(definition.caption);

@@ -51,8 +51,8 @@ ReportElement money(QRect place, const QString& column) {
 ReportElement notes() {
     ReportFont italic;
     italic.italic = true;
-    ReportElement element = field(QRect(2025, 240, 5910, 240), QStringLiteral("ItemNameDetail"),
-                                  italic);
+    ReportElement element =
+        field(QRect(2025, 240, 5910, 240), QStringLiteral("ItemNameDetail"), italic);
     element.colour = kNotesGrey;
     element.canGrow = true;
     return element;
@@ -88,30 +88,29 @@ ReportBand estimatedTotal() {
     ReportElement sum = field(QRect(6510, 30, 1380, 210), QStringLiteral("subtotal"), bold(),
                               Qt::AlignLeft, ReportFormat::Money);
     sum.kind = Kind::Sum;
-    return ReportBand{360,
-                      {label(QRect(5235, 30, 1200, 180), QStringLiteral("Estimated total:"), {},
-                             Qt::AlignRight),
-                       sum}};
+    return ReportBand{
+        360,
+        {label(QRect(5235, 30, 1200, 180), QStringLiteral("Estimated total:"), {}, Qt::AlignRight),
+         sum}};
 }
 
 ReportDefinition shoppingListNormal() {
     ReportDefinition report;
-    report.reportHeader = {480, {label(QRect(15, 15, 1995, 450), QStringLiteral("Shopping List"),
-                                       titleFont())}};
+    report.reportHeader = {
+        480, {label(QRect(15, 15, 1995, 450), QStringLiteral("Shopping List"), titleFont())}};
     report.groupHeader = {405,
                           {headerBar(),
                            field(QRect(0, 30, 2520, 270), QStringLiteral("Store"), storeFont()),
                            label(QRect(7575, 90, 540, 240), QStringLiteral("Cpn?"))}};
-    report.detail = {495,
-                     {tickBox(),
-                      field(QRect(360, 0, 510, 240), QStringLiteral("QtyToBuy"), {},
-                            Qt::AlignRight),
-                      field(QRect(915, 0, 1080, 240), QStringLiteral("UnitOfPurchase")),
-                      field(QRect(2025, 0, 1890, 240), QStringLiteral("ItemName"), bold()),
-                      field(QRect(3945, 0, 1440, 240), QStringLiteral("Dept")),
-                      money(QRect(5415, 0, 1020, 240), QStringLiteral("Price")),
-                      money(QRect(6495, 0, 1080, 240), QStringLiteral("subtotal")),
-                      field(QRect(7605, 0, 360, 240), QStringLiteral("Coupon")), notes()}};
+    report.detail = {
+        495,
+        {tickBox(), field(QRect(360, 0, 510, 240), QStringLiteral("QtyToBuy"), {}, Qt::AlignRight),
+         field(QRect(915, 0, 1080, 240), QStringLiteral("UnitOfPurchase")),
+         field(QRect(2025, 0, 1890, 240), QStringLiteral("ItemName"), bold()),
+         field(QRect(3945, 0, 1440, 240), QStringLiteral("Dept")),
+         money(QRect(5415, 0, 1020, 240), QStringLiteral("Price")),
+         money(QRect(6495, 0, 1080, 240), QStringLiteral("subtotal")),
+         field(QRect(7605, 0, 360, 240), QStringLiteral("Coupon")), notes()}};
     report.groupFooter = {60, {}};
     report.pageFooter = pageFooter(360);
     report.reportFooter = estimatedTotal();
@@ -120,24 +119,23 @@ ReportDefinition shoppingListNormal() {
 
 ReportDefinition shoppingListCondensed() {
     ReportDefinition report;
-    report.reportHeader = {390, {label(QRect(15, 15, 1995, 360), QStringLiteral("Shopping List"),
-                                       titleFont())}};
+    report.reportHeader = {
+        390, {label(QRect(15, 15, 1995, 360), QStringLiteral("Shopping List"), titleFont())}};
     report.groupHeader = {345,
                           {headerBar(),
                            field(QRect(0, 30, 2520, 270), QStringLiteral("Store"), storeFont()),
                            label(QRect(5385, 135, 840, 210), QStringLiteral("Price Per")),
                            label(QRect(6465, 135, 840, 210), QStringLiteral("Subtotal")),
                            label(QRect(7665, 135, 450, 210), QStringLiteral("Cpn?"))}};
-    report.detail = {255,
-                     {tickBox(),
-                      field(QRect(300, 0, 510, 240), QStringLiteral("QtyToBuy"), {},
-                            Qt::AlignRight),
-                      field(QRect(915, 0, 1080, 240), QStringLiteral("UnitOfPurchase")),
-                      field(QRect(2025, 0, 1890, 240), QStringLiteral("ItemName"), bold()),
-                      field(QRect(3945, 0, 1440, 240), QStringLiteral("Dept")),
-                      money(QRect(5415, 0, 1020, 240), QStringLiteral("Price")),
-                      money(QRect(6495, 0, 1110, 240), QStringLiteral("subtotal")),
-                      field(QRect(7635, 0, 300, 240), QStringLiteral("Coupon"))}};
+    report.detail = {
+        255,
+        {tickBox(), field(QRect(300, 0, 510, 240), QStringLiteral("QtyToBuy"), {}, Qt::AlignRight),
+         field(QRect(915, 0, 1080, 240), QStringLiteral("UnitOfPurchase")),
+         field(QRect(2025, 0, 1890, 240), QStringLiteral("ItemName"), bold()),
+         field(QRect(3945, 0, 1440, 240), QStringLiteral("Dept")),
+         money(QRect(5415, 0, 1020, 240), QStringLiteral("Price")),
+         money(QRect(6495, 0, 1110, 240), QStringLiteral("subtotal")),
+         field(QRect(7635, 0, 300, 240), QStringLiteral("Coupon"))}};
     report.groupFooter = {60, {}};
     report.pageFooter = pageFooter(120);
     report.reportFooter = estimatedTotal();
@@ -146,19 +144,18 @@ ReportDefinition shoppingListCondensed() {
 
 ReportDefinition masterCatalog() {
     ReportDefinition report;
-    report.reportHeader = {480, {label(QRect(15, 15, 2925, 450), QStringLiteral("Master Catalog"),
-                                       titleFont())}};
-    report.groupHeader = {405,
-                          {headerBar(),
-                           field(QRect(6435, 30, 1440, 240), QStringLiteral("Store"))}};
-    report.detail = {525,
-                     {tickBox(),
-                      field(QRect(315, 0, 570, 240), QStringLiteral("QtyToBuy"), {},
-                            Qt::AlignHCenter),
-                      field(QRect(915, 0, 1080, 240), QStringLiteral("UnitOfPurchase")),
-                      field(QRect(2025, 0, 1890, 240), QStringLiteral("ItemName"), bold()),
-                      field(QRect(3945, 0, 1440, 240), QStringLiteral("Dept")),
-                      money(QRect(5415, 0, 1020, 240), QStringLiteral("Price")), notes()}};
+    report.reportHeader = {
+        480, {label(QRect(15, 15, 2925, 450), QStringLiteral("Master Catalog"), titleFont())}};
+    report.groupHeader = {
+        405, {headerBar(), field(QRect(6435, 30, 1440, 240), QStringLiteral("Store"))}};
+    report.detail = {
+        525,
+        {tickBox(),
+         field(QRect(315, 0, 570, 240), QStringLiteral("QtyToBuy"), {}, Qt::AlignHCenter),
+         field(QRect(915, 0, 1080, 240), QStringLiteral("UnitOfPurchase")),
+         field(QRect(2025, 0, 1890, 240), QStringLiteral("ItemName"), bold()),
+         field(QRect(3945, 0, 1440, 240), QStringLiteral("Dept")),
+         money(QRect(5415, 0, 1020, 240), QStringLiteral("Price")), notes()}};
     report.groupFooter = {60, {}};
     report.pageFooter = pageFooter(120);
     report.reportFooter = {360, {}};
@@ -187,8 +184,8 @@ QStringList names() {
 }
 
 std::optional<ReportKind> fromName(const QString& text) {
-    for (const ReportKind kind : {ReportKind::ShoppingListNormal,
-                                  ReportKind::ShoppingListCondensed, ReportKind::MasterCatalog})
+    for (const ReportKind kind : {ReportKind::ShoppingListNormal, ReportKind::ShoppingListCondensed,
+                                  ReportKind::MasterCatalog})
         if (name(kind).compare(text, Qt::CaseInsensitive) == 0)
             return kind;
     return std::nullopt;
@@ -217,9 +214,8 @@ ReportData read(DataEnvironment1& data, ReportKind kind) {
     ResultSet& groups =
         catalog ? data.rsMasterCatalog_Grouping() : data.rsCommand2ShoppingList_Grouping();
     groups.open();
-    return ReportData::fromGroupedResultSet(groups, catalog
-                                                        ? QStringLiteral("MasterCatalog")
-                                                        : QStringLiteral("Command2ShoppingList"));
+    return ReportData::fromGroupedResultSet(
+        groups, catalog ? QStringLiteral("MasterCatalog") : QStringLiteral("Command2ShoppingList"));
 }
 
 QString nothingToPrint(ReportKind kind) {

@@ -39,18 +39,18 @@ frmPrintDialog::frmPrintDialog(DataEnvironment1& data, platform::Services& servi
     Option2 = make<QRadioButton>(Frame1, QStringLiteral("Option2"),
                                  QStringLiteral("Shopping List (Condensed)"),
                                  twips::rect(240, 840, 3615, 375));
-    Option3 = make<QRadioButton>(Frame1, QStringLiteral("Option3"),
-                                 QStringLiteral("Master Catalog"),
-                                 twips::rect(240, 1320, 3615, 375));
+    Option3 =
+        make<QRadioButton>(Frame1, QStringLiteral("Option3"), QStringLiteral("Master Catalog"),
+                           twips::rect(240, 1320, 3615, 375));
     Option1->setChecked(true);
 
-    OKButton = make<QPushButton>(this, QStringLiteral("OKButton"),
-                                 QStringLiteral("&Print Preview..."),
-                                 twips::rect(4260, 240, 1755, 375));
+    OKButton =
+        make<QPushButton>(this, QStringLiteral("OKButton"), QStringLiteral("&Print Preview..."),
+                          twips::rect(4260, 240, 1755, 375));
     OKButton->setDefault(true);
     OKButton->setAutoDefault(true);
-    CancelButton = make<QPushButton>(this, QStringLiteral("CancelButton"),
-                                     QStringLiteral("Cancel"), twips::rect(4260, 720, 1755, 375));
+    CancelButton = make<QPushButton>(this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"),
+                                     twips::rect(4260, 720, 1755, 375));
     CancelButton->setAutoDefault(false);
 
     connect(OKButton, &QPushButton::clicked, this, &frmPrintDialog::previewChosenReport);
@@ -72,12 +72,11 @@ void frmPrintDialog::previewChosenReport() {
         data_.Connection1().ensureOpen();
         rows = ShoppingReports::read(data_, kind);
     } catch (const db::DbError& error) {
-        services_.messageBox.show(
-            QStringLiteral("The report cannot be made.\n\nError %1: %2")
-                .arg(error.code())
-                .arg(error.message()),
-            QStringLiteral("Basketeer"), platform::MessageButtons::Ok,
-            platform::MessageIcon::Critical);
+        services_.messageBox.show(QStringLiteral("The report cannot be made.\n\nError %1: %2")
+                                      .arg(error.code())
+                                      .arg(error.message()),
+                                  QStringLiteral("Basketeer"), platform::MessageButtons::Ok,
+                                  platform::MessageIcon::Critical);
         return;
     }
     if (rows.totalRows() == 0)

@@ -18,8 +18,7 @@ struct Services;
 class frmPrintDialog : public QDialog {
     Q_OBJECT
   public:
-    frmPrintDialog(DataEnvironment1& data, platform::Services& services,
-                   QWidget* parent = nullptr);
+    frmPrintDialog(DataEnvironment1& data, platform::Services& services, QWidget* parent = nullptr);
 
     ReportKind chosenReport() const;
 

@@ -66,9 +66,9 @@ TEST_F(ReportCommandTest, EachReportIsWrittenToThePdfFileWithoutAnyWindow) {
         EXPECT_EQ(run({"--report", c.report, "--pdf", "out.pdf"}), 0) << errors.toStdString();
         const QStringList lines = pdfLines("out.pdf");
         for (const QString& line : c.expected)
-            EXPECT_TRUE(lines.contains(line)) << c.report.toStdString() << ": "
-                                              << line.toStdString() << "\n"
-                                              << lines.join('\n').toStdString();
+            EXPECT_TRUE(lines.contains(line))
+                << c.report.toStdString() << ": " << line.toStdString() << "\n"
+                << lines.join('\n').toStdString();
     }
 }
 

@@ -30,8 +30,7 @@ class ReportLayouterTest : public ::testing::Test {
                          {element(Kind::Field, {0, 0, 1000, 200}, "name"),
                           element(Kind::Field, {1000, 0, 500, 200}, "qty")}};
         report.groupFooter = {60, {}};
-        report.pageFooter = {200, {element(Kind::PageNumber, {0, 0, 3000, 200},
-                                           "Page %1 of %2")}};
+        report.pageFooter = {200, {element(Kind::PageNumber, {0, 0, 3000, 200}, "Page %1 of %2")}};
         report.reportFooter = {200, {element(Kind::Sum, {0, 0, 1000, 200}, "QTY")}};
     }
 
@@ -55,8 +54,8 @@ class ReportLayouterTest : public ::testing::Test {
                     continue;
                 EXPECT_GE(band.top, 0);
                 EXPECT_LE(band.top + band.height, kBodyBottom);
-                bands.append(QStringLiteral("%1:%2:%3").arg(int(band.kind)).arg(band.group).arg(
-                    band.row));
+                bands.append(
+                    QStringLiteral("%1:%2:%3").arg(int(band.kind)).arg(band.group).arg(band.row));
             }
             pages.push_back(bands);
         }
@@ -170,8 +169,8 @@ TEST_F(ReportLayouterTest, ANoteLongerThanAPageContinuesOnTheNextPages) {
     EXPECT_EQ(numbers.size(), qsizetype(document.pages.size()));
     QStringList body = lines;
     body.removeIf([](const QString& line) { return line.startsWith("Page "); });
-    const QStringList expected =
-        QStringList{"Title", "A", "A1|1"} + wrapped + QStringList{"A2|2"} + wrapped + QStringList{"3"};
+    const QStringList expected = QStringList{"Title", "A", "A1|1"} + wrapped + QStringList{"A2|2"} +
+                                 wrapped + QStringList{"3"};
     EXPECT_EQ(body, expected);
 }
 

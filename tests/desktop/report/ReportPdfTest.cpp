@@ -24,9 +24,9 @@ TEST_F(ReportPdfTest, TheShoppingListIsWrittenToPdfAsLaidOut) {
                                         pdf, &error))
         << error.toStdString();
     const QStringList lines = simplifiedLines(pdfText(pdf));
-    EXPECT_EQ(lines.mid(0, 4), (QStringList{"Shopping List", "Cpn?",
-                                            "1 box Tea Drinks #1 $4.00 $4.00 0",
-                                            "2 bar Soap Household $1.00 $2.00 0"}));
+    EXPECT_EQ(lines.mid(0, 4),
+              (QStringList{"Shopping List", "Cpn?", "1 box Tea Drinks #1 $4.00 $4.00 0",
+                           "2 bar Soap Household $1.00 $2.00 0"}));
     EXPECT_TRUE(lines.contains("2 gal Milk Dairy $3.50 $7.00 0"));
     EXPECT_TRUE(lines.contains("2% fat"));
     EXPECT_TRUE(lines.contains("Estimated total: $15.00"));
@@ -55,10 +55,9 @@ TEST_F(ReportPdfTest, ALongCatalogTakesSeveralNumberedPages) {
 
 TEST_F(ReportPdfTest, AFileThatCannotBeWrittenIsReported) {
     QString error;
-    EXPECT_FALSE(ReportPainter::writePdf(
-        ShoppingReports::definition(ReportKind::MasterCatalog),
-        ShoppingReports::read(data, ReportKind::MasterCatalog),
-        folder.path("no such folder/catalog.pdf"), &error));
+    EXPECT_FALSE(ReportPainter::writePdf(ShoppingReports::definition(ReportKind::MasterCatalog),
+                                         ShoppingReports::read(data, ReportKind::MasterCatalog),
+                                         folder.path("no such folder/catalog.pdf"), &error));
     EXPECT_TRUE(error.contains("no such folder/catalog.pdf"));
 }
 

@@ -1,7 +1,7 @@
+#include "desktop/report/ShoppingReports.h"
 #include "desktop/report/MoneyFormat.h"
 #include "desktop/report/ReportLayouter.h"
 #include "desktop/report/ReportPainter.h"
-#include "desktop/report/ShoppingReports.h"
 #include "platform/db/DbError.h"
 #include "tests/desktop/data/DesktopDataFixture.h"
 #include "tests/desktop/report/ReportTexts.h"
@@ -17,9 +17,15 @@ TEST(MoneyFormatTest, DollarsWithGroupingAndTwoDecimals) {
         db::Value value;
         QString text;
     } cases[] = {
-        {3.5, "$3.50"},          {0, "$0.00"},      {1234567.891, "$1,234,567.89"},
-        {-2.5, "-$2.50"},        {-0.001, "$0.00"}, {"12.345", "$12.35"},
-        {db::Value(), ""},       {"", ""},          {"n/a", "n/a"},
+        {3.5, "$3.50"},
+        {0, "$0.00"},
+        {1234567.891, "$1,234,567.89"},
+        {-2.5, "-$2.50"},
+        {-0.001, "$0.00"},
+        {"12.345", "$12.35"},
+        {db::Value(), ""},
+        {"", ""},
+        {"n/a", "n/a"},
         {qint64(1000), "$1,000.00"},
     };
     for (const auto& c : cases)
@@ -30,9 +36,9 @@ class ShoppingReportsTest : public DesktopDataFixture {
   protected:
     QStringList lines(ReportKind kind) {
         const ReportDefinition report = ShoppingReports::definition(kind);
-        return documentLines(
-            ReportLayouter(report, ReportPainter::printableTwips(ReportPainter::defaultPageLayout()))
-                .layout(ShoppingReports::read(data, kind)));
+        return documentLines(ReportLayouter(report, ReportPainter::printableTwips(
+                                                        ReportPainter::defaultPageLayout()))
+                                 .layout(ShoppingReports::read(data, kind)));
     }
 };
 
@@ -69,21 +75,20 @@ TEST_F(ShoppingReportsTest, TheCondensedListHasColumnCaptionsAndNoNotes) {
 }
 
 TEST_F(ShoppingReportsTest, TheCatalogShowsEveryItemByStoreWithoutTotals) {
-    EXPECT_EQ(lines(ReportKind::MasterCatalog),
-              (QStringList{
-                  "Master Catalog",
-                  "1|box|Tea|Drinks #1|$4.00",
-                  "2|bar|Soap|Household|$1.00",
-                  "Kroger",
-                  "0|lb|apples|Produce|$1.25",
-                  "3|lb|Apricots|produce",
-                  "2|gal|Milk|Dairy|$3.50",
-                  "2% fat",
-                  "Trader Joe's",
-                  "1|loaf|Bread|Bakery|$2.00",
-                  "0|can|Peas_50%|50% off_*|$0.99",
-                  "Page 1 of 1",
-              }));
+    EXPECT_EQ(lines(ReportKind::MasterCatalog), (QStringList{
+                                                    "Master Catalog",
+                                                    "1|box|Tea|Drinks #1|$4.00",
+                                                    "2|bar|Soap|Household|$1.00",
+                                                    "Kroger",
+                                                    "0|lb|apples|Produce|$1.25",
+                                                    "3|lb|Apricots|produce",
+                                                    "2|gal|Milk|Dairy|$3.50",
+                                                    "2% fat",
+                                                    "Trader Joe's",
+                                                    "1|loaf|Bread|Bakery|$2.00",
+                                                    "0|can|Peas_50%|50% off_*|$0.99",
+                                                    "Page 1 of 1",
+                                                }));
 }
 
 TEST_F(ShoppingReportsTest, AnEmptyListPrintsItsHeaderAndAZeroTotal) {
@@ -146,7 +151,8 @@ TEST_F(OddItemsTest, NamesAndNotesPrintAsStoredAndLongNotesWrap) {
     for (const ReportKind kind : {ReportKind::ShoppingListNormal, ReportKind::MasterCatalog}) {
         const ReportDefinition report = ShoppingReports::definition(kind);
         const ReportDocument document =
-            ReportLayouter(report, ReportPainter::printableTwips(ReportPainter::defaultPageLayout()))
+            ReportLayouter(report,
+                           ReportPainter::printableTwips(ReportPainter::defaultPageLayout()))
                 .layout(ShoppingReports::read(data, kind));
         const QStringList lines = documentLines(document);
         EXPECT_TRUE(lines.contains("Käse & Co"));
@@ -154,9 +160,9 @@ TEST_F(OddItemsTest, NamesAndNotesPrintAsStoredAndLongNotesWrap) {
             return line.contains("Ben & Jerry's \"Chunky\" <b>");
         }));
         EXPECT_TRUE(lines.contains("שלום עולם 🍎"));
-        const QStringList wrapped = ReportLayouter::wrap(
-            QString("very long note ").repeated(40).trimmed(), report.detail.elements.back().font,
-            5910);
+        const QStringList wrapped =
+            ReportLayouter::wrap(QString("very long note ").repeated(40).trimmed(),
+                                 report.detail.elements.back().font, 5910);
         ASSERT_GT(wrapped.size(), 3);
         EXPECT_EQ(lines.mid(lines.indexOf("1|Flour") + 1, wrapped.size()), wrapped);
         // The detail band grew by the lines beyond the first.
@@ -170,7 +176,8 @@ TEST_F(OddItemsTest, NamesAndNotesPrintAsStoredAndLongNotesWrap) {
 TEST_F(ShoppingReportsTest, PaintedPagesShowTheTickBoxesAndTheGreyBar) {
     const ReportDefinition report = ShoppingReports::definition(ReportKind::ShoppingListNormal);
     const ReportDocument document =
-        ReportLayouter(report, QSize(8000, 4000)).layout(ShoppingReports::read(data, ReportKind::ShoppingListNormal));
+        ReportLayouter(report, QSize(8000, 4000))
+            .layout(ShoppingReports::read(data, ReportKind::ShoppingListNormal));
     // 1440 twips to 144 pixels: a twip is a tenth of a pixel.
     QImage image(800, 400, QImage::Format_RGB32);
     image.fill(Qt::white);

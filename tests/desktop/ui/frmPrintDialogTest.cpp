@@ -1,5 +1,5 @@
-#include "desktop/ui/ReportPreview.h"
 #include "desktop/ui/frmPrintDialog.h"
+#include "desktop/ui/ReportPreview.h"
 #include "tests/desktop/data/DesktopDataFixture.h"
 #include "tests/desktop/report/ReportTexts.h"
 #include "tests/support/FakeServices.h"
@@ -29,9 +29,8 @@ class frmPrintDialogTest : public DesktopDataFixture {
     // middle.
     void click(const QString& name) {
         QAbstractButton* button = control<QAbstractButton>(name);
-        const QPoint where = qobject_cast<QRadioButton*>(button)
-                                 ? QPoint(8, button->height() / 2)
-                                 : button->rect().center();
+        const QPoint where = qobject_cast<QRadioButton*>(button) ? QPoint(8, button->height() / 2)
+                                                                 : button->rect().center();
         QTest::mouseClick(button, Qt::LeftButton, {}, where);
     }
 
@@ -130,7 +129,8 @@ TEST_F(frmPrintDialogTest, AListThatCannotBeOpenedIsReportedAndNothingIsPreviewe
     const FakeServices::Message& message = fake.messages().front();
     EXPECT_EQ(message.caption, "Basketeer");
     EXPECT_EQ(message.icon, platform::MessageIcon::Critical);
-    EXPECT_TRUE(message.text.startsWith("The report cannot be made.")) << message.text.toStdString();
+    EXPECT_TRUE(message.text.startsWith("The report cannot be made."))
+        << message.text.toStdString();
     EXPECT_TRUE(message.text.contains(broken));
     EXPECT_TRUE(dialog.isVisible());
 }
@@ -154,7 +154,8 @@ TEST_F(frmPrintDialogTest, LooksLikeADialog) {
     const QList<QWidget*> controls{control<QWidget>("Frame1"), control<QWidget>("OKButton"),
                                    control<QWidget>("CancelButton")};
     for (QWidget* widget : controls)
-        EXPECT_TRUE(dialog.rect().contains(widget->geometry())) << widget->objectName().toStdString();
+        EXPECT_TRUE(dialog.rect().contains(widget->geometry()))
+            << widget->objectName().toStdString();
     EXPECT_FALSE(controls[0]->geometry().intersects(controls[1]->geometry()));
     EXPECT_FALSE(controls[1]->geometry().intersects(controls[2]->geometry()));
     if (!grabDir.isEmpty()) {
