@@ -36,8 +36,7 @@ void preferOffscreen(int argc, char** argv) {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--report") == 0 || std::strncmp(argv[i], "--report=", 9) == 0 ||
-            std::strcmp(argv[i], "-report") == 0) {
+        if (std::strcmp(argv[i], "--report") == 0 || std::strncmp(argv[i], "--report=", 9) == 0) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
             return;
         }
