@@ -87,7 +87,8 @@ TEST_F(frmPrintDialogTest, PrintPreviewShowsTheChosenReportBesideTheDialog) {
 TEST_F(frmPrintDialogTest, TwoPreviewsKeepTheDataEachReadAtItsOwnPreview) {
     click("OKButton");
     data.Connection1().execute("update shoppinglists set qtytobuy = 4 where itemname = 'apples'");
-    click("OKButton");
+    // Enter presses the default button.
+    QTest::keyClick(&dialog, Qt::Key_Return);
     ASSERT_EQ(previews().size(), 2);
     ReportPreview* before = previews()[0];
     ReportPreview* after = previews()[1];
