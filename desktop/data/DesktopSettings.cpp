@@ -69,3 +69,7 @@ QString DesktopSettings::sync() const {
 void DesktopSettings::setSync(const QString& value) {
     setText(kSync, value);
 }
+
+QString DesktopSettings::makerSite() const {
+    return store_->value(QStringLiteral("Web/MakerSite")).toString();
+}

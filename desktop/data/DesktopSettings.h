@@ -38,6 +38,9 @@ class DesktopSettings {
     QString sync() const;
     void setSync(const QString& value);
 
+    // The maker's web site, from the key "Web/MakerSite"; empty when not set.
+    QString makerSite() const;
+
   private:
     QString text(const QString& key) const;
     void setText(const QString& key, const QString& value);

@@ -1,27 +1,50 @@
 #include "desktop/program/DeskbridgeProgram.h"
 
+#include "desktop/ui/CompanionSounds.h"
+#include "desktop/ui/CompanionWindows.h"
+#include "platform/app/GuardedApplication.h"
 #include "platform/db/DbError.h"
 #include "platform/services/Services.h"
 
-DeskbridgeProgram::DeskbridgeProgram(platform::Services& services, ApplicationFolder folder,
-                                     const QString& settingsFile)
-    : services_(services), folder_(std::move(folder)), settings_(settingsFile),
-      data_(settings_, folder_.path()) {}
+#include <QCoreApplication>
 
-bool DeskbridgeProgram::start() {
+DeskbridgeProgram::DeskbridgeProgram(platform::Services& services, ApplicationFolder folder,
+                                     const QString& settingsFile,
+                                     std::function<void()> endProgram)
+    : services_(services), folder_(std::move(folder)), settings_(settingsFile),
+      data_(settings_, folder_.path()), endProgram_(std::move(endProgram)) {
+    if (!endProgram_)
+        endProgram_ = [] { QCoreApplication::exit(0); };
+}
+
+DeskbridgeProgram::~DeskbridgeProgram() = default;
+
+bool DeskbridgeProgram::prepare() {
     if (!folder_.makeWorkingFolder()) {
         reportError(0, QStringLiteral("The application folder \"%1\" cannot be made or entered.")
                            .arg(folder_.path()));
         return false;
     }
     data_.resolveDatabasePath();
-    try {
-        data_.Connection1().ensureOpen();
-    } catch (const db::DbError& error) {
-        reportError(error.code(), error.message());
-        return false;
-    }
+    CompanionSounds::putMissing(folder_);
     return true;
+}
+
+void DeskbridgeProgram::showWindows(int splashInterval) {
+    if (!windows_)
+        windows_ = std::make_unique<CompanionWindows>(data_, services_, endProgram_,
+                                                      splashInterval);
+    windows_->start();
+}
+
+void DeskbridgeProgram::reportUnhandled(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DbError& dbError) {
+        reportError(dbError.code(), dbError.message());
+    } catch (...) {
+        reportError(0, platform::GuardedApplication::describe(std::current_exception()));
+    }
 }
 
 void DeskbridgeProgram::reportError(int number, const QString& description) {

@@ -1,6 +1,7 @@
 #include "tools/devicefiles/DeviceFiles.h"
 #include "tools/devicefiles/DeviceFileWriter.h"
-#include "tools/devicefiles/WaveSynth.h"
+#include "platform/sound/Chimes.h"
+#include "platform/sound/WaveSynth.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -75,17 +76,18 @@ TEST(WaveSynth, WaveFileHeaderDescribes16BitMonoPcm) {
 }
 
 // Each sound: its length, a peak at 80 % of full scale, and no click at either end.
-TEST(WaveSynth, TheFourSoundsAreShortCleanAndNotClipped) {
+TEST(WaveSynth, TheSoundsAreShortCleanAndNotClipped) {
     struct Case {
         const char* name;
         QByteArray bytes;
         double shortest, longest;
     };
     const Case cases[] = {
-        {"SHOPLAUNCH1", devicefiles::launchSound(), 0.6, 1.5},
-        {"MENUPOP", devicefiles::menuPopSound(), 0.03, 0.2},
-        {"DEFAULT", devicefiles::defaultSound(), 0.03, 0.2},
-        {"BUTTONDING", devicefiles::buttonDingSound(), 0.05, 0.35},
+        {"SHOPLAUNCH1", chimes::launch(), 0.6, 1.5},
+        {"MENUPOP", chimes::pop(), 0.03, 0.2},
+        {"DEFAULT", chimes::blip(), 0.03, 0.2},
+        {"BUTTONDING", chimes::ding(), 0.05, 0.35},
+        {"SYNCCONFIRM", chimes::syncConfirm(), 0.5, 1.2},
     };
     for (const Case& c : cases) {
         const Wave wave(c.bytes);
@@ -170,7 +172,7 @@ TEST_F(DeviceFileWriterTest, KeepsTheUsersFilesUnlessReplacingIsAsked) {
 
     outcome = writer().write(devicefiles::deviceFiles(), true);
     EXPECT_EQ(outcome.written.size(), 6);
-    EXPECT_EQ(read(own), devicefiles::buttonDingSound());
+    EXPECT_EQ(read(own), chimes::ding());
 }
 
 TEST_F(DeviceFileWriterTest, ReportsAFolderThatCannotBeMade) {

@@ -15,10 +15,4 @@ struct DeviceFile {
 
 QList<DeviceFile> deviceFiles();
 
-// The sounds, as wave files.
-QByteArray launchSound();     // the program starts: a rising four-note chime
-QByteArray menuPopSound();    // one more of an item: a short rising pop
-QByteArray defaultSound();    // one less of an item: a short falling blip
-QByteArray buttonDingSound(); // a picture button or a tick: a light ding
-
 } // namespace devicefiles

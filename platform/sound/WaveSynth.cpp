@@ -1,4 +1,4 @@
-#include "tools/devicefiles/WaveSynth.h"
+#include "platform/sound/WaveSynth.h"
 
 #include <QtEndian>
 

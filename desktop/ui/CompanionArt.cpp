@@ -1,0 +1,168 @@
+#include "desktop/ui/CompanionArt.h"
+
+#include "desktop/ui/DesktopFont.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace CompanionArt {
+namespace {
+
+const QColor kLeaf(0x2e, 0x8b, 0x57);
+const QColor kDeepLeaf(0x1d, 0x5e, 0x3a);
+const QColor kFrame(0x3a, 0x40, 0x48);
+const QColor kScreen(0xf4, 0xf8, 0xf2);
+const QColor kInk(0x40, 0x46, 0x4d);
+const QColor kTomato(0xe0, 0x4b, 0x3a);
+
+// A line of the list on the screen: a box, ticked or not, and a bar for the item's name.
+void paintListLine(QPainter& painter, const QRectF& line, bool ticked) {
+    const qreal box = line.height();
+    const QRectF check(line.left(), line.top(), box, box);
+    painter.setPen(QPen(kInk, box * 0.12));
+    painter.setBrush(Qt::white);
+    painter.drawRect(check);
+    if (ticked) {
+        QPainterPath tick;
+        tick.moveTo(check.left() + box * 0.18, check.top() + box * 0.55);
+        tick.lineTo(check.left() + box * 0.42, check.top() + box * 0.80);
+        tick.lineTo(check.left() + box * 0.88, check.top() + box * 0.15);
+        painter.setPen(QPen(kLeaf, box * 0.22, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(tick);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ticked ? QColor(0xa8, 0xb4, 0xae) : kInk);
+    painter.drawRoundedRect(QRectF(line.left() + box * 1.6, line.top() + box * 0.3,
+                                   line.width() - box * 1.6, box * 0.4),
+                            box * 0.2, box * 0.2);
+}
+
+} // namespace
+
+void paintEmblem(QPainter& painter, const QRectF& box) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.topLeft());
+    painter.scale(box.width() / 100.0, box.height() / 100.0);
+
+    // The desktop screen on its stand.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kFrame);
+    painter.drawRoundedRect(QRectF(4, 10, 72, 54), 5, 5);
+    painter.drawRect(QRectF(34, 64, 12, 10));
+    painter.drawRoundedRect(QRectF(22, 73, 36, 6), 3, 3);
+    painter.setBrush(kScreen);
+    painter.drawRect(QRectF(9, 15, 62, 44));
+    paintListLine(painter, QRectF(15, 20, 48, 8), true);
+    paintListLine(painter, QRectF(15, 32, 48, 8), false);
+    paintListLine(painter, QRectF(15, 44, 40, 8), false);
+
+    // The handheld in its cradle, in front of the screen's lower right corner.
+    painter.setBrush(kDeepLeaf);
+    painter.drawRoundedRect(QRectF(60, 84, 34, 10), 3, 3);
+    QLinearGradient body(QPointF(64, 40), QPointF(90, 90));
+    body.setColorAt(0, kLeaf.lighter(115));
+    body.setColorAt(1, kLeaf);
+    painter.setBrush(body);
+    painter.setPen(QPen(kDeepLeaf, 1.5));
+    painter.drawRoundedRect(QRectF(64, 40, 26, 48), 5, 5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kScreen);
+    painter.drawRect(QRectF(68, 45, 18, 26));
+    painter.setBrush(kTomato);
+    painter.drawEllipse(QRectF(70.5, 48, 6, 6));
+    painter.setBrush(kInk);
+    painter.drawRect(QRectF(70, 57, 14, 2));
+    painter.drawRect(QRectF(70, 62, 10, 2));
+    painter.setBrush(kDeepLeaf);
+    painter.drawEllipse(QRectF(74, 75, 6, 6));
+    painter.restore();
+}
+
+QImage paintIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient tile(QPointF(0, 0), QPointF(0, size));
+    tile.setColorAt(0, QColor(0xe6, 0xf4, 0xea));
+    tile.setColorAt(1, QColor(0xbf, 0xe3, 0xc9));
+    painter.setBrush(tile);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(0, 0, size, size), size * 0.18, size * 0.18);
+    paintEmblem(painter, QRectF(size * 0.06, size * 0.04, size * 0.88, size * 0.88));
+    return image;
+}
+
+QIcon windowIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(paintIcon(size)));
+    return icon;
+}
+
+QImage paintSplash() {
+    QImage image(kSplashSize, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QLinearGradient sky(QPointF(0, 0), QPointF(0, kSplashSize.height()));
+    sky.setColorAt(0, QColor(0xf7, 0xfb, 0xf6));
+    sky.setColorAt(1, QColor(0xd5, 0xec, 0xdb));
+    painter.fillRect(image.rect(), sky);
+    painter.fillRect(QRect(0, 0, kSplashSize.width(), 6), kLeaf);
+
+    paintEmblem(painter, QRectF(18, 30, 150, 150));
+
+    QFont title = desktopFont();
+    title.setPixelSize(34);
+    title.setBold(true);
+    painter.setFont(title);
+    painter.setPen(kDeepLeaf);
+    painter.drawText(QRectF(186, 46, 224, 44), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Basketeer"));
+    QFont subtitle = desktopFont();
+    subtitle.setPixelSize(20);
+    painter.setFont(subtitle);
+    painter.setPen(kInk);
+    painter.drawText(QRectF(188, 90, 224, 28), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("PC Companion"));
+    QFont line = desktopFont();
+    line.setPixelSize(12);
+    painter.setFont(line);
+    painter.drawText(QRectF(188, 126, 220, 36), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                     QStringLiteral("Your shopping list on your desktop\nand in your pocket."));
+
+    painter.setPen(QPen(QColor(0x9c, 0xc7, 0xa8), 1));
+    painter.drawLine(QPointF(0, kSplashSize.height() - 0.5),
+                     QPointF(kSplashSize.width(), kSplashSize.height() - 0.5));
+    return image;
+}
+
+QImage paintAbout() {
+    QImage image(kAboutSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintEmblem(painter, QRectF(4, 4, 88, 88));
+    QFont title = desktopFont();
+    title.setPixelSize(24);
+    title.setBold(true);
+    painter.setFont(title);
+    painter.setPen(kDeepLeaf);
+    painter.drawText(QRectF(104, 18, 212, 32), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Basketeer"));
+    QFont subtitle = desktopFont();
+    subtitle.setPixelSize(15);
+    painter.setFont(subtitle);
+    painter.setPen(kInk);
+    painter.drawText(QRectF(105, 50, 212, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("PC Companion"));
+    return image;
+}
+
+} // namespace CompanionArt

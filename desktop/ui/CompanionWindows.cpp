@@ -1,0 +1,101 @@
+#include "desktop/ui/CompanionWindows.h"
+
+#include "desktop/data/DataEnvironment1.h"
+#include "desktop/ui/frmAbout.h"
+#include "desktop/ui/frmGetData.h"
+#include "desktop/ui/frmOptions.h"
+
+CompanionWindows::CompanionWindows(DataEnvironment1& data, platform::Services& services,
+                                   std::function<void()> endProgram, int splashInterval)
+    : data_(data), services_(services), endProgram_(std::move(endProgram)),
+      splashInterval_(splashInterval), commands_(mainWindowCommands()) {}
+
+CompanionWindows::~CompanionWindows() {
+    for (const QPointer<QWidget>& window : madeAnew_)
+        delete window.data();
+    mainWindow_.reset();
+    splash_.reset();
+}
+
+// The grid editor, the print dialog, the synchronization set-up and the send are wired here;
+// until then their buttons and menu items stay disabled.
+UploadDownloadDialog::Commands CompanionWindows::mainWindowCommands() {
+    UploadDownloadDialog::Commands commands;
+    commands.getData = [this] { bringUp(getData()); };
+    commands.options = [this] { bringUp(options()); };
+    commands.about = [this] { bringUp(about()); };
+    return commands;
+}
+
+void CompanionWindows::start() {
+    if (!splash_) {
+        splash_ = std::make_unique<frmSplash>(data_.applicationFolder(), services_,
+                                              splashInterval_);
+        connect(splash_.get(), &frmSplash::timerFired, this, &CompanionWindows::showMainWindow);
+        connect(splash_.get(), &frmSplash::dismissed, this, &CompanionWindows::endProgram);
+    }
+    splash_->show();
+}
+
+UploadDownloadDialog& CompanionWindows::mainWindow() {
+    if (!mainWindow_) {
+        mainWindow_ = std::make_unique<UploadDownloadDialog>(data_, services_, commands_);
+        connect(mainWindow_.get(), &UploadDownloadDialog::syncSetupOffered, this,
+                &CompanionWindows::offerSyncSetup);
+        connect(mainWindow_.get(), &UploadDownloadDialog::closed, this,
+                &CompanionWindows::endProgram);
+    }
+    return *mainWindow_;
+}
+
+frmOptions& CompanionWindows::options() {
+    if (!options_) {
+        options_ = new frmOptions(data_, services_, &mainWindow());
+        connect(options_, &frmOptions::restartRequired, this, &CompanionWindows::endProgram);
+    }
+    return *options_;
+}
+
+frmGetData& CompanionWindows::getData() {
+    if (!getData_)
+        getData_ = new frmGetData(&mainWindow());
+    return *getData_;
+}
+
+frmAbout& CompanionWindows::about() {
+    if (!about_)
+        about_ = new frmAbout(&mainWindow());
+    return *about_;
+}
+
+void CompanionWindows::showMainWindow() {
+    bringUp(mainWindow());
+}
+
+// The set-up window is offered while synchronization has never been set up or declined.
+void CompanionWindows::offerSyncSetup() {
+    emit syncSetupOffered();
+    if (commands_.setupSync)
+        commands_.setupSync();
+}
+
+void CompanionWindows::bringUp(QWidget& window) {
+    window.show();
+    window.activateWindow();
+}
+
+void CompanionWindows::endProgram() {
+    for (const QPointer<QWidget>& window : madeAnew_)
+        if (window)
+            window->hide();
+    if (mainWindow_) {
+        for (QWidget* child : mainWindow_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isWindow())
+                child->hide();
+        mainWindow_->hide();
+    }
+    if (splash_)
+        splash_->hide();
+    if (endProgram_)
+        endProgram_();
+}

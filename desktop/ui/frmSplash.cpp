@@ -1,0 +1,65 @@
+#include "desktop/ui/frmSplash.h"
+
+#include "desktop/data/ApplicationFolder.h"
+#include "desktop/data/SharedRoutines.h"
+#include "desktop/ui/CompanionArt.h"
+#include "desktop/ui/CompanionVersion.h"
+#include "desktop/ui/DesktopFont.h"
+#include "platform/services/Services.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+frmSplash::frmSplash(const QString& applicationFolder, platform::Services& services, int interval,
+                     QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("frmSplash"));
+    setFont(desktopFont());
+    setWindowIcon(CompanionArt::windowIcon());
+    setFocusPolicy(Qt::StrongFocus);
+
+    ApplicationFolder(applicationFolder).makeWorkingFolder();
+    PlayWave(services.sound, QStringLiteral("shoplaunch1.wav"));
+
+    const QImage picture = CompanionArt::paintSplash();
+    setFixedSize(picture.size());
+    Image1_ = new QLabel(this);
+    Image1_->setObjectName(QStringLiteral("Image1"));
+    Image1_->setPixmap(QPixmap::fromImage(picture));
+    Image1_->setGeometry(rect());
+
+    lblVersion_ = new QLabel(CompanionVersion::text(), this);
+    lblVersion_->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblVersion_->setGeometry(width() - 200, height() - 30, 188, 20);
+
+    Timer1_ = new QTimer(this);
+    Timer1_->setObjectName(QStringLiteral("Timer1"));
+    Timer1_->setInterval(interval);
+    connect(Timer1_, &QTimer::timeout, this, &frmSplash::onTimer);
+    Timer1_->start();
+}
+
+void frmSplash::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (const QScreen* shown = screen())
+        move(shown->availableGeometry().center() - rect().center());
+    activateWindow();
+    setFocus();
+}
+
+void frmSplash::onTimer() {
+    hide();
+    Timer1_->stop();
+    emit timerFired();
+}
+
+void frmSplash::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    Timer1_->stop();
+    close();
+    emit dismissed();
+}

@@ -1,0 +1,166 @@
+#include "desktop/ui/Twips.h"
+#include "desktop/ui/frmAbout.h"
+#include "desktop/ui/frmGetData.h"
+#include "desktop/ui/frmOptions.h"
+#include "tests/desktop/ui/CompanionFixture.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+
+namespace {
+
+using MainWindowTest = CompanionFixture;
+
+TEST_F(MainWindowTest, ControlsStandAtTheirPlacesAndKeepTheirWords) {
+    UploadDownloadDialog& main = shownMainWindow();
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Basketeer PC Companion"));
+    struct Control {
+        const char* name;
+        const char* text;
+        QRect twips;
+    };
+    const Control controls[] = {
+        {"Label9", "Basketeer Companion makes it easy to print your shopping list.",
+         {180, 120, 5055, 255}},
+        {"Label6", "Place your Pocket PC in its docking cradle.", {150, 405, 4095, 375}},
+        {"EditData", "Edit", {405, 780, 975, 375}},
+        {"Label10", "data on your desktop", {1485, 900, 2535, 375}},
+        {"btnGetData", "Print", {405, 1260, 975, 375}},
+        {"Label13", "a shopping list or report.", {1485, 1380, 2535, 375}},
+        {"lbl", "Help us make Basketeer even better! ", {3000, 1980, 2895, 255}},
+        {"btnCheckforUpgrade", "Check for Latest Version", {600, 2280, 2475, 375}},
+        {"SendMail", "Suggest a new feature", {3180, 2280, 2535, 375}},
+    };
+    QWidget* client = main.centralWidget();
+    for (const Control& c : controls) {
+        QWidget* widget = child(main, c.name);
+        ASSERT_NE(widget, nullptr);
+        const QString text = widget->property("text").toString();
+        EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.name;
+        EXPECT_EQ(widget->geometry(), twips::rect(c.twips.x(), c.twips.y(), c.twips.width(),
+                                                  c.twips.height()))
+            << c.name;
+        EXPECT_TRUE(widget->isVisible()) << c.name;
+        EXPECT_TRUE(client->rect().contains(widget->geometry())) << c.name;
+        // The words fit: a button's text leaves room for its frame.
+        const int room = qobject_cast<QPushButton*>(widget) ? widget->width() - 8 : widget->width();
+        EXPECT_LE(widget->fontMetrics().horizontalAdvance(text), room) << c.name;
+        EXPECT_LE(widget->fontMetrics().height(), widget->height()) << c.name;
+    }
+    auto* device = child<QLineEdit>(main, "txtPPCDB");
+    EXPECT_EQ(device->text(), QStringLiteral("\\Windows\\shoplistdata.cdb"));
+    EXPECT_EQ(main.deviceDatabasePath(), QStringLiteral("\\Windows\\shoplistdata.cdb"));
+    EXPECT_FALSE(device->isVisible());
+    EXPECT_EQ(device->geometry(), twips::rect(3480, 1620, 2475, 285));
+}
+
+TEST_F(MainWindowTest, MenusHoldTheirItemsAndWindowsNotYetAtHandAreDisabled) {
+    UploadDownloadDialog& main = shownMainWindow();
+    QStringList titles;
+    for (QAction* menu : main.menuBar()->actions())
+        titles.append(menu->menu()->objectName() + QLatin1Char(':') + menu->text());
+    EXPECT_EQ(titles, (QStringList{"FileMenu:&File", "Tools:&Tools", "HelpMenu:Help"}));
+    struct Item {
+        const char* menu;
+        const char* name;
+        const char* text;
+        bool enabled;
+    };
+    const Item items[] = {
+        {"FileMenu", "SetupSync", "Setup Synchronization...", false},
+        {"FileMenu", "GetData", "Get Data from Mobile Device", true},
+        {"FileMenu", "SendData", "Send Data to Mobile Device", false},
+        {"Tools", "Options", "Options...", true},
+        {"HelpMenu", "CheckForUpdates", "Check online for updates...", true},
+        {"HelpMenu", "SuggestMnu", "Suggest a new feature online...", true},
+        {"HelpMenu", "AboutBasketeer", "About Basketeer", true},
+    };
+    for (const Item& item : items) {
+        auto* menu = child<QMenu>(main, item.menu);
+        ASSERT_NE(menu, nullptr);
+        QAction* found = menu->findChild<QAction*>(QString::fromLatin1(item.name));
+        ASSERT_NE(found, nullptr) << item.name;
+        EXPECT_TRUE(menu->actions().contains(found)) << item.name;
+        EXPECT_EQ(found->text(), QString::fromLatin1(item.text));
+        EXPECT_EQ(found->isEnabled(), item.enabled) << item.name;
+    }
+    EXPECT_FALSE(child(main, "EditData")->isEnabled());
+    EXPECT_FALSE(child(main, "btnGetData")->isEnabled());
+}
+
+TEST_F(MainWindowTest, TheWebLinksOpenTheMakersPagesWithoutAWord) {
+    UploadDownloadDialog& main = shownMainWindow();
+    click(main, "btnCheckforUpgrade");
+    click(main, "SendMail");
+    action(main, "CheckForUpdates")->trigger();
+    action(main, "SuggestMnu")->trigger();
+    const QUrl update(QStringLiteral("https://www.example.com/basketeer/case.asp?choice=4.11"));
+    const QUrl feature(QStringLiteral("https://www.example.com/basketeer/faq_form.htm"));
+    EXPECT_EQ(fake.webPages(), (QList<QUrl>{update, feature, update, feature}));
+
+    // The site comes from the settings; a page the browser cannot open changes nothing.
+    QSettings(folder.settingsFile(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Web/MakerSite"), QStringLiteral("http://lists.example.net/"));
+    fake.failWebPages(true);
+    click(main, "btnCheckforUpgrade");
+    EXPECT_EQ(fake.webPages().last(),
+              QUrl(QStringLiteral("http://lists.example.net/case.asp?choice=4.11")));
+    EXPECT_TRUE(fake.messages().isEmpty());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(MainWindowTest, SetUpIsOfferedOnEachActivationUntilSynchronizationIsSetUpOrDeclined) {
+    QSignalSpy offers(&windows, &CompanionWindows::syncSetupOffered);
+    UploadDownloadDialog& main = shownMainWindow();
+    EXPECT_EQ(offers.size(), 1);
+
+    // Another program's window takes the focus; coming back offers again.
+    QWidget elsewhere;
+    const auto switchAway = [&] {
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    };
+    switchAway();
+    EXPECT_EQ(offers.size(), 2);
+
+    for (const QString& stored : {QStringLiteral("Cancelled"), database}) {
+        settings.setSync(stored);
+        switchAway();
+        EXPECT_EQ(offers.size(), 2) << stored.toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, WindowsAreMadeOnceAndClosingTheMainWindowEndsTheProgram) {
+    UploadDownloadDialog& main = shownMainWindow();
+    action(main, "Options")->trigger();
+    action(main, "GetData")->trigger();
+    action(main, "AboutBasketeer")->trigger();
+    frmOptions* options = &windows.options();
+    frmGetData* getData = &windows.getData();
+    frmAbout* about = &windows.about();
+    for (QWidget* window : {static_cast<QWidget*>(options), static_cast<QWidget*>(getData),
+                            static_cast<QWidget*>(about)}) {
+        EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_FALSE(window->isModal());
+        window->hide();
+    }
+    action(main, "Options")->trigger();
+    EXPECT_EQ(&windows.options(), options);
+    EXPECT_TRUE(options->isVisible());
+
+    main.close();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_FALSE(options->isVisible());
+}
+
+} // namespace

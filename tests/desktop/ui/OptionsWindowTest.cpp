@@ -1,0 +1,140 @@
+#include "desktop/data/ApplyDatabaseSettings.h"
+#include "desktop/ui/frmOptions.h"
+#include "tests/desktop/ui/CompanionFixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class OptionsWindowTest : public CompanionFixture {
+  protected:
+    frmOptions& openOptions() {
+        UploadDownloadDialog& main = shownMainWindow();
+        action(main, "Options")->trigger();
+        frmOptions& options = windows.options();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&options));
+        return options;
+    }
+    void typePath(frmOptions& options, const QString& path) {
+        auto* box = child<QLineEdit>(options, "txtFilePath");
+        box->selectAll();
+        // Key by key, also the letters that have no key of their own on the test's keyboard.
+        for (const QChar letter : path) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(letter));
+            QApplication::sendEvent(box, &press);
+        }
+        ASSERT_EQ(box->text(), path);
+    }
+    static QString pathBox(frmOptions& options) {
+        return child<QLineEdit>(options, "txtFilePath")->text();
+    }
+};
+
+TEST_F(OptionsWindowTest, ShowsTheStoredPathAndRole) {
+    settings.setRole(DatabaseRole::Remote);
+    frmOptions& options = openOptions();
+    EXPECT_EQ(options.windowTitle(), QStringLiteral("Basketeer Options"));
+    EXPECT_EQ(child<QWidget>(options, "intConfig")->property("title").toString(),
+              QStringLiteral("This machine..."));
+    EXPECT_EQ(child<QRadioButton>(options, "optMain")->text(),
+              QStringLiteral("This is the primary Basketeer PC.  The cradle is connected to "
+                             "this computer."));
+    EXPECT_EQ(child<QRadioButton>(options, "optRemote")->text(),
+              QStringLiteral("This is a remote PC. It accesses the Basketeer shopping list over "
+                             "a LAN."));
+    EXPECT_EQ(pathBox(options), database);
+    EXPECT_TRUE(child<QRadioButton>(options, "optRemote")->isChecked());
+    EXPECT_TRUE(child<QPushButton>(options, "btnOK")->isDefault());
+}
+
+TEST_F(OptionsWindowTest, AFirstStartShowsTheMainChoice) {
+    frmOptions& options = openOptions();
+    EXPECT_TRUE(child<QRadioButton>(options, "optMain")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(options, "optRemote")->isChecked());
+}
+
+TEST_F(OptionsWindowTest, TheFileDialogOffersTheDefaultNameWhichCancelLeavesInTheBox) {
+    frmOptions& options = openOptions();
+    const QString chosen = folder.path(QStringLiteral("share/lists.mdb"));
+    fake.chooseFile(chosen);
+    click(options, "Command2");
+    EXPECT_EQ(pathBox(options), chosen);
+    fake.cancelFileDialog();
+    click(options, "Command2");
+    EXPECT_EQ(pathBox(options), QStringLiteral("slist40.mdb"));
+    EXPECT_EQ(fake.fileDialogs(), (QStringList{"slist40.mdb", "slist40.mdb"}));
+    EXPECT_TRUE(options.isVisible());
+    EXPECT_EQ(settings.filePath(), database);
+}
+
+TEST_F(OptionsWindowTest, AMissingFileIsRefusedAndTheWindowStays) {
+    frmOptions& options = openOptions();
+    typePath(options, folder.path(QStringLiteral("gone.mdb")));
+    click(options, "optRemote");
+    click(options, "btnOK");
+    ASSERT_EQ(fake.messages().size(), 1);
+    EXPECT_EQ(fake.messages()[0].text, missingDatabaseMessage(folder.applicationFolder()));
+    EXPECT_EQ(fake.messages()[0].icon, platform::MessageIcon::Information);
+    EXPECT_TRUE(options.isVisible());
+    EXPECT_EQ(folder.startupSettings(), QStringList{QStringLiteral("FilePath=") + database});
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(OptionsWindowTest, TheSamePathWithAnotherRoleReopensAndHides) {
+    frmOptions& options = openOptions();
+    click(options, "optRemote");
+    QTest::keyClick(child<QLineEdit>(options, "txtFilePath"), Qt::Key_Return);
+    EXPECT_TRUE(fake.messages().isEmpty());
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_EQ(folder.startupSettings(), (QStringList{QStringLiteral("FilePath=") + database,
+                                                     QStringLiteral("MainOrRemote=Remote")}));
+    EXPECT_TRUE(data.Connection1().isOpen());
+    EXPECT_EQ(ended, 0);
+
+    // Opened again, it shows what it held when it was hidden.
+    action(windows.mainWindow(), "Options")->trigger();
+    EXPECT_TRUE(child<QRadioButton>(options, "optRemote")->isChecked());
+    EXPECT_EQ(pathBox(options), database);
+}
+
+TEST_F(OptionsWindowTest, AnotherDatabaseIsStoredExactlyAndEndsTheProgram) {
+    // Blanks, quotes, a semicolon and letters beyond ASCII survive the settings file and the
+    // connection string.
+    const QString other = folder.path(QStringLiteral("Zoë's \"lists\"; shared/Größe list.mdb"));
+    folder.createDatabase(other, {PcItem::named(1, QStringLiteral("Rice"), 1)});
+    frmOptions& options = openOptions();
+    typePath(options, other);
+    click(options, "btnOK");
+
+    ASSERT_EQ(fake.messageTexts(), QStringList{kRestartMessage});
+    EXPECT_EQ(fake.messages()[0].caption, QStringLiteral("Basketeer"));
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(data.Connection1().isOpen());
+    EXPECT_EQ(folder.startupSettings(), (QStringList{QStringLiteral("FilePath=") + other,
+                                                     QStringLiteral("MainOrRemote=Main")}));
+
+    // The next start opens the new file.
+    DesktopSettings next(folder.settingsFile());
+    DataEnvironment1 restarted(next, folder.applicationFolder());
+    restarted.resolveDatabasePath();
+    EXPECT_EQ(restarted.currentDatabasePath(), other);
+    restarted.rsAllFields().open();
+    EXPECT_EQ(restarted.rsAllFields().recordCount(), 1);
+}
+
+TEST_F(OptionsWindowTest, CancelHidesAndStoresNothing) {
+    frmOptions& options = openOptions();
+    typePath(options, folder.path(QStringLiteral("elsewhere.mdb")));
+    click(options, "optRemote");
+    click(options, "Command1");
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_EQ(folder.startupSettings(), QStringList{QStringLiteral("FilePath=") + database});
+    EXPECT_TRUE(fake.messages().isEmpty());
+    EXPECT_EQ(ended, 0);
+}
+
+} // namespace

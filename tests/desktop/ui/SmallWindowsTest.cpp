@@ -1,0 +1,85 @@
+#include "desktop/ui/CompanionVersion.h"
+#include "desktop/ui/frmAbout.h"
+#include "desktop/ui/frmGetData.h"
+#include "tests/desktop/ui/CompanionFixture.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+namespace {
+
+using SmallWindowsTest = CompanionFixture;
+
+TEST(CompanionVersion, TextsOfTheRelease) {
+    EXPECT_EQ(CompanionVersion::text(), QStringLiteral("Version 4.11.0"));
+    EXPECT_EQ(CompanionVersion::majorMinor(), QStringLiteral("4.11"));
+}
+
+TEST_F(SmallWindowsTest, TheSplashPlaysItsSoundShowsTheVersionAndGivesWayToTheMainWindow) {
+    folder.writeFile(folder.applicationFolder() + QStringLiteral("/shoplaunch1.wav"), "RIFF");
+    QDir::setCurrent(folder.path(QString()));
+    windows.start();
+    frmSplash* splash = windows.splash();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(QDir::currentPath(), folder.applicationFolder());
+    EXPECT_EQ(fake.sounds(),
+              QStringList{folder.applicationFolder() + QStringLiteral("/shoplaunch1.wav")});
+    EXPECT_EQ(child<QLabel>(*splash, "lblVersion")->text(), QStringLiteral("Version 4.11.0"));
+    EXPECT_TRUE(splash->windowTitle().isEmpty());
+    EXPECT_EQ(child<QTimer>(*splash, "Timer1")->interval(), 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(windows.mainWindowIfMade() && windows.mainWindowIfMade()->isVisible(),
+                             5000);
+    EXPECT_FALSE(splash->isVisible());
+    EXPECT_FALSE(child<QTimer>(*splash, "Timer1")->isActive());
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(SmallWindowsTest, AKeyOnTheSplashEndsTheProgramBeforeTheMainWindow) {
+    CompanionWindows slow(data, fake.services(), [this] { ++ended; }, 60000);
+    slow.start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(slow.splash()));
+    QTest::keyClick(slow.splash(), Qt::Key_Space);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(slow.splash()->isVisible());
+    EXPECT_EQ(slow.mainWindowIfMade(), nullptr);
+    EXPECT_FALSE(child<QTimer>(*slow.splash(), "Timer1")->isActive());
+}
+
+TEST_F(SmallWindowsTest, AboutShowsTheVersionAndOkHidesIt) {
+    UploadDownloadDialog& main = shownMainWindow();
+    action(main, "AboutBasketeer")->trigger();
+    frmAbout& about = windows.about();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("About Basketeer"));
+    EXPECT_EQ(child<QLabel>(about, "lblVersion")->text(), QStringLiteral("Version 4.11.0"));
+    EXPECT_FALSE(child<QLabel>(about, "Image1")->pixmap().isNull());
+    click(about, "OKButton");
+    EXPECT_FALSE(about.isVisible());
+    action(main, "AboutBasketeer")->trigger();
+    EXPECT_TRUE(about.isVisible());
+}
+
+TEST_F(SmallWindowsTest, TheInformationWindowExplainsSynchronizationAndOkHidesIt) {
+    UploadDownloadDialog& main = shownMainWindow();
+    action(main, "GetData")->trigger();
+    frmGetData& info = windows.getData();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&info));
+    EXPECT_EQ(info.windowTitle(), QStringLiteral("Basketeer"));
+    EXPECT_EQ(child<QLabel>(info, "Label2")->text(),
+              QStringLiteral("The Basketeer Desktop Companion relies upon ActiveSync to keep data "
+                             "current between your PC and Mobile Device.  "));
+    EXPECT_EQ(child<QLabel>(info, "Label1")->text(),
+              QStringLiteral("Once you've established a synchronized relationship between your "
+                             "PDA and PC via the \"Setup Synchronization\" option on the File "
+                             "menu, you should simply run Microsoft ActiveSync and choose "
+                             "\"Synchronize\" to force ActiveSync to refresh your data now."));
+    auto* ok = child<QPushButton>(info, "Command1");
+    EXPECT_TRUE(ok->isDefault());
+    QTest::keyClick(&info, Qt::Key_Return);
+    EXPECT_FALSE(info.isVisible());
+    EXPECT_TRUE(main.isVisible());
+}
+
+} // namespace
