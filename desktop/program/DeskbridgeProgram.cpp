@@ -9,8 +9,7 @@
 #include <QCoreApplication>
 
 DeskbridgeProgram::DeskbridgeProgram(platform::Services& services, ApplicationFolder folder,
-                                     const QString& settingsFile,
-                                     std::function<void()> endProgram)
+                                     const QString& settingsFile, std::function<void()> endProgram)
     : services_(services), folder_(std::move(folder)), settings_(settingsFile),
       data_(settings_, folder_.path()), endProgram_(std::move(endProgram)) {
     if (!endProgram_)
@@ -32,8 +31,8 @@ bool DeskbridgeProgram::prepare() {
 
 void DeskbridgeProgram::showWindows(int splashInterval) {
     if (!windows_)
-        windows_ = std::make_unique<CompanionWindows>(data_, services_, endProgram_,
-                                                      splashInterval);
+        windows_ =
+            std::make_unique<CompanionWindows>(data_, services_, endProgram_, splashInterval);
     windows_->start();
 }
 

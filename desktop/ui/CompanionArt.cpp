@@ -2,10 +2,14 @@
 
 #include "desktop/ui/DesktopFont.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+
+#include <algorithm>
+#include <map>
 
 namespace CompanionArt {
 namespace {
@@ -97,10 +101,39 @@ QImage paintIcon(int size) {
     return image;
 }
 
+namespace {
+
+// Draws the icon at the size each use asks for, when it asks, instead of every size at start.
+class IconEngine final : public QIconEngine {
+  public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(rect.width(), rect.height());
+        painter->drawImage(QRect(rect.topLeft(), QSize(side, side)), paintIcon(side));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        auto& cached = pixmaps_[side];
+        if (cached.isNull())
+            cached = QPixmap::fromImage(paintIcon(side));
+        return cached;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return QSize(side, side);
+    }
+    QIconEngine* clone() const override { return new IconEngine(*this); }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(256, 256)};
+    }
+
+  private:
+    std::map<int, QPixmap> pixmaps_;
+};
+
+} // namespace
+
 QIcon windowIcon() {
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(paintIcon(size)));
+    static const QIcon icon(new IconEngine);
     return icon;
 }
 

@@ -10,9 +10,9 @@ namespace CompanionSounds {
 
 QList<Sound> sounds() {
     return {
-        {QStringLiteral("shoplaunch1.wav"), chimes::launch()},
-        {QStringLiteral("syncconfirm.wav"), chimes::syncConfirm()},
-        {QStringLiteral("buttonding.wav"), chimes::ding()},
+        {QStringLiteral("shoplaunch1.wav"), &chimes::launch},
+        {QStringLiteral("syncconfirm.wav"), &chimes::syncConfirm},
+        {QStringLiteral("buttonding.wav"), &chimes::ding},
     };
 }
 
@@ -24,9 +24,9 @@ QStringList putMissing(const ApplicationFolder& folder) {
         if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
             continue;
         // Written whole under a temporary name, so that a sound is never left half there.
+        const QByteArray wave = sound.wave();
         QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(sound.wave) == sound.wave.size() &&
-            file.commit())
+        if (file.open(QIODevice::WriteOnly) && file.write(wave) == wave.size() && file.commit())
             written.append(sound.fileName);
     }
     return written;

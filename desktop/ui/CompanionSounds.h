@@ -13,7 +13,7 @@ namespace CompanionSounds {
 
 struct Sound {
     QString fileName;
-    QByteArray wave;
+    QByteArray (*wave)(); // synthesized only when it is needed
 };
 
 QList<Sound> sounds();

@@ -29,8 +29,8 @@ UploadDownloadDialog::Commands CompanionWindows::mainWindowCommands() {
 
 void CompanionWindows::start() {
     if (!splash_) {
-        splash_ = std::make_unique<frmSplash>(data_.applicationFolder(), services_,
-                                              splashInterval_);
+        splash_ =
+            std::make_unique<frmSplash>(data_.applicationFolder(), services_, splashInterval_);
         connect(splash_.get(), &frmSplash::timerFired, this, &CompanionWindows::showMainWindow);
         connect(splash_.get(), &frmSplash::dismissed, this, &CompanionWindows::endProgram);
     }

@@ -7,7 +7,8 @@
 class MakerSite {
   public:
     // A placeholder of our own, so that nothing real is contacted until a site is set.
-    static inline const QString kDefaultAddress = QStringLiteral("https://www.example.com/basketeer/");
+    static inline const QString kDefaultAddress =
+        QStringLiteral("https://www.example.com/basketeer/");
 
     // The site's address; an empty or unusable one stands for the default.
     explicit MakerSite(const QString& address);

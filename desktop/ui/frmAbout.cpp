@@ -1,12 +1,12 @@
 #include "desktop/ui/frmAbout.h"
 
 #include "desktop/ui/CompanionArt.h"
+#include "desktop/ui/CompanionPictures.h"
 #include "desktop/ui/CompanionVersion.h"
 #include "desktop/ui/DesktopFont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,7 +18,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image1"));
-    picture->setPixmap(QPixmap::fromImage(CompanionArt::paintAbout()));
+    picture->setPixmap(CompanionPictures::about());
     auto* lblVersion = new QLabel(CompanionVersion::text(), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     // Under the name in the picture.

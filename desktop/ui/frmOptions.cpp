@@ -89,10 +89,10 @@ void frmOptions::applySettings() {
         outcome = applyDatabaseSettings(data_, services_.messageBox, txtFilePath_->text(), role);
     } catch (const db::DbError& error) {
         // The file went away or broke between the check and the reopening.
-        services_.messageBox.show(QStringLiteral("Error %1: %2").arg(error.code()).arg(
-                                      error.message()),
-                                  QStringLiteral("Basketeer"), platform::MessageButtons::Ok,
-                                  platform::MessageIcon::Critical);
+        services_.messageBox.show(
+            QStringLiteral("Error %1: %2").arg(error.code()).arg(error.message()),
+            QStringLiteral("Basketeer"), platform::MessageButtons::Ok,
+            platform::MessageIcon::Critical);
         return;
     }
     switch (outcome) {

@@ -3,13 +3,13 @@
 #include "desktop/data/ApplicationFolder.h"
 #include "desktop/data/SharedRoutines.h"
 #include "desktop/ui/CompanionArt.h"
+#include "desktop/ui/CompanionPictures.h"
 #include "desktop/ui/CompanionVersion.h"
 #include "desktop/ui/DesktopFont.h"
 #include "platform/services/Services.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
@@ -24,11 +24,11 @@ frmSplash::frmSplash(const QString& applicationFolder, platform::Services& servi
     ApplicationFolder(applicationFolder).makeWorkingFolder();
     PlayWave(services.sound, QStringLiteral("shoplaunch1.wav"));
 
-    const QImage picture = CompanionArt::paintSplash();
+    const QPixmap picture = CompanionPictures::splash();
     setFixedSize(picture.size());
     Image1_ = new QLabel(this);
     Image1_->setObjectName(QStringLiteral("Image1"));
-    Image1_->setPixmap(QPixmap::fromImage(picture));
+    Image1_->setPixmap(picture);
     Image1_->setGeometry(rect());
 
     lblVersion_ = new QLabel(CompanionVersion::text(), this);

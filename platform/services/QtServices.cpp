@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSoundEffect>
+#include <QThread>
 #include <QUrl>
 
 #include <list>
@@ -66,11 +67,11 @@ public:
     }
 };
 
-class QtSound final : public SoundService {
+// Plays each sound on a thread of its own: the first sound loads the audio system, which
+// takes long enough to hold up the window that asked for it.
+class SoundPlayer final : public QObject {
 public:
-    void play(const QString& localPath) override {
-        if (!QFileInfo(localPath).isFile())
-            return;
+    void play(const QString& localPath) {
         // Finished effects are dropped when the next sound starts; each plays to its end.
         playing_.remove_if([](const std::unique_ptr<QSoundEffect>& effect) {
             return !effect->isPlaying() && effect->status() != QSoundEffect::Loading;
@@ -83,6 +84,37 @@ public:
 
 private:
     std::list<std::unique_ptr<QSoundEffect>> playing_;
+};
+
+class QtSound final : public SoundService {
+public:
+    QtSound() {
+        thread_.setObjectName(QStringLiteral("sound"));
+        player_->moveToThread(&thread_);
+        QObject::connect(&thread_, &QThread::finished, player_, &QObject::deleteLater);
+    }
+    ~QtSound() override {
+        if (!thread_.isRunning()) {
+            delete player_;
+            return;
+        }
+        thread_.quit();
+        thread_.wait();
+    }
+
+    void play(const QString& localPath) override {
+        if (!QFileInfo(localPath).isFile())
+            return;
+        if (!thread_.isRunning())
+            thread_.start(QThread::LowPriority);
+        SoundPlayer* player = player_;
+        QMetaObject::invokeMethod(player, [player, localPath] { player->play(localPath); },
+                                  Qt::QueuedConnection);
+    }
+
+private:
+    QThread thread_;
+    SoundPlayer* player_ = new SoundPlayer;
 };
 
 // Stands in for the handheld's own programs. The help viewer "PegHelp.exe" opens its page

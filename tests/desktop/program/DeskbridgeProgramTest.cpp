@@ -43,7 +43,8 @@ class DeskbridgeProgramTest : public ::testing::Test {
     int ended = 0;
 };
 
-TEST_F(DeskbridgeProgramTest, AFirstStartStoresThePathShowsTheSplashThenTheMainWindowAndOffersSetUp) {
+TEST_F(DeskbridgeProgramTest,
+       AFirstStartStoresThePathShowsTheSplashThenTheMainWindowAndOffersSetUp) {
     auto program = makeProgram();
     ASSERT_TRUE(program->prepare());
     const QString list = appFile(QStringLiteral("slist40.mdb"));

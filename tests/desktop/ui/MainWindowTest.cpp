@@ -24,7 +24,8 @@ TEST_F(MainWindowTest, ControlsStandAtTheirPlacesAndKeepTheirWords) {
         QRect twips;
     };
     const Control controls[] = {
-        {"Label9", "Basketeer Companion makes it easy to print your shopping list.",
+        {"Label9",
+         "Basketeer Companion makes it easy to print your shopping list.",
          {180, 120, 5055, 255}},
         {"Label6", "Place your Pocket PC in its docking cradle.", {150, 405, 4095, 375}},
         {"EditData", "Edit", {405, 780, 975, 375}},
@@ -41,8 +42,8 @@ TEST_F(MainWindowTest, ControlsStandAtTheirPlacesAndKeepTheirWords) {
         ASSERT_NE(widget, nullptr);
         const QString text = widget->property("text").toString();
         EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.name;
-        EXPECT_EQ(widget->geometry(), twips::rect(c.twips.x(), c.twips.y(), c.twips.width(),
-                                                  c.twips.height()))
+        EXPECT_EQ(widget->geometry(),
+                  twips::rect(c.twips.x(), c.twips.y(), c.twips.width(), c.twips.height()))
             << c.name;
         EXPECT_TRUE(widget->isVisible()) << c.name;
         EXPECT_TRUE(client->rect().contains(widget->geometry())) << c.name;

@@ -1,5 +1,5 @@
-#include "desktop/data/ApplicationFolder.h"
 #include "desktop/data/SharedRoutines.h"
+#include "desktop/data/ApplicationFolder.h"
 #include "desktop/ui/CompanionSounds.h"
 #include "desktop/ui/MakerSite.h"
 #include "tests/desktop/data/PcFolder.h"
@@ -56,9 +56,9 @@ TEST(CompanionSounds, MissingSoundsAreWrittenAndTheUsersOwnAreKept) {
               (QStringList{QStringLiteral("shoplaunch1.wav"), QStringLiteral("syncconfirm.wav")}));
     EXPECT_EQ(folder.readFile(app.filePath(QStringLiteral("buttonding.wav"))), "my own ding");
     for (const CompanionSounds::Sound& sound : CompanionSounds::sounds()) {
-        EXPECT_TRUE(sound.wave.startsWith("RIFF")) << sound.fileName.toStdString();
+        EXPECT_TRUE(sound.wave().startsWith("RIFF")) << sound.fileName.toStdString();
         if (sound.fileName != QStringLiteral("buttonding.wav")) {
-            EXPECT_EQ(folder.readFile(app.filePath(sound.fileName)), sound.wave);
+            EXPECT_EQ(folder.readFile(app.filePath(sound.fileName)), sound.wave());
         }
     }
     // The next start finds them all.

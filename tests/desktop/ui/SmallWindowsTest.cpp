@@ -37,7 +37,8 @@ TEST_F(SmallWindowsTest, TheSplashPlaysItsSoundShowsTheVersionAndGivesWayToTheMa
 }
 
 TEST_F(SmallWindowsTest, AKeyOnTheSplashEndsTheProgramBeforeTheMainWindow) {
-    CompanionWindows slow(data, fake.services(), [this] { ++ended; }, 60000);
+    CompanionWindows slow(
+        data, fake.services(), [this] { ++ended; }, 60000);
     slow.start();
     ASSERT_TRUE(QTest::qWaitForWindowActive(slow.splash()));
     QTest::keyClick(slow.splash(), Qt::Key_Space);

@@ -1,0 +1,54 @@
+// deskbridge-make-pictures: draws the companion's pictures into files at build time.
+// Usage: deskbridge-make-pictures <picture> <file> [<picture> <file>...]
+// with <picture> one of splash, about, icon-<size>; the file's name ending gives its format.
+#include "desktop/ui/CompanionArt.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+
+#include <cstdio>
+
+namespace {
+
+QImage drawPicture(const QString& name) {
+    if (name == QLatin1String("splash"))
+        return CompanionArt::paintSplash();
+    if (name == QLatin1String("about"))
+        return CompanionArt::paintAbout();
+    if (name.startsWith(QLatin1String("icon-"))) {
+        bool isNumber = false;
+        const int size = name.mid(5).toInt(&isNumber);
+        if (isNumber && size > 0 && size <= 1024)
+            return CompanionArt::paintIcon(size);
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Nothing is shown: draw without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.size() % 2 != 0) {
+        std::fprintf(stderr,
+                     "usage: deskbridge-make-pictures <splash|about|icon-SIZE> <file>...\n");
+        return 2;
+    }
+    for (qsizetype i = 0; i < args.size(); i += 2) {
+        const QImage picture = drawPicture(args[i]);
+        if (picture.isNull()) {
+            std::fprintf(stderr, "unknown picture: %s\n", qPrintable(args[i]));
+            return 2;
+        }
+        QImageWriter writer(args[i + 1]);
+        if (!writer.write(picture)) {
+            std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(args[i + 1]),
+                         qPrintable(writer.errorString()));
+            return 1;
+        }
+    }
+    return 0;
+}
