@@ -44,7 +44,7 @@ class FirstPaint : public QObject {
 int main(int argc, char** argv) {
     platform::GuardedApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Basketeer"));
-    QApplication::setApplicationName(QStringLiteral("Basketeer"));
+    QApplication::setApplicationName(QStringLiteral("Basketeer PC Companion"));
     QApplication::setApplicationVersion(CompanionVersion::number());
     QCommandLineParser parser;
     parser.addHelpOption();

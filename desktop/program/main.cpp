@@ -3,6 +3,7 @@
 #include "desktop/ui/CompanionArt.h"
 #include "desktop/ui/CompanionVersion.h"
 #include "platform/app/GuardedApplication.h"
+#include "platform/app/HelpOrVersion.h"
 #include "platform/device/DeviceFolder.h"
 #include "platform/services/QtServices.h"
 
@@ -28,6 +29,14 @@ void describeOptions(QCommandLineParser& parser) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (platform::asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication information(argc, argv);
+        nameProgram();
+        QCommandLineParser parser;
+        describeOptions(parser);
+        parser.process(information);
+    }
+
     ReportCommand::preferOffscreen(argc, argv);
     platform::GuardedApplication application(argc, argv);
     nameProgram();

@@ -2,6 +2,7 @@
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/program/BasketeerProgram.h"
 #include "platform/app/GuardedApplication.h"
+#include "platform/app/HelpOrVersion.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/services/QtServices.h"
@@ -34,21 +35,35 @@ int createDeviceDatabase(const platform::DeviceFolder& device) {
     return 0;
 }
 
+void describeOptions(QCommandLineParser& parser, const QCommandLineOption& newDatabase) {
+    parser.setApplicationDescription(QStringLiteral("Basketeer, the shopping list for the store."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(newDatabase);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const QCommandLineOption newDatabase(
+        QStringLiteral("new-device-database"),
+        QStringLiteral("Create an empty shopping list on the device when it has none, then exit."));
+    // Help and version need no display.
+    if (platform::asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication information(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Basketeer"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("4.0"));
+        QCommandLineParser parser;
+        describeOptions(parser, newDatabase);
+        parser.process(information);
+    }
+
     platform::GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Basketeer"));
     QApplication::setApplicationVersion(QStringLiteral("4.0"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Basketeer, the shopping list for the store."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption newDatabase(
-        QStringLiteral("new-device-database"),
-        QStringLiteral("Create an empty shopping list on the device when it has none, then exit."));
-    parser.addOption(newDatabase);
+    describeOptions(parser, newDatabase);
     parser.process(application);
 
     const platform::DeviceFolder device = platform::DeviceFolder::fromEnvironment();

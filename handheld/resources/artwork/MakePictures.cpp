@@ -1,6 +1,6 @@
 // basketeer-make-pictures: draws the full-colour pictures into files at build time.
 // Usage: basketeer-make-pictures <picture> <file> [<picture> <file>...]
-// with <picture> one of about, icon, logo; the file's name ending gives its format.
+// with <picture> one of about, icon (32 pixels), icon-<size>, logo; the file's name ending gives its format.
 #include "handheld/resources/artwork/Artwork.h"
 
 #include <QGuiApplication>
@@ -16,6 +16,12 @@ QImage drawPicture(const QString& name) {
         return artwork::paintAboutPicture();
     if (name == QLatin1String("icon"))
         return artwork::paintIcon(32);
+    if (name.startsWith(QLatin1String("icon-"))) {
+        bool isNumber = false;
+        const int size = name.mid(5).toInt(&isNumber);
+        if (isNumber && size > 0 && size <= 1024)
+            return artwork::paintIcon(size);
+    }
     if (name == QLatin1String("logo"))
         return artwork::paintLogo();
     return {};
@@ -29,7 +35,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.size() % 2 != 0) {
-        std::fprintf(stderr, "usage: basketeer-make-pictures <about|icon|logo> <file>...\n");
+        std::fprintf(stderr, "usage: basketeer-make-pictures <about|icon|icon-SIZE|logo> <file>...\n");
         return 2;
     }
     for (qsizetype i = 0; i < args.size(); i += 2) {
