@@ -4,6 +4,7 @@
 #include "desktop/ui/frmAbout.h"
 #include "desktop/ui/frmGetData.h"
 #include "desktop/ui/frmOptions.h"
+#include "desktop/ui/frmPrintDialog.h"
 
 CompanionWindows::CompanionWindows(DataEnvironment1& data, platform::Services& services,
                                    std::function<void()> endProgram, int splashInterval)
@@ -17,10 +18,11 @@ CompanionWindows::~CompanionWindows() {
     splash_.reset();
 }
 
-// The grid editor, the print dialog, the synchronization set-up and the send are wired here;
-// until then their buttons and menu items stay disabled.
+// The grid editor, the synchronization set-up and the send are wired here; until then their
+// buttons and menu items stay disabled.
 UploadDownloadDialog::Commands CompanionWindows::mainWindowCommands() {
     UploadDownloadDialog::Commands commands;
+    commands.print = [this] { showOnce<frmPrintDialog>(printDialog_); };
     commands.getData = [this] { bringUp(getData()); };
     commands.options = [this] { bringUp(options()); };
     commands.about = [this] { bringUp(about()); };

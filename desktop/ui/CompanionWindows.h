@@ -88,7 +88,7 @@ class CompanionWindows : public QObject {
     QPointer<frmOptions> options_;
     QPointer<frmGetData> getData_;
     QPointer<frmAbout> about_;
-    // The print dialog and the synchronization set-up, made once when they are wired in.
+    // The print dialog, and the synchronization set-up once it is wired in: made once.
     QPointer<QWidget> printDialog_;
     QPointer<QWidget> syncSetup_;
     // Grid editors still open.

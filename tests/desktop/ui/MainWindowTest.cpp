@@ -4,6 +4,7 @@
 #include "desktop/ui/frmOptions.h"
 #include "tests/desktop/ui/CompanionFixture.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -90,7 +91,21 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsAndWindowsNotYetAtHandAreDisabled) {
         EXPECT_EQ(found->isEnabled(), item.enabled) << item.name;
     }
     EXPECT_FALSE(child(main, "EditData")->isEnabled());
-    EXPECT_FALSE(child(main, "btnGetData")->isEnabled());
+    EXPECT_TRUE(child(main, "btnGetData")->isEnabled());
+}
+
+TEST_F(MainWindowTest, PrintShowsThePrintDialogMadeOnceOverTheMainWindow) {
+    UploadDownloadDialog& main = shownMainWindow();
+    click(main, "btnGetData");
+    auto* print = main.findChild<QDialog*>(QStringLiteral("frmPrintDialog"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(print));
+    EXPECT_TRUE(print->isWindow());
+    EXPECT_FALSE(print->isModal());
+    print->hide();
+    click(main, "btnGetData");
+    EXPECT_TRUE(print->isVisible());
+    EXPECT_EQ(main.findChildren<QDialog*>(QStringLiteral("frmPrintDialog")).size(), 1);
 }
 
 TEST_F(MainWindowTest, TheWebLinksOpenTheMakersPagesWithoutAWord) {
