@@ -1,7 +1,8 @@
 // The companion's start up to its main window shown (splash timer at once), against a bare Qt
-// program showing an empty window. Each iteration starts both programs, in turns of order, so
-// that both see the same state of the machine; the median of the iterations' ratios is
-// compared with the limit.
+// program showing an empty window. Each iteration starts the programs, in turns of order, so
+// that they see the same state of the machine; the median of the iterations' ratios is
+// compared with the limit. A third program, the bare window loading the companion's libraries
+// without using them, tells the loading of those libraries from the companion's own work.
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -30,7 +31,9 @@ std::string programBeside(const char* self, const char* name) {
 
 std::string deskbridgeProbe;
 std::string bareProbe;
+std::string linkedBareProbe;
 std::vector<double> ratios;
+std::vector<double> linkedRatios;
 
 // Seconds from starting the program to its report that its window is shown; the program's
 // ending is waited for but not counted.
@@ -60,30 +63,36 @@ double run(const std::string& program) {
 }
 
 void BM_StartToMainWindow(benchmark::State& state) {
-    bool deskbridgeFirst = true;
-    double ours = 0;
+    // The three programs start in turns of order: deskbridge, the bare window, and the bare
+    // window loading the companion's libraries.
+    const std::string* programs[] = {&deskbridgeProbe, &bareProbe, &linkedBareProbe};
+    int first = 0;
     double bare = 0;
+    double linked = 0;
     for (auto _ : state) {
-        double oursTime = 0;
-        double bareTime = 0;
-        if (deskbridgeFirst) {
-            oursTime = run(deskbridgeProbe);
-            bareTime = run(bareProbe);
-        } else {
-            bareTime = run(bareProbe);
-            oursTime = run(deskbridgeProbe);
+        double times[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            const int which = (first + i) % 3;
+            times[which] = run(*programs[which]);
         }
-        deskbridgeFirst = !deskbridgeFirst;
-        if (oursTime <= 0 || bareTime <= 0) {
+        first = (first + 1) % 3;
+        if (times[0] <= 0 || times[1] <= 0 || times[2] <= 0) {
             state.SkipWithError("a probe program failed");
             return;
         }
-        state.SetIterationTime(oursTime);
-        ours += oursTime;
-        bare += bareTime;
-        ratios.push_back(oursTime / bareTime);
+        state.SetIterationTime(times[0]);
+        bare += times[1];
+        linked += times[2];
+        ratios.push_back(times[0] / times[1]);
+        linkedRatios.push_back(times[0] / times[2]);
     }
     state.counters["bare ms"] = 1000 * bare / double(state.iterations());
+    state.counters["bare+libs ms"] = 1000 * linked / double(state.iterations());
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -91,6 +100,7 @@ void BM_StartToMainWindow(benchmark::State& state) {
 int main(int argc, char** argv) {
     deskbridgeProbe = programBeside(argv[0], "deskbridge-startup-probe");
     bareProbe = programBeside(argv[0], "bare-window-probe");
+    linkedBareProbe = programBeside(argv[0], "bare-window-probe-linked");
     // Both programs draw offscreen; the companion keeps its folder and settings in a folder
     // of its own, made by a first start before the measurement.
     QTemporaryDir home;
@@ -102,9 +112,11 @@ int main(int argc, char** argv) {
            (home.path() + QStringLiteral("/device")).toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit().constData(),
            1);
-    if (run(deskbridgeProbe) <= 0 || run(bareProbe) <= 0) {
-        std::fprintf(stderr, "cannot run %s or %s\n", deskbridgeProbe.c_str(), bareProbe.c_str());
-        return 2;
+    for (const std::string* program : {&deskbridgeProbe, &bareProbe, &linkedBareProbe}) {
+        if (run(*program) <= 0) {
+            std::fprintf(stderr, "cannot run %s\n", program->c_str());
+            return 2;
+        }
     }
 
     benchmark::RegisterBenchmark("StartToMainWindow", BM_StartToMainWindow)
@@ -117,10 +129,11 @@ int main(int argc, char** argv) {
 
     if (ratios.empty())
         return 1;
-    std::sort(ratios.begin(), ratios.end());
-    const double median = ratios[ratios.size() / 2];
+    const double ratio = median(ratios);
     std::printf("\ndeskbridge start / bare Qt window, median of %zu paired runs: %.2f (limit %.2f) "
                 "%s\n",
-                ratios.size(), median, kLimit, median <= kLimit ? "ok" : "OVER");
-    return median <= kLimit ? 0 : 1;
+                ratios.size(), ratio, kLimit, ratio <= kLimit ? "ok" : "OVER");
+    std::printf("deskbridge start / bare Qt window loading the same libraries: %.2f\n",
+                median(linkedRatios));
+    return ratio <= kLimit ? 0 : 1;
 }
