@@ -146,6 +146,15 @@ const db::Value& ResultSet::value(const QString& name) const {
     return value(column);
 }
 
+const db::Value& ResultSet::valueAt(int row, int column) const {
+    checkOpen();
+    if (!grouped_)
+        return rows_.valueAt(row, column);
+    if (row < 0 || row >= grouped_->groupCount() || column < 0 || column >= grouped_->keyCount())
+        throw db::DbError(SQLITE_RANGE, QStringLiteral("There is no row %1.").arg(row));
+    return grouped_->key(row, column);
+}
+
 bool ResultSet::find(const FindCondition& condition, FindStart start) {
     checkOpen();
     const int column = fieldIndex(condition.column());
@@ -188,7 +197,7 @@ void ResultSet::cancelUpdate() {
         rows_.cancelUpdate();
 }
 
-void ResultSet::deleteCurrent() {
+void ResultSet::deleteCurrent(const std::function<void()>& beforeRowLeaves) {
     checkPlain();
-    rows_.deleteCurrent();
+    rows_.deleteCurrent(beforeRowLeaves);
 }

@@ -67,6 +67,9 @@ class ResultSet {
     // such column.
     const db::Value& value(int column) const;
     const db::Value& value(const QString& name) const;
+    // The stored value of any row, wherever the cursor stands. Throws db::DbError when the row
+    // or column does not exist.
+    const db::Value& valueAt(int row, int column) const;
 
     // Moves to the first row that meets condition, searching from the first row or from the
     // current one. When none does, the result set stands at its end and false comes back.
@@ -75,12 +78,14 @@ class ResultSet {
 
     // Writing, on a plain query over one table opened with a lock type other than read-only.
     bool isUpdatable() const { return !grouped_ && rows_.isUpdatable(); }
+    bool isWritable(int column) const { return !grouped_ && rows_.isWritable(column); }
     void setValue(int column, const db::Value& value);
     void setValue(const QString& name, const db::Value& value);
     void addNew();
     void update();
     void cancelUpdate();
-    void deleteCurrent();
+    // beforeRowLeaves: see db::Recordset::deleteCurrent.
+    void deleteCurrent(const std::function<void()>& beforeRowLeaves = {});
 
   private:
     void checkOpen() const;

@@ -201,6 +201,11 @@ void Recordset::checkWritable(int column) const {
                       QStringLiteral("The column \"%1\" cannot be written.").arg(names_[column]));
 }
 
+bool Recordset::isWritable(int column) const {
+    return isUpdatable() && column >= 0 && column < originColumns_.size() &&
+           !originColumns_[column].isEmpty();
+}
+
 void Recordset::setValue(int column, const Value& value) {
     checkWritable(column);
     pending_[column] = value;
@@ -294,7 +299,7 @@ void Recordset::cancelUpdate() {
     }
 }
 
-void Recordset::deleteCurrent() {
+void Recordset::deleteCurrent(const std::function<void()>& beforeRowLeaves) {
     checkCurrentRow();
     if (!isUpdatable())
         throw DbError(SQLITE_READONLY, QStringLiteral("The rows cannot be deleted."));
@@ -305,6 +310,8 @@ void Recordset::deleteCurrent() {
     Statement erase(*handle_, QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(quoted(table_)));
     erase.bind({Value(rowids_[std::size_t(current_)])});
     erase.step();
+    if (beforeRowLeaves)
+        beforeRowLeaves();
     rows_.erase(rows_.begin() + current_);
     rowids_.erase(rowids_.begin() + current_);
     pending_.clear();

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -62,6 +63,9 @@ public:
     const Value& valueAt(int row, int column) const;
 
     bool isUpdatable() const { return !table_.isEmpty(); }
+    // True when the column stands for a column of the table (not an expression) and the record
+    // set can write.
+    bool isWritable(int column) const;
     // Changes a value of the current row (or of the row being added); update() writes it.
     void setValue(int column, const Value& value);
     void setValue(const QString& name, const Value& value);
@@ -72,7 +76,9 @@ public:
     void update();
     void cancelUpdate();
     // Deletes the current row from the table; the cursor moves to the row after it.
-    void deleteCurrent();
+    // beforeRowLeaves runs once the table row is gone, just before the record set drops it
+    // (a model announces the removal there).
+    void deleteCurrent(const std::function<void()>& beforeRowLeaves = {});
 
 private:
     void checkCurrentRow() const;

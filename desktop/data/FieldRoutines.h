@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/db/Value.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+class DataEnvironment1;
+
+// The field routines of the companion's item forms and grid.
+
+// The text without any single quote, double quote, "#" or "*": names are kept free of them.
+QString StripSpecialChars(const QString& text);
+
+// A field value as a real number: 0 for a null or empty value; a text is read as a number by
+// the user's regional settings (a currency sign and digit grouping allowed), or plainly.
+// Nothing when a text is not a number.
+std::optional<double> NullToZero(const db::Value& value, const QLocale& locale = QLocale());
+
+// A field value as text: the empty text for a null value.
+QString NullToEmpty(const db::Value& value);
+
+// The DeptOrder of the first row, in department order, whose Dept is dept (letter case
+// ignored, as the PC database compares); -1 when no row has that department or its DeptOrder
+// is empty or outside 16 bits. Reads through rsGetDeptOrder, reopened with its own text.
+int LookupDeptOrder(DataEnvironment1& data, const QString& dept);
+
+namespace ItemFields {
+
+// The widest texts the PC table's columns hold.
+inline constexpr int kNameLength = 30;
+inline constexpr int kNotesLength = 50;
+inline constexpr int kHighestQuantity = 32767;
+
+inline const QString kQuantityMessage =
+    QStringLiteral("The quantity must be a whole number from 0 to 32767.");
+inline const QString kPriceMessage =
+    QStringLiteral("The price must be a number, such as 2.49 or $2.49.");
+
+// A quantity typed by the user: empty gives 0; a whole number from 0 to 32767 (written as
+// such, or as a number with no fraction); nothing for anything else.
+std::optional<int> quantity(const QString& text, const QLocale& locale = QLocale());
+// A price typed by the user: empty gives 0; a number, with or without the currency sign;
+// nothing for anything else.
+std::optional<double> price(const QString& text, const QLocale& locale = QLocale());
+
+} // namespace ItemFields

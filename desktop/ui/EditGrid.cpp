@@ -1,0 +1,697 @@
+#include "desktop/ui/EditGrid.h"
+
+#include "desktop/data/DataEnvironment1.h"
+#include "desktop/data/FieldRoutines.h"
+#include "desktop/data/ItemNameLookup.h"
+#include "desktop/data/SharedRoutines.h"
+#include "desktop/transfer/RequestSyncNow.h"
+#include "desktop/ui/FormLists.h"
+#include "desktop/ui/GridModel.h"
+#include "desktop/ui/GridViews.h"
+#include "desktop/ui/ItemCellDelegate.h"
+#include "desktop/ui/Twips.h"
+#include "desktop/ui/frmAddNewItem.h"
+#include "desktop/ui/frmEditDialog.h"
+#include "platform/db/DbError.h"
+#include "platform/services/Services.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kRefreshAfterSyncMs = 15000;
+const QString kNeed = QStringLiteral("Need");
+const QString kNoStore = QStringLiteral("Null");
+
+// The Sync button's picture: a green circle of two arrows over the word "Sync".
+QPixmap syncPicture(const QSize& size) {
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int textHeight = size.height() / 3;
+    const qreal side = std::min(size.width(), size.height() - textHeight) - 4;
+    const QRectF circle((size.width() - side) / 2, 2, side, side);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x2e, 0x9e, 0x3c));
+    painter.drawEllipse(circle);
+    const QRectF ring = circle.adjusted(side * 0.24, side * 0.24, -side * 0.24, -side * 0.24);
+    painter.setPen(QPen(Qt::white, std::max(2.0, side / 9), Qt::SolidLine, Qt::FlatCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(ring, 20 * 16, 140 * 16);
+    painter.drawArc(ring, 200 * 16, 140 * 16);
+    // Arrow heads at the clockwise ends of the two arcs.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    const qreal head = side / 5;
+    const QPointF centre = ring.center();
+    const qreal radius = ring.width() / 2;
+    for (const qreal degrees : {20.0, 200.0}) {
+        const qreal angle = qDegreesToRadians(degrees);
+        const QPointF tip(centre.x() + radius * std::cos(angle),
+                          centre.y() - radius * std::sin(angle));
+        const QPointF along(std::sin(angle), std::cos(angle)); // clockwise direction
+        const QPointF across(std::cos(angle), -std::sin(angle));
+        QPainterPath arrow;
+        arrow.moveTo(tip + along * head);
+        arrow.lineTo(tip + across * head * 0.7);
+        arrow.lineTo(tip - across * head * 0.7);
+        arrow.closeSubpath();
+        painter.drawPath(arrow);
+    }
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(textHeight - 2);
+    painter.setFont(font);
+    painter.setPen(QColor(0x1d, 0x5e, 0x24));
+    painter.drawText(QRectF(0, size.height() - textHeight, size.width(), textHeight),
+                     Qt::AlignCenter, QStringLiteral("Sync"));
+    return picture;
+}
+
+QLabel* label(QWidget* parent, const QString& text) {
+    auto* caption = new QLabel(text, parent);
+    return caption;
+}
+
+// A tab caption shows the store as it is: "&" is no mnemonic here.
+QString tabCaption(const QString& store) {
+    return QString(store).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+EditGrid::EditGrid(DataEnvironment1& data, platform::Services& services, QWidget* parent)
+    : QMainWindow(parent), data_(data), services_(services) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("EditGrid"));
+    setWindowTitle(kTitle);
+    model_ = new GridModel(datPrimaryRS_, this);
+    buildWindow();
+    load();
+}
+
+EditGrid::~EditGrid() = default;
+
+void EditGrid::buildWindow() {
+    auto* tools = menuBar()->addMenu(QStringLiteral("Tools"));
+    tools->setObjectName(QStringLiteral("Tools"));
+    const auto addAction = [&](const QString& name, const QString& text, auto handler) {
+        QAction* action = tools->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    addAction(QStringLiteral("ClearList"), QStringLiteral("Clear List"), &EditGrid::clearList);
+    addAction(QStringLiteral("Sync"), QStringLiteral("Sync"), &EditGrid::syncNow);
+    addAction(QStringLiteral("DeleteItem"), QStringLiteral("Delete Item"), &EditGrid::deleteItem);
+    addAction(QStringLiteral("ClearCoupons"), QStringLiteral("Clear Coupons"),
+              &EditGrid::clearCoupons);
+
+    auto* page = new QWidget(this);
+    setCentralWidget(page);
+
+    addLabel_ = label(page, QStringLiteral("Add an item:"));
+    Text1_ = new QLineEdit(page);
+    Text1_->setObjectName(QStringLiteral("Text1"));
+    Text1_->setMaxLength(ItemFields::kNameLength);
+    qtyLabel_ = label(page, QStringLiteral("Qty"));
+    qtytobuy_ = new QLineEdit(page);
+    qtytobuy_->setObjectName(QStringLiteral("qtytobuy"));
+    qtytobuy_->setMaxLength(6);
+    qtytobuy_->setAlignment(Qt::AlignCenter);
+    txtUnitOfPurchase_ = label(page, QString());
+    txtUnitOfPurchase_->setObjectName(QStringLiteral("txtUnitOfPurchase"));
+    btnAdd_ = new QPushButton(QStringLiteral("Add"), page);
+    btnAdd_->setObjectName(QStringLiteral("btnAdd"));
+    btnAdd_->setDefault(true);
+    btnClr_ = new QPushButton(QStringLiteral("Clear"), page);
+    btnClr_->setObjectName(QStringLiteral("btnClr"));
+    txtSubTotal_ = new QLineEdit(page);
+    txtSubTotal_->setObjectName(QStringLiteral("txtSubTotal"));
+    txtSubTotal_->setReadOnly(true);
+    txtSubTotal_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtSubTotal_->setFocusPolicy(Qt::NoFocus);
+    QPalette face = txtSubTotal_->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    txtSubTotal_->setPalette(face);
+    Command1_ = new QToolButton(page);
+    Command1_->setObjectName(QStringLiteral("Command1"));
+    Command1_->setToolTip(QStringLiteral("Sync"));
+    Command1_->setAutoRaise(true);
+
+    SSTab1_ = new QTabBar(page);
+    SSTab1_->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1_->setExpanding(false);
+    SSTab1_->setUsesScrollButtons(true);
+    SSTab1_->setDrawBase(false);
+    tabPage_ = new QFrame(page);
+    tabPage_->setFrameShape(QFrame::StyledPanel);
+    tabPage_->lower();
+
+    DataGrid1_ = new QTableView(page);
+    DataGrid1_->setObjectName(QStringLiteral("DataGrid1"));
+    QFont gridFont(QStringLiteral("Arial"));
+    gridFont.setPointSizeF(8.25);
+    DataGrid1_->setFont(gridFont);
+    DataGrid1_->setModel(model_);
+    DataGrid1_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DataGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A double-click opens the edit form; a cell is edited in place by typing, F2 or a second
+    // click.
+    DataGrid1_->setEditTriggers(QAbstractItemView::SelectedClicked |
+                                QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
+    DataGrid1_->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).height() + 6);
+    DataGrid1_->verticalHeader()->setFixedWidth(14);
+    DataGrid1_->horizontalHeader()->setHighlightSections(false);
+    for (int column = 0; column < GridModel::ColumnCount; ++column)
+        DataGrid1_->setColumnWidth(column,
+                                   twips::toPixels(GridModel::width(GridModel::Column(column))));
+    DataGrid1_->setColumnHidden(GridModel::IdColumn, true);
+    DataGrid1_->horizontalHeader()->setStretchLastSection(true);
+    auto* delegate = new ItemCellDelegate(GridModel::ItemColumn, DataGrid1_);
+    DataGrid1_->setItemDelegate(delegate);
+    DataGrid1_->installEventFilter(this);
+
+    btnAllItems_ = new QPushButton(QStringLiteral("All Items"), page);
+    btnAllItems_->setObjectName(QStringLiteral("btnAllItems"));
+    btnAllItems_->hide();
+    cmbDeptFilter_ = new QComboBox(page);
+    cmbDeptFilter_->setObjectName(QStringLiteral("cmbDeptFilter"));
+    cmbDeptFilter_->setEditable(true);
+    cmbDeptFilter_->setInsertPolicy(QComboBox::NoInsert);
+
+    tmrRefreshNow_ = new QTimer(this);
+    tmrRefreshNow_->setObjectName(QStringLiteral("tmrRefreshNow"));
+    tmrRefreshNow_->setInterval(kRefreshAfterSyncMs);
+    tmrRefreshNow_->setSingleShot(true);
+
+    Text1_->installEventFilter(this);
+    connect(Text1_, &QLineEdit::textChanged, this, &EditGrid::addBoxChanged);
+    connect(Text1_, &QLineEdit::returnPressed, btnAdd_, &QPushButton::click);
+    connect(qtytobuy_, &QLineEdit::returnPressed, btnAdd_, &QPushButton::click);
+    connect(btnAdd_, &QPushButton::clicked, this, &EditGrid::btnAdd_Click);
+    connect(btnClr_, &QPushButton::clicked, this, &EditGrid::btnClr_Click);
+    connect(Command1_, &QToolButton::clicked, this, &EditGrid::syncAndRefreshLater);
+    connect(tmrRefreshNow_, &QTimer::timeout, this, &EditGrid::cmdRefresh_Click);
+    connect(SSTab1_, &QTabBar::currentChanged, this, [this] {
+        if (settingTabs_)
+            return;
+        try {
+            showTabView();
+        } catch (const db::DbError& error) {
+            showError(error.message());
+        }
+    });
+    connect(cmbDeptFilter_, &QComboBox::editTextChanged, this,
+            &EditGrid::departmentFilterChanged);
+    connect(btnAllItems_, &QPushButton::clicked, this, &EditGrid::showAllItems);
+    connect(DataGrid1_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { editRow(index.row()); });
+    connect(delegate, &ItemCellDelegate::buttonClicked, this,
+            [this](const QModelIndex& index) { editRow(index.row()); });
+    connect(model_, &GridModel::valueRefused, this,
+            [this](const QString& message) { ShowInfo(services_.messageBox, message); });
+    connect(model_, &GridModel::writeFailed, this, [this](const QString& description) {
+        showError(QStringLiteral("Data error event hit err:") + description);
+    });
+    connect(model_, &GridModel::rowWritten, this, [this] {
+        // The list's subtotal follows a quantity or price edited in the grid.
+        if (txtSubTotal_->isVisible() || getcurrentstore() == QStringLiteral("*")) {
+            try {
+                txtSubTotal_->setText(QLocale().toCurrencyString(GetListSubtotal()));
+            } catch (const db::DbError&) {
+            }
+        }
+    });
+
+    resize(twips::toPixels(10320), twips::toPixels(6300) + menuBar()->sizeHint().height());
+    layOut();
+}
+
+void EditGrid::layOut() {
+    const QRect area = centralWidget()->rect();
+    addLabel_->setGeometry(twips::rect(180, 120, 1080, 255));
+    Text1_->setGeometry(twips::rect(1260, 60, 1965, 315));
+    qtyLabel_->setGeometry(twips::rect(3300, 120, 300, 255));
+    qtytobuy_->setGeometry(twips::rect(3600, 60, 375, 315));
+    txtUnitOfPurchase_->setGeometry(twips::rect(4020, 120, 675, 255));
+    btnAdd_->setGeometry(twips::rect(4800, 60, 555, 300));
+    btnClr_->setGeometry(twips::rect(5400, 60, 525, 300));
+    txtSubTotal_->setGeometry(twips::rect(6900, 45, 990, 315));
+    Command1_->setGeometry(twips::rect(9360, 0, 795, 675));
+    Command1_->setIconSize(Command1_->size() - QSize(6, 6));
+    Command1_->setIcon(QIcon(syncPicture(Command1_->iconSize())));
+
+    // The tabs and the grid grow with the window; the department filter stays under the grid.
+    const QRect tabs(twips::toPixels(60), twips::toPixels(720),
+                     std::max(area.width() - twips::toPixels(120), 200),
+                     std::max(area.bottom() - twips::toPixels(720) - 3, 120));
+    const int barHeight = SSTab1_->sizeHint().height();
+    SSTab1_->setGeometry(tabs.left(), tabs.top(), tabs.width(), barHeight);
+    tabPage_->setGeometry(tabs.left(), tabs.top() + barHeight - 1, tabs.width(),
+                          tabs.height() - barHeight + 1);
+    const int filterHeight = twips::toPixels(315);
+    const int filterTop = tabs.bottom() - twips::toPixels(120) - filterHeight;
+    cmbDeptFilter_->setGeometry(twips::toPixels(6180), filterTop, twips::toPixels(1935),
+                                filterHeight);
+    btnAllItems_->setGeometry(twips::toPixels(5445), filterTop, twips::toPixels(720),
+                              filterHeight);
+    const int gridTop = std::max(twips::toPixels(1125), tabs.top() + barHeight + 6);
+    DataGrid1_->setGeometry(twips::toPixels(180), gridTop, tabs.width() - twips::toPixels(240),
+                            filterTop - twips::toPixels(90) - gridTop);
+}
+
+void EditGrid::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (centralWidget())
+        layOut();
+}
+
+void EditGrid::load() {
+    datPrimaryRS_.setConnectionString(data_.Connection1().connectionString());
+    datSubtotalRS_.setConnectionString(data_.Connection1().connectionString());
+    try {
+        RefreshStoreTabs();
+        fillDepartmentFilter();
+        showTabView();
+        typedCount_ = 0;
+        loaded_ = true;
+    } catch (const db::DbError&) {
+        ShowInfo(services_.messageBox,
+                 QStringLiteral("Error loading local data.  Attempting to load via: ") +
+                     datPrimaryRS_.connectionString());
+    }
+}
+
+frmAddNewItem& EditGrid::addForm() {
+    if (!addForm_) {
+        addForm_ = new frmAddNewItem(data_, services_, this);
+        connect(addForm_, &frmAddNewItem::itemsChanged, this, [this] {
+            try {
+                model_->reload();
+            } catch (const db::DbError& error) {
+                showError(error.message());
+            }
+        });
+    }
+    return *addForm_;
+}
+
+frmEditDialog& EditGrid::editForm() {
+    if (!editForm_)
+        editForm_ = new frmEditDialog(data_, services_, this);
+    return *editForm_;
+}
+
+QString EditGrid::getcurrentstore() const {
+    const int tab = SSTab1_->currentIndex();
+    const QString store = tab < 0 ? kNeed : SSTab1_->tabData(tab).toString();
+    return store == kNeed ? QStringLiteral("*") : store;
+}
+
+bool EditGrid::RefreshStoreTabs() {
+    settingTabs_ = true;
+    while (SSTab1_->count() > 1)
+        SSTab1_->removeTab(SSTab1_->count() - 1);
+    if (SSTab1_->count() == 0)
+        SSTab1_->addTab(kNeed);
+    SSTab1_->setTabText(0, kNeed);
+    SSTab1_->setTabData(0, kNeed);
+    SSTab1_->setCurrentIndex(0);
+    settingTabs_ = false;
+
+    ResultSet& stores = data_.rsAllStoresGroupedByStores_Grouping();
+    stores.open(GridViews::kStores);
+    QStringList shown;
+    // An empty table gives the "Need" tab alone.
+    for (stores.moveFirst(); !stores.isEof(); stores.moveNext()) {
+        QString store = stores.value(QStringLiteral("store")).toText();
+        // Items without a store, whether null or empty, share one "Null" tab.
+        if (store.isEmpty())
+            store = kNoStore;
+        if (shown.contains(store))
+            continue;
+        shown.append(store);
+        settingTabs_ = true;
+        const int tab = SSTab1_->addTab(tabCaption(store));
+        SSTab1_->setTabData(tab, store);
+        settingTabs_ = false;
+    }
+    stores.close();
+    return true;
+}
+
+void EditGrid::fillDepartmentFilter() {
+    const QSignalBlocker quiet(cmbDeptFilter_);
+    cmbDeptFilter_->clear();
+    cmbDeptFilter_->addItems(FormLists::departments(data_));
+    cmbDeptFilter_->setEditText(kNoDepartment);
+}
+
+double EditGrid::GetListSubtotal() {
+    datSubtotalRS_.setRecordSource(GridViews::kSubtotal);
+    datSubtotalRS_.refresh();
+    const ResultSet& sum = datSubtotalRS_.rows();
+    if (sum.isEof())
+        return 0;
+    return sum.value(QStringLiteral("subtotal")).toReal().value_or(0.0);
+}
+
+void EditGrid::showView(const GridView& view) {
+    datPrimaryRS_.setRecordSource(view.sql, view.params);
+    model_->reload();
+}
+
+void EditGrid::showTabView() {
+    setFilterText(kNoDepartment);
+    const QString store = getcurrentstore();
+    if (store != QStringLiteral("*")) {
+        txtSubTotal_->hide();
+        showView(GridViews::storeCatalog(store));
+    } else {
+        txtSubTotal_->setText(QLocale().toCurrencyString(GetListSubtotal()));
+        txtSubTotal_->show();
+        showView(GridViews::list());
+    }
+    btnAllItems_->hide();
+}
+
+void EditGrid::setFilterText(const QString& text) {
+    if (cmbDeptFilter_->currentText() == text)
+        departmentFilterChanged(text);
+    else
+        cmbDeptFilter_->setEditText(text);
+}
+
+void EditGrid::departmentFilterChanged(const QString& text) {
+    if (text != kNoDepartment) {
+        const QString store = getcurrentstore();
+        try {
+            showView(store == QStringLiteral("*") ? GridViews::deptInList(text)
+                                                  : GridViews::deptInStore(text, store));
+        } catch (const db::DbError& error) {
+            showError(error.message());
+        }
+        btnAllItems_->show();
+    }
+    Text1_->clear();
+}
+
+void EditGrid::showAllItems() {
+    try {
+        showView(getcurrentstore() == QStringLiteral("*") ? GridViews::allItemsOfList()
+                                                           : GridViews::wholeCatalog());
+    } catch (const db::DbError& error) {
+        showError(error.message());
+    }
+    setFilterText(kNoDepartment);
+    btnAllItems_->hide();
+}
+
+void EditGrid::cmdRefresh_Click() {
+    tmrRefreshNow_->stop();
+    try {
+        if (!datPrimaryRS_.recordSource().isEmpty())
+            model_->reload();
+        RefreshStoreTabs();
+        fillDepartmentFilter();
+        showTabView();
+        typedCount_ = 0;
+        qtytobuy_->clear();
+        loaded_ = true;
+    } catch (const db::DbError& error) {
+        services_.messageBox.show(error.message(), QStringLiteral("Basketeer"));
+    }
+}
+
+void EditGrid::selectTab(const QString& store) {
+    // The store's tab is found by its name, wherever it moved; a store gone leaves the "Need"
+    // tab.
+    for (int tab = 1; tab < SSTab1_->count(); ++tab)
+        if (SSTab1_->tabData(tab).toString() == store) {
+            SSTab1_->setCurrentIndex(tab);
+            return;
+        }
+}
+
+void EditGrid::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow()) {
+        leftForMessageBox_ = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return;
+    }
+    if (std::exchange(leftForMessageBox_, false))
+        return;
+    const int tab = SSTab1_->currentIndex();
+    const QString store = tab >= 0 ? SSTab1_->tabData(tab).toString() : QString();
+    cmdRefresh_Click();
+    selectTab(store);
+    Text1_->setFocus();
+}
+
+bool EditGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == Text1_)
+            addBoxKeyPressed(key->key(), key->text());
+        else if (watched == DataGrid1_ && key->key() == Qt::Key_Delete) {
+            deleteGridRow();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The add box.
+
+void EditGrid::addBoxKeyPressed(int key, const QString& text) {
+    if (key == Qt::Key_Backspace) {
+        skipCompletion_ = true;
+        if (typedCount_ >= 1)
+            --typedCount_;
+    } else if (!text.isEmpty() && text.at(0).isPrint() && typedCount_ < 32767) {
+        ++typedCount_;
+    }
+}
+
+void EditGrid::addBoxChanged(const QString& text) {
+    if (completing_)
+        return;
+    const QString stripped = StripSpecialChars(text);
+    if (stripped != text) {
+        // The change this makes runs the completion on the stripped text.
+        typedCount_ = qint16(std::min<int>(typedCount_, int(stripped.size())));
+        Text1_->setText(stripped);
+        Text1_->end(false);
+        return;
+    }
+    if (text.size() < 2)
+        typedCount_ = qint16(text.size());
+    if (std::exchange(skipCompletion_, false))
+        return;
+    if (text.isEmpty())
+        return;
+    try {
+        ResultSet& names = data_.rsItemNamesAndIDs();
+        if (!ItemNameLookup::find(names, text)) {
+            qtytobuy_->clear();
+            txtUnitOfPurchase_->clear();
+            return;
+        }
+        const QString name = names.value(QStringLiteral("itemname")).toText();
+        completing_ = true;
+        Text1_->setText(name);
+        completing_ = false;
+        qtytobuy_->setText(names.value(QStringLiteral("qtytobuy")).toText());
+        txtUnitOfPurchase_->setText(names.value(QStringLiteral("unitofpurchase")).toText());
+        Text1_->setFocus();
+        // The caret at the end, the completed part after the typed prefix selected.
+        const int completed = int(name.size()) - typedCount_;
+        if (completed > 0)
+            Text1_->setSelection(typedCount_, completed);
+        else
+            Text1_->end(false);
+    } catch (const db::DbError& error) {
+        completing_ = false;
+        showError(error.message());
+    }
+}
+
+void EditGrid::btnAdd_Click() {
+    PlayWave(services_.sound, QStringLiteral("buttonding.wav"));
+    try {
+        const QString text = Text1_->text();
+        ResultSet& names = data_.rsItemNamesAndIDs();
+        if (!text.isEmpty() && ItemNameLookup::find(names, text)) {
+            const db::Value rowid = names.value(QStringLiteral("rowid"));
+            names.close();
+            if (qtytobuy_->text() == QStringLiteral("0"))
+                qtytobuy_->setText(QStringLiteral("1"));
+            const std::optional<int> quantity = ItemFields::quantity(qtytobuy_->text());
+            if (!quantity) {
+                ShowInfo(services_.messageBox, ItemFields::kQuantityMessage);
+                return;
+            }
+            ResultSet& all = data_.rsAllFields();
+            all.open(QStringLiteral("select * from shoppinglists where rowid = ?"), {rowid});
+            if (!all.isEof()) {
+                all.setValue(QStringLiteral("qtytobuy"), *quantity);
+                all.update();
+            }
+            all.close();
+            cmdRefresh_Click();
+            clearAddRow();
+            return;
+        }
+    } catch (const db::DbError& error) {
+        data_.rsAllFields().close();
+        showError(error.message());
+        return;
+    }
+
+    frmAddNewItem& form = addForm();
+    for (;;) {
+        const QString store = getcurrentstore();
+        const QString dept = cmbDeptFilter_->currentText();
+        const frmAddNewItem::Outcome outcome = form.showForAdd(
+            Text1_->text(), store != QStringLiteral("*") ? std::optional(store) : std::nullopt,
+            dept != kNoDepartment ? std::optional(dept) : std::nullopt);
+        if (outcome != frmAddNewItem::AddAnother)
+            break;
+        // The form comes back for a further new item; the name in the add box belongs to the
+        // item just added and is not offered again.
+        Text1_->clear();
+        PlayWave(services_.sound, QStringLiteral("buttonding.wav"));
+    }
+    cmdRefresh_Click();
+    clearAddRow();
+}
+
+void EditGrid::clearAddRow() {
+    qtytobuy_->clear();
+    txtUnitOfPurchase_->clear();
+    Text1_->clear();
+}
+
+void EditGrid::btnClr_Click() {
+    Text1_->clear();
+    typedCount_ = 0;
+    txtUnitOfPurchase_->clear();
+    qtytobuy_->clear();
+}
+
+// Rows.
+
+int EditGrid::currentRow() const {
+    const QModelIndex current = DataGrid1_->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void EditGrid::editRow(int row) {
+    // Without a current row there is nothing to edit.
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    const int id = model_->itemId(row);
+    Text1_->setText(model_->index(row, GridModel::ItemColumn).data().toString());
+    if (id >= 0)
+        editForm().LoadItemForEdit(id);
+    Text1_->clear();
+}
+
+void EditGrid::deleteItem() {
+    if (!askYesNo(QStringLiteral("Are you sure? "), int(platform::MessageIcon::None)))
+        return;
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    try {
+        model_->deleteRow(row);
+    } catch (const db::DbError&) {
+        return;
+    }
+    const int next = std::min(row, model_->rowCount() - 1);
+    if (next >= 0)
+        DataGrid1_->setCurrentIndex(model_->index(next, GridModel::ItemColumn));
+}
+
+void EditGrid::deleteGridRow() {
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    if (!askYesNo(QStringLiteral("This will permanently delete this item from memory.  Are you "
+                                 "sure?  (To remove an item from your list temporarily, just set "
+                                 "the quantity to zero.)"),
+                  int(platform::MessageIcon::Warning)))
+        return;
+    try {
+        model_->deleteRow(row);
+    } catch (const db::DbError& error) {
+        showError(QStringLiteral("Data error event hit err:") + error.message());
+    }
+}
+
+void EditGrid::clearList() {
+    if (!askYesNo(QStringLiteral("This will reset all quantities on your list to zero.  Are you "
+                                 "sure?"),
+                  int(platform::MessageIcon::None)))
+        return;
+    try {
+        data_.ClearList();
+    } catch (const db::DbError& error) {
+        showError(error.message());
+        return;
+    }
+    cmdRefresh_Click();
+}
+
+void EditGrid::clearCoupons() {
+    if (!askYesNo(QStringLiteral("This will clear all the coupon settings on your list.  Are you "
+                                 "sure?"),
+                  int(platform::MessageIcon::None)))
+        return;
+    try {
+        data_.ClearCoupons();
+    } catch (const db::DbError& error) {
+        showError(error.message());
+    }
+}
+
+void EditGrid::syncNow() {
+    RequestSyncNow(services_.launcher);
+}
+
+void EditGrid::syncAndRefreshLater() {
+    RequestSyncNow(services_.launcher);
+    tmrRefreshNow_->start();
+}
+
+bool EditGrid::askYesNo(const QString& text, int icon) {
+    return services_.messageBox.show(text, QStringLiteral("Basketeer"),
+                                     platform::MessageButtons::YesNo,
+                                     platform::MessageIcon(icon)) == platform::MessageAnswer::Yes;
+}
+
+void EditGrid::showError(const QString& text) {
+    services_.messageBox.show(text, QStringLiteral("Basketeer"), platform::MessageButtons::Ok,
+                              platform::MessageIcon::Critical);
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "desktop/data/RowSource.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class DataEnvironment1;
+class GridModel;
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QTableView;
+class QTimer;
+class QToolButton;
+class frmAddNewItem;
+class frmEditDialog;
+
+namespace platform {
+struct Services;
+}
+
+// The companion's editing window for the PC shopping list: the list ("Need" tab) or one
+// store's catalog per tab in a grid, the list's subtotal, a department filter, the add box
+// with name completion, and the Tools menu. Made anew by each "Edit" of the main window and
+// deleted when closed; the add and edit forms it opens belong to it.
+class EditGrid : public QMainWindow {
+    Q_OBJECT
+  public:
+    static inline const QString kTitle = QStringLiteral("Basketeer -- Shopping List on PC (local)");
+    static inline const QString kNoDepartment = QStringLiteral("Department...");
+
+    EditGrid(DataEnvironment1& data, platform::Services& services, QWidget* parent = nullptr);
+    ~EditGrid() override;
+
+    // The store of the selected tab; "*" on the "Need" tab.
+    QString getcurrentstore() const;
+    // Rebuilds the tabs: "Need", then one per store ("Null" for items without a store). The
+    // "Need" tab is selected. Throws db::DbError.
+    bool RefreshStoreTabs();
+    // Price times quantity over the list; 0 for an empty list. Throws db::DbError.
+    double GetListSubtotal();
+    // Reads the table again: tabs, the "Need" tab's view, the subtotal; empties the add row's
+    // quantity. A failure is shown to the user.
+    void cmdRefresh_Click();
+    // The Add action of the add box.
+    void btnAdd_Click();
+
+    GridModel& model() { return *model_; }
+    // The forms, made on first use.
+    frmAddNewItem& addForm();
+    frmEditDialog& editForm();
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void buildWindow();
+    void layOut();
+    void load();
+    // Shows the selected tab's view (what a click on the tab does).
+    void showTabView();
+    void showView(const struct GridView& view);
+    void fillDepartmentFilter();
+    void setFilterText(const QString& text);
+    void departmentFilterChanged(const QString& text);
+    void showAllItems();
+    void selectTab(const QString& store);
+
+    void addBoxChanged(const QString& text);
+    void addBoxKeyPressed(int key, const QString& text);
+    void clearAddRow();
+    void btnClr_Click();
+
+    void editRow(int row);
+    void deleteItem();
+    void deleteGridRow();
+    void clearList();
+    void clearCoupons();
+    void syncNow();
+    void syncAndRefreshLater();
+
+    int currentRow() const;
+    bool askYesNo(const QString& text, int icon);
+    void showError(const QString& text);
+
+    DataEnvironment1& data_;
+    platform::Services& services_;
+    RowSource datPrimaryRS_;
+    RowSource datSubtotalRS_;
+    GridModel* model_ = nullptr;
+
+    QLabel* addLabel_ = nullptr;
+    QLineEdit* Text1_ = nullptr;
+    QLabel* qtyLabel_ = nullptr;
+    QLineEdit* qtytobuy_ = nullptr;
+    QLabel* txtUnitOfPurchase_ = nullptr;
+    QPushButton* btnAdd_ = nullptr;
+    QPushButton* btnClr_ = nullptr;
+    QLineEdit* txtSubTotal_ = nullptr;
+    QToolButton* Command1_ = nullptr;
+    QTabBar* SSTab1_ = nullptr;
+    QFrame* tabPage_ = nullptr;
+    QTableView* DataGrid1_ = nullptr;
+    QPushButton* btnAllItems_ = nullptr;
+    QComboBox* cmbDeptFilter_ = nullptr;
+    QTimer* tmrRefreshNow_ = nullptr;
+    frmAddNewItem* addForm_ = nullptr;
+    frmEditDialog* editForm_ = nullptr;
+
+    // Characters the user has typed into the add box: the length of the typed prefix.
+    qint16 typedCount_ = 0;
+    // Set by Backspace: the next change of the add box is not completed.
+    bool skipCompletion_ = false;
+    // The add box is being given a completed name.
+    bool completing_ = false;
+    // The tabs are being rebuilt or selected by the window itself.
+    bool settingTabs_ = false;
+    bool loaded_ = false;
+    // The window lost the focus to a message box of its own; coming back is no reason to
+    // read the table again.
+    bool leftForMessageBox_ = false;
+};

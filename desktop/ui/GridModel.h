@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <array>
+
+class RowSource;
+
+// The grid editor's rows: the current rows of its row source, shown in seven columns bound by
+// field name. A view whose statement lacks a column shows that column empty. Cells whose field
+// is a column of the table can be edited; each edit is written to the table at once.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    enum Column {
+        IdColumn,
+        QuantityColumn,
+        UnitColumn,
+        ItemColumn,
+        SubtotalColumn,
+        StoreColumn,
+        DeptColumn,
+        ColumnCount
+    };
+    // A row's item ID as an int, -1 when it has none.
+    static constexpr int ItemIdRole = Qt::UserRole;
+
+    explicit GridModel(RowSource& source, QObject* parent = nullptr);
+
+    static QString caption(Column column);
+    static QString fieldName(Column column);
+    static Qt::Alignment alignment(Column column);
+    // Column widths in twips.
+    static int width(Column column);
+    // The money form of the Subtotal column: a dollar sign, digit grouping, two decimals.
+    static QString money(double amount);
+
+    // Runs the row source's statement and shows its rows. Throws db::DbError; the grid is then
+    // empty.
+    void reload();
+    // Deletes the row from the table and from the grid. Throws db::DbError.
+    void deleteRow(int row);
+    int itemId(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+  signals:
+    // A typed value that cannot be stored (a quantity or price that is not a number); nothing
+    // was written.
+    void valueRefused(const QString& message);
+    // The table refused a write (the row was deleted meanwhile, the file is read-only...).
+    void writeFailed(const QString& description);
+    void rowWritten(int row);
+
+  private:
+    void bindColumns();
+
+    RowSource& source_;
+    // The row source's column of each grid column, -1 when it has none.
+    std::array<int, ColumnCount> fields_{};
+};

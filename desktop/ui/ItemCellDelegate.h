@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Draws the grid's cells, and in the Item column a small button at the right end of the cell;
+// clicking that button asks for the row's item to be edited.
+class ItemCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    ItemCellDelegate(int itemColumn, QObject* parent = nullptr);
+
+    // The button's place in a cell.
+    static QRect buttonRect(const QRect& cell);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+  signals:
+    void buttonClicked(const QModelIndex& index);
+
+  private:
+    int itemColumn_;
+};

@@ -1,0 +1,56 @@
+#include "desktop/ui/TypingFilters.h"
+
+#include "desktop/data/FieldRoutines.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+namespace {
+
+void applyStripped(QLineEdit* box) {
+    const QString stripped = StripSpecialChars(box->text());
+    if (stripped == box->text())
+        return;
+    box->setText(stripped);
+    box->end(false);
+}
+
+class KeyReleaseFilter : public QObject {
+  public:
+    explicit KeyReleaseFilter(QLineEdit* box) : QObject(box), box_(box) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease)
+            applyStripped(box_);
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QLineEdit* box_;
+};
+
+} // namespace
+
+namespace TypingFilters {
+
+void stripSpecialChars(QLineEdit* box) {
+    QObject::connect(box, &QLineEdit::textChanged, box, [box] { applyStripped(box); });
+}
+
+void stripSpecialCharsOnKeyRelease(QLineEdit* box) {
+    box->installEventFilter(new KeyReleaseFilter(box));
+}
+
+void notes(QPlainTextEdit* box) {
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] {
+        const QString text = box->toPlainText();
+        const QString kept = StripSpecialChars(text.left(ItemFields::kNotesLength));
+        if (kept == text)
+            return;
+        box->setPlainText(kept);
+        box->moveCursor(QTextCursor::End);
+    });
+}
+
+} // namespace TypingFilters

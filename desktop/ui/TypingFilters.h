@@ -1,0 +1,17 @@
+#pragma once
+
+class QLineEdit;
+class QPlainTextEdit;
+
+// The typing rules of the item forms and the add box, attached to a box once.
+namespace TypingFilters {
+
+// Every change of the box's text removes single and double quotes, "#" and "*" at once; when
+// something was removed, the caret goes to the end.
+void stripSpecialChars(QLineEdit* box);
+// The same, each time a key is released in the box (not when the text is set).
+void stripSpecialCharsOnKeyRelease(QLineEdit* box);
+// Notes: every change cuts the text to its first 50 characters and then strips it.
+void notes(QPlainTextEdit* box);
+
+} // namespace TypingFilters

@@ -1,0 +1,207 @@
+#include "desktop/ui/frmEditDialog.h"
+
+#include "desktop/data/DataEnvironment1.h"
+#include "desktop/data/FieldRoutines.h"
+#include "desktop/data/SharedRoutines.h"
+#include "desktop/ui/FormLists.h"
+#include "desktop/ui/ItemFormParts.h"
+#include "desktop/ui/TypingFilters.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/services/Services.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A number read from the table, written plainly for the form's boxes.
+QString plainNumber(const db::Value& value) {
+    return db::Value(NullToZero(value).value_or(0.0)).toText();
+}
+
+} // namespace
+
+frmEditDialog::frmEditDialog(DataEnvironment1& data, platform::Services& services,
+                             QWidget* parent)
+    : QDialog(parent), data_(data), services_(services) {
+    using namespace ItemFormParts;
+    setObjectName(QStringLiteral("frmEditDialog"));
+    setWindowTitle(QStringLiteral("Edit Item"));
+    setModal(false);
+
+    cmbItemName_ = comboBox(this, QStringLiteral("cmbItemName"));
+    txtQtyToBuy_ = textBox(this, QStringLiteral("txtQtyToBuy"), 6);
+    cmbStore_ = comboBox(this, QStringLiteral("cmbStore"));
+    txtPrice_ = textBox(this, QStringLiteral("txtPrice"), 15);
+    cmbUnitOfPurchase_ = comboBox(this, QStringLiteral("cmbUnitOfPurchase"));
+    txtItemDetail_ = notesBox(this);
+    cmbDept_ = comboBox(this, QStringLiteral("cmbDept"));
+    Coupon_ = new QCheckBox(this);
+    Coupon_->setObjectName(QStringLiteral("Coupon"));
+    ID_ = new QLineEdit(this);
+    ID_->setObjectName(QStringLiteral("ID"));
+    ID_->hide();
+
+    TypingFilters::stripSpecialChars(cmbItemName_->lineEdit());
+    TypingFilters::stripSpecialCharsOnKeyRelease(cmbDept_->lineEdit());
+    TypingFilters::notes(txtItemDetail_);
+    cmbItemName_->lineEdit()->installEventFilter(this);
+
+    auto* fields = new QGridLayout;
+    addRow(fields, 0, 0, QStringLiteral("Item:"), cmbItemName_);
+    addRow(fields, 0, 2, QStringLiteral("Qty:"), txtQtyToBuy_);
+    addRow(fields, 1, 0, QStringLiteral("Store:"), cmbStore_);
+    addRow(fields, 1, 2, QStringLiteral("Price per:"), txtPrice_);
+    addRow(fields, 2, 0, QStringLiteral("Dept:"), cmbDept_);
+    addRow(fields, 2, 2, QStringLiteral("Sold by the:"), cmbUnitOfPurchase_);
+    addRow(fields, 3, 0, QStringLiteral("Coupon:"), Coupon_);
+    addRow(fields, 4, 0, QStringLiteral("Notes:"), txtItemDetail_, 3);
+    fields->setColumnStretch(1, 1);
+    fields->setColumnStretch(3, 1);
+
+    btnOK_ = new QPushButton(QStringLiteral("OK"), this);
+    btnOK_->setObjectName(QStringLiteral("btnOK"));
+    btnOK_->setDefault(true);
+    Command1_ = new QPushButton(QStringLiteral("Cancel"), this);
+    Command1_->setObjectName(QStringLiteral("Command1"));
+    Command1_->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK_);
+    buttons->addWidget(Command1_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+
+    QWidget* order[] = {cmbItemName_, txtQtyToBuy_, cmbStore_, txtPrice_, cmbUnitOfPurchase_,
+                        txtItemDetail_, cmbDept_,   Coupon_,   btnOK_,    Command1_};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(btnOK_, &QPushButton::clicked, this, &frmEditDialog::save);
+    connect(Command1_, &QPushButton::clicked, this, &QDialog::reject);
+    resize(sizeHint().expandedTo(QSize(480, 0)));
+}
+
+bool frmEditDialog::LoadItemForEdit(int id) {
+    ResultSet& all = data_.rsAllFields();
+    try {
+        // The item is read afresh, so that an item added or deleted since is seen as it is.
+        all.open(QStringLiteral("select * from shoppinglists where id = ?"), {id});
+        if (all.isEof()) {
+            all.close();
+            ShowInfo(services_.messageBox, kRecordMissing);
+            return false;
+        }
+        FormLists::fill(cmbItemName_, FormLists::itemNames(data_));
+        FormLists::fill(cmbStore_, FormLists::stores(data_));
+        FormLists::fill(cmbDept_, FormLists::departments(data_));
+        FormLists::fill(cmbUnitOfPurchase_, FormLists::units(data_));
+        ID_->setText(QString::number(id));
+        cmbItemName_->setEditText(NullToEmpty(all.value(QStringLiteral("ItemName"))));
+        txtItemDetail_->setPlainText(NullToEmpty(all.value(QStringLiteral("ItemNameDetail"))));
+        cmbStore_->setEditText(NullToEmpty(all.value(QStringLiteral("Store"))));
+        cmbDept_->setEditText(NullToEmpty(all.value(QStringLiteral("Dept"))));
+        cmbUnitOfPurchase_->setEditText(NullToEmpty(all.value(QStringLiteral("UnitOfPurchase"))));
+        txtPrice_->setText(plainNumber(all.value(QStringLiteral("Price"))));
+        // Any coupon mark other than 0 (the handheld writes -1 too) shows as ticked.
+        Coupon_->setChecked(all.value(QStringLiteral("Coupon")).toInteger().value_or(0) != 0);
+        txtQtyToBuy_->setText(plainNumber(all.value(QStringLiteral("QtyToBuy"))));
+        all.close();
+    } catch (const db::DbError& error) {
+        all.close();
+        showError(error.message());
+        return false;
+    }
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
+bool frmEditDialog::SaveEditedItem() {
+    const std::optional<int> quantity = ItemFields::quantity(txtQtyToBuy_->text());
+    const std::optional<double> price = ItemFields::price(txtPrice_->text());
+    ResultSet& all = data_.rsAllFields();
+    all.open(QStringLiteral("Select * from ShoppingLists where ID = ?"), {ID_->text().toInt()},
+             db::CursorType::Keyset, db::LockType::Pessimistic);
+    const bool found = !all.isEof();
+    if (found) {
+        all.setValue(QStringLiteral("ItemName"), cmbItemName_->currentText());
+        all.setValue(QStringLiteral("ItemNameDetail"), txtItemDetail_->toPlainText());
+        all.setValue(QStringLiteral("Price"), price.value_or(0.0));
+        all.setValue(QStringLiteral("Store"), cmbStore_->currentText());
+        all.setValue(QStringLiteral("Dept"), cmbDept_->currentText());
+        all.setValue(QStringLiteral("UnitOfPurchase"), cmbUnitOfPurchase_->currentText());
+        all.setValue(QStringLiteral("Coupon"), Coupon_->isChecked() ? 1 : 0);
+        all.setValue(QStringLiteral("QtyToBuy"), quantity.value_or(0));
+        all.update();
+    }
+    all.close();
+    return found;
+}
+
+void frmEditDialog::save() {
+    if (!ItemFields::quantity(txtQtyToBuy_->text())) {
+        ShowInfo(services_.messageBox, ItemFields::kQuantityMessage);
+        txtQtyToBuy_->setFocus();
+        return;
+    }
+    if (!ItemFields::price(txtPrice_->text())) {
+        ShowInfo(services_.messageBox, ItemFields::kPriceMessage);
+        txtPrice_->setFocus();
+        return;
+    }
+    try {
+        if (SaveEditedItem())
+            emit itemSaved();
+        else
+            ShowInfo(services_.messageBox, kItemGone);
+    } catch (const db::DbError& error) {
+        data_.rsAllFields().close();
+        showError(error.message());
+        return;
+    }
+    hide();
+}
+
+void frmEditDialog::checkName() {
+    if (!isVisible() || ID_->text().isEmpty())
+        return;
+    try {
+        db::Recordset others;
+        DataConnection& connection = data_.Connection1();
+        connection.ensureOpen();
+        others.open(connection.database(),
+                    QStringLiteral("Select * from ShoppingLists where ItemName = ? and ID <> ?"),
+                    {NullToEmpty(cmbItemName_->currentText()), ID_->text().toInt()});
+        if (others.isEof())
+            return;
+        const int other = int(others.value(QStringLiteral("ID")).toInteger().value_or(-1));
+        hide();
+        LoadItemForEdit(other);
+    } catch (const db::DbError& error) {
+        showError(error.message());
+    }
+}
+
+bool frmEditDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        checkName();
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmEditDialog::showError(const QString& text) {
+    services_.messageBox.show(text, QStringLiteral("Basketeer"), platform::MessageButtons::Ok,
+                              platform::MessageIcon::Critical);
+}
