@@ -1,0 +1,80 @@
+#pragma once
+
+#include "desktop/data/DataEnvironment1.h"
+#include "desktop/data/DesktopSettings.h"
+#include "desktop/ui/EditGrid.h"
+#include "tests/desktop/data/PcFolder.h"
+#include "tests/support/FakeServices.h"
+
+#include <QLocale>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QTabBar;
+class QTableView;
+class frmAddNewItem;
+class frmEditDialog;
+
+// A grid editor opened over a PC database in a temporary folder, driven as the user would,
+// with message boxes answered by FakeServices. Money is shown in the United States' form.
+class GridFixture : public ::testing::Test {
+  protected:
+    GridFixture();
+    ~GridFixture() override;
+
+    // Makes the database with items, opens the grid editor and waits until it is active.
+    EditGrid& open(const QList<PcItem>& items = PcFolder::sampleCatalog());
+    EditGrid& grid() { return *grid_; }
+
+    template <class Widget> Widget* child(const char* name) const {
+        Widget* found = grid_->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QLineEdit* addBox() const;
+    QLineEdit* quantityBox() const;
+    QString unitLabel() const;
+    QTabBar* tabs() const;
+    QTableView* gridView() const;
+    QComboBox* departmentFilter() const;
+    QString subtotal() const;
+
+    QStringList tabCaptions() const;
+    void clickTab(const QString& caption);
+    // The grid's shown columns (Q to Dept) of every row, as displayed.
+    QList<QStringList> shownRows() const;
+    // One column of the grid, as displayed.
+    QStringList shownColumn(int column) const;
+    void chooseDepartment(const QString& dept);
+    void typeInAddBox(const QString& keys);
+    void runTool(const char* action);
+    // Brings the grid back to the front, as the user does after a form: it reads the table
+    // again.
+    void reactivate();
+
+    // Runs step on the add form once it is shown (modally, by the Add action).
+    void onAddForm(std::function<void(frmAddNewItem&)> step);
+    void setAddFormText(frmAddNewItem& form, const char* name, const QString& text);
+    void click(QWidget* form, const char* button);
+    frmEditDialog* editForm() const;
+
+    // The database's rows for sql, each as text.
+    QList<QStringList> stored(const QString& sql, const QList<db::Value>& params = {}) const;
+    QStringList messages() const { return fake.messageTexts(); }
+
+    PcFolder folder;
+    QString database;
+    DesktopSettings settings;
+    DataEnvironment1 data;
+    FakeServices fake;
+
+  private:
+    QLocale previousLocale_;
+    QPointer<EditGrid> grid_;
+};
