@@ -499,10 +499,13 @@ void EditGrid::addBoxChanged(const QString& text) {
         return;
     const QString stripped = StripSpecialChars(text);
     if (stripped != text) {
-        // The change this makes runs the completion on the stripped text.
         typedCount_ = qint16(std::min<int>(typedCount_, int(stripped.size())));
-        Text1_->setText(stripped);
-        Text1_->end(false);
+        {
+            const QSignalBlocker quiet(Text1_);
+            Text1_->setText(stripped);
+            Text1_->end(false);
+        }
+        addBoxChanged(stripped);
         return;
     }
     if (text.size() < 2)
@@ -519,6 +522,9 @@ void EditGrid::addBoxChanged(const QString& text) {
             return;
         }
         const QString name = names.value(QStringLiteral("itemname")).toText();
+        // What stands in the box is what the user typed (a Backspace over the completed part
+        // or a paste included); the completion is selected after it.
+        typedCount_ = qint16(text.size());
         completing_ = true;
         Text1_->setText(name);
         completing_ = false;

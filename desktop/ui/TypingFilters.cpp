@@ -35,7 +35,7 @@ class KeyReleaseFilter : public QObject {
 namespace TypingFilters {
 
 void stripSpecialChars(QLineEdit* box) {
-    QObject::connect(box, &QLineEdit::textChanged, box, [box] { applyStripped(box); });
+    QObject::connect(box, &QLineEdit::textEdited, box, [box] { applyStripped(box); });
 }
 
 void stripSpecialCharsOnKeyRelease(QLineEdit* box) {

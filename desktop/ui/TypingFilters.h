@@ -6,8 +6,10 @@ class QPlainTextEdit;
 // The typing rules of the item forms and the add box, attached to a box once.
 namespace TypingFilters {
 
-// Every change of the box's text removes single and double quotes, "#" and "*" at once; when
-// something was removed, the caret goes to the end.
+// Every change the user makes to the box's text (typing, pasting) removes single and double
+// quotes, "#" and "*" at once; when something was removed, the caret goes to the end. A text
+// the program puts there (an existing store or department chosen or preset) is kept as it is,
+// so that it still names that store or department.
 void stripSpecialChars(QLineEdit* box);
 // The same, each time a key is released in the box (not when the text is set).
 void stripSpecialCharsOnKeyRelease(QLineEdit* box);

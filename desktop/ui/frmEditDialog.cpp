@@ -53,7 +53,7 @@ frmEditDialog::frmEditDialog(DataEnvironment1& data, platform::Services& service
     TypingFilters::stripSpecialChars(cmbItemName_->lineEdit());
     TypingFilters::stripSpecialCharsOnKeyRelease(cmbDept_->lineEdit());
     TypingFilters::notes(txtItemDetail_);
-    cmbItemName_->lineEdit()->installEventFilter(this);
+    cmbItemName_->installEventFilter(this);
 
     auto* fields = new QGridLayout;
     addRow(fields, 0, 0, QStringLiteral("Item:"), cmbItemName_);

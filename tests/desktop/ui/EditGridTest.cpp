@@ -248,7 +248,7 @@ TEST_F(EditGridTest, SyncAsksForSynchronizationAndTheButtonRefreshesLater) {
     // What the synchronization brought shows when the timer fires (sooner here).
     folder.query(database, QStringLiteral("update shoppinglists set qtytobuy = 4 where id = 2"));
     timer->start(10);
-    QTRY_COMPARE_WITH_TIMEOUT(shownRows().size(), 6, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownRows().size() == 6; }, 5000));
     EXPECT_FALSE(timer->isActive());
 }
 
@@ -269,7 +269,7 @@ TEST_F(EditGridTest, CellsAreEditedInPlaceAndWrittenAtOnce) {
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         // The view writes the value and closes the editor once the key has been handled.
-        QTRY_VERIFY_WITH_TIMEOUT(editor.isNull(), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, 5000));
     };
     edit(0, GridModel::QuantityColumn, QStringLiteral("5"));
     edit(0, GridModel::SubtotalColumn, QStringLiteral("$1.75"));
@@ -321,7 +321,7 @@ TEST_F(EditGridTest, AMissingDatabaseIsReportedWhileLoading) {
 TEST_F(EditGridTest, TheWindowIsDeletedWhenClosed) {
     QPointer<EditGrid> window = &open();
     window->close();
-    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000));
 }
 
 } // namespace
