@@ -126,6 +126,10 @@ void EditGrid::buildWindow() {
 
     auto* page = new QWidget(this);
     setCentralWidget(page);
+    // The layout in twips was made for the desktop's 8-point dialog font.
+    QFont dialogFont = page->font();
+    dialogFont.setPointSizeF(8);
+    page->setFont(dialogFont);
 
     addLabel_ = label(page, QStringLiteral("Add an item:"));
     Text1_ = new QLineEdit(page);

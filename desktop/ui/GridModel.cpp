@@ -127,8 +127,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
-        return QAbstractTableModel::headerData(section, orientation, role);
+    // The rows' header is a plain selector, without numbers.
+    if (orientation == Qt::Vertical)
+        return {};
+    if (section < 0 || section >= ColumnCount)
+        return {};
     if (role == Qt::DisplayRole)
         return caption(Column(section));
     if (role == Qt::TextAlignmentRole)

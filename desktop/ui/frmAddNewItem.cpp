@@ -31,6 +31,7 @@ frmAddNewItem::frmAddNewItem(DataEnvironment1& data, platform::Services& service
     Coupon_ = new QCheckBox(this);
     Coupon_->setObjectName(QStringLiteral("Coupon"));
     txtQtyToBuy_ = textBox(this, QStringLiteral("txtQtyToBuy"), 6);
+    txtQtyToBuy_->setMaximumWidth(80);
     txtQtyToBuy_->setText(QStringLiteral("1"));
     cmbStore_ = comboBox(this, QStringLiteral("cmbStore"));
     txtPrice_ = textBox(this, QStringLiteral("txtPrice"), 15);

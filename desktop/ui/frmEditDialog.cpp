@@ -39,6 +39,7 @@ frmEditDialog::frmEditDialog(DataEnvironment1& data, platform::Services& service
 
     cmbItemName_ = comboBox(this, QStringLiteral("cmbItemName"));
     txtQtyToBuy_ = textBox(this, QStringLiteral("txtQtyToBuy"), 6);
+    txtQtyToBuy_->setMaximumWidth(80);
     cmbStore_ = comboBox(this, QStringLiteral("cmbStore"));
     txtPrice_ = textBox(this, QStringLiteral("txtPrice"), 15);
     cmbUnitOfPurchase_ = comboBox(this, QStringLiteral("cmbUnitOfPurchase"));
