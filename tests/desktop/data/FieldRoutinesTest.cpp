@@ -3,7 +3,7 @@
 #include "platform/db/Recordset.h"
 #include "tests/desktop/data/DesktopDataFixture.h"
 
-#include <QRandomGenerator>
+#include <sqlite3.h>
 
 namespace {
 
@@ -108,6 +108,14 @@ class ItemNameLookupTest : public DesktopDataFixture {
             {pattern + QLatin1Char('%')});
         return rows.isEmpty() ? QString() : rows.first().first();
     }
+    // Items named "Filler 0", "Filler 1"... with IDs from firstId on.
+    void addFillers(int count, int firstId) {
+        folder.query(database,
+                     QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 "
+                                    "from n where i < ? - 1) insert into shoppinglists (id, "
+                                    "itemname) select ? + i, 'Filler ' || i from n"),
+                     {count, firstId});
+    }
     QString lookedUp(const QString& typed) {
         ResultSet& names = data.rsItemNamesAndIDs();
         return ItemNameLookup::find(names, typed) ? names.value(QStringLiteral("id")).toText()
@@ -116,25 +124,59 @@ class ItemNameLookupTest : public DesktopDataFixture {
 };
 
 TEST_F(ItemNameLookupTest, FindsTheRowThePlainStatementFindsFirst) {
-    // Names that sort before and after each other against the order they were stored in.
-    const QStringList extra = {"Apple pie", "APPLES", "apricot jam", "Zucchini", "z", "Apples",
+    // Names among the first rows stored and far after them, sorting before and after each
+    // other against the order they were stored in.
+    const QStringList early = {"Apple pie", "APPLES", "apricot jam", "Zucchini", "z", "Apples",
                                "a\\b", "a_b", "a%b", "aXb", "Ärger", "a b", "A"};
+    const QStringList late = {"Quince", "quinoa", "QUINCE jam", "Bread rolls", "m_lk"};
     int id = 100;
-    for (const QString& name : extra)
-        folder.query(database,
-                     QStringLiteral("insert into shoppinglists (id, itemname) values (?, ?)"),
-                     {id++, name});
+    const auto add = [&](const QStringList& names) {
+        for (const QString& name : names)
+            folder.query(database,
+                         QStringLiteral("insert into shoppinglists (id, itemname) values (?, ?)"),
+                         {id++, name});
+    };
+    add(early);
+    addFillers(300, 200);
+    id = 500;
+    add(late);
     const QStringList typed = {"a",  "A",     "ap",   "APP", "apples", "Apples!", "apr", "z",
                                "Zu", "a_",    "a%",   "a\\", "a\\b",   "ä",       "Ä",   "q",
-                               "p",  "peas_", "a b",  "Bread", "milk", "x"};
+                               "p",  "peas_", "a b",  "Bread", "milk", "x", "qui", "QUINCE",
+                               "bread ", "m_", "Filler 29", "filler 299"};
     for (const QString& text : typed)
         EXPECT_EQ(lookedUp(text), plainFirst(text)) << text.toStdString();
     // Natural order wins over the alphabet: apples (stored second) before "A" and "Apple pie".
     EXPECT_EQ(lookedUp(QStringLiteral("a")), QStringLiteral("2"));
+    EXPECT_EQ(lookedUp(QStringLiteral("qui")), QStringLiteral("500"));
     EXPECT_EQ(lookedUp(QStringLiteral("peas_")), QStringLiteral("7"));
 }
 
-TEST_F(ItemNameLookupTest, SearchesTheItemNameIndexInsteadOfTheTable) {
+TEST_F(ItemNameLookupTest, ReadsNoMoreThanTheFirstRowsAndTheMatchingNames) {
+    addFillers(2000, 100);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(database.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    const QByteArray sql = ItemNameLookup::kStatement.toUtf8();
+    for (const QString& typed : {QStringLiteral("soap"), QStringLiteral("Filler 1999"),
+                                 QStringLiteral("zz")}) {
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(raw, sql.constData(), -1, &stmt, nullptr), SQLITE_OK);
+        const QList<db::Value> params = ItemNameLookup::parameters(typed);
+        QList<QByteArray> bound;
+        for (const db::Value& value : params)
+            bound.append(value.toText().toUtf8());
+        for (int i = 0; i < int(bound.size()); ++i)
+            sqlite3_bind_text(stmt, i + 1, bound[i].constData(), -1, SQLITE_STATIC);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+        }
+        // The table walk stops after the first 256 rows; the rest is index seeks.
+        EXPECT_LE(sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0), 256)
+            << typed.toStdString();
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(raw);
+
     db::Connection connection;
     connection.open(database);
     db::Recordset plan;
@@ -143,9 +185,9 @@ TEST_F(ItemNameLookupTest, SearchesTheItemNameIndexInsteadOfTheTable) {
     QStringList steps;
     for (plan.moveFirst(); !plan.isEof(); plan.moveNext())
         steps.append(plan.value(QStringLiteral("detail")).toText());
-    const QString all = steps.join(u'\n');
-    EXPECT_TRUE(all.contains(QStringLiteral("USING COVERING INDEX ItemNameIdx"))) << all.toStdString();
-    EXPECT_FALSE(all.contains(QStringLiteral("SCAN"))) << all.toStdString();
+    EXPECT_TRUE(steps.contains(QStringLiteral(
+        "SEARCH shoppinglists USING COVERING INDEX ItemNameIdx (ItemName>? AND ItemName<?)")))
+        << steps.join(u'\n').toStdString();
 }
 
 } // namespace
