@@ -108,7 +108,11 @@ EditGrid::EditGrid(DataEnvironment1& data, platform::Services& services, QWidget
     load();
 }
 
-EditGrid::~EditGrid() = default;
+// The grid and its model read the row sources, which go before the window's children do.
+EditGrid::~EditGrid() {
+    delete DataGrid1_;
+    delete model_;
+}
 
 void EditGrid::buildWindow() {
     auto* tools = menuBar()->addMenu(QStringLiteral("Tools"));

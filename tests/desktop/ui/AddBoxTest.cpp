@@ -42,6 +42,7 @@ class AddBoxTest : public GridFixture {
 };
 
 TEST_F(AddBoxTest, TypingCompletesTheFirstStoredNameAndEnterPutsItOnTheList) {
+    folder.writeFile(folder.path(QStringLiteral("app/buttonding.wav")), "RIFF");
     open(kShop);
     typeInAddBox(QStringLiteral("a"));
     EXPECT_EQ(addBox()->text(), QStringLiteral("Avocado"));
@@ -58,6 +59,8 @@ TEST_F(AddBoxTest, TypingCompletesTheFirstStoredNameAndEnterPutsItOnTheList) {
 
     QTest::keyClick(addBox(), Qt::Key_Return);
     EXPECT_EQ(storedQuantity(2), QStringLiteral("1"));
+    ASSERT_EQ(fake.sounds().size(), 1);
+    EXPECT_TRUE(fake.sounds()[0].endsWith(QStringLiteral("/app/buttonding.wav")));
     EXPECT_EQ(addBox()->text(), QString());
     EXPECT_EQ(quantityBox()->text(), QString());
     EXPECT_EQ(unitLabel(), QString());

@@ -193,6 +193,8 @@ TEST_F(EditGridTest, ClearListAndClearCouponsAskFirst) {
 TEST_F(EditGridTest, DeleteItemFromTheMenuAndFromTheGrid) {
     open();
     QTableView* view = gridView();
+    QAbstractItemModelTester tester(view->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     view->setCurrentIndex(view->model()->index(1, GridModel::ItemColumn)); // Apricots
     fake.answer(MessageAnswer::No);
     runTool("DeleteItem");
@@ -257,7 +259,7 @@ TEST_F(EditGridTest, CellsAreEditedInPlaceAndWrittenAtOnce) {
     clickTab(QStringLiteral("Trader Joe's"));
     QTableView* view = gridView();
     QAbstractItemModelTester tester(view->model(),
-                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     const auto edit = [&](int row, int column, const QString& text) {
         const QModelIndex cell = view->model()->index(row, column);
         view->setCurrentIndex(cell);

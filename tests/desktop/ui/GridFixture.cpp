@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -18,11 +19,14 @@ GridFixture::GridFixture()
     : database(folder.path(QStringLiteral("slist40.mdb"))), settings(folder.settingsFile()),
       data(settings, folder.applicationFolder()) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    previousFolder_ = QDir::currentPath();
+    QDir::setCurrent(folder.applicationFolder());
 }
 
 GridFixture::~GridFixture() {
     delete grid_.data();
     QLocale::setDefault(previousLocale_);
+    QDir::setCurrent(previousFolder_);
 }
 
 EditGrid& GridFixture::open(const QList<PcItem>& items) {

@@ -22,7 +22,8 @@ class frmAddNewItem;
 class frmEditDialog;
 
 // A grid editor opened over a PC database in a temporary folder, driven as the user would,
-// with message boxes answered by FakeServices. Money is shown in the United States' form.
+// with message boxes answered by FakeServices. Money is shown in the United States' form; the
+// application folder is the working folder, as the program makes it.
 class GridFixture : public ::testing::Test {
   protected:
     GridFixture();
@@ -76,5 +77,6 @@ class GridFixture : public ::testing::Test {
 
   private:
     QLocale previousLocale_;
+    QString previousFolder_;
     QPointer<EditGrid> grid_;
 };

@@ -2,6 +2,7 @@
 
 #include "desktop/data/ItemId.h"
 #include "desktop/ui/GridModel.h"
+#include "desktop/ui/ItemCellDelegate.h"
 #include "desktop/ui/frmAddNewItem.h"
 #include "desktop/ui/frmEditDialog.h"
 
@@ -207,6 +208,22 @@ TEST_F(ItemFormsTest, DoubleClickingARowEditsItsItem) {
     EXPECT_TRUE(shownRows().contains(
         QStringList{"6", "gal", "Milk", "$13.50", "Joe's", "Drinks #1"}));
     EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(ItemFormsTest, TheButtonInTheItemCellEditsTheItemToo) {
+    open();
+    QTableView* view = gridView();
+    const QModelIndex bread = view->model()->index(2, GridModel::ItemColumn);
+    view->setCurrentIndex(bread);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      ItemCellDelegate::buttonRect(view->visualRect(bread)).center());
+    ASSERT_NE(editForm(), nullptr);
+    EXPECT_TRUE(editForm()->isVisible());
+    EXPECT_EQ(text(editForm(), "cmbItemName"), QStringLiteral("Bread"));
+    // A click elsewhere in the cell does not.
+    editForm()->hide();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(bread).center());
+    EXPECT_FALSE(editForm()->isVisible());
 }
 
 TEST_F(ItemFormsTest, TheEditFormsTypingRules) {
