@@ -173,7 +173,8 @@ std::optional<Found> ourCompletion(ResultSet& names, const QString& typed) {
                  names.value(QStringLiteral("unitofpurchase")).toText()};
 }
 
-std::optional<Found> rawStatement(sqlite3* db, const QByteArray& sql, const QList<db::Value>& params) {
+std::optional<Found> rawStatement(sqlite3* db, const QByteArray& sql,
+                                  const QList<db::Value>& params) {
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
     std::vector<QByteArray> bound;
@@ -256,8 +257,12 @@ void gridView(benchmark::State& state, bool reportOurs) {
     state.counters["rows"] = double(expected.size());
 }
 
-void BM_GridView(benchmark::State& state) { gridView(state, true); }
-void BM_RawGridView(benchmark::State& state) { gridView(state, false); }
+void BM_GridView(benchmark::State& state) {
+    gridView(state, true);
+}
+void BM_RawGridView(benchmark::State& state) {
+    gridView(state, false);
+}
 
 void completion(benchmark::State& state, bool reportOurs) {
     Shop& shop = Shop::forRows(int(state.range(0)));
@@ -269,14 +274,17 @@ void completion(benchmark::State& state, bool reportOurs) {
         return;
     }
     paired(
-        state, reportOurs,
-        [&] { benchmark::DoNotOptimize(ourCompletion(shop.names(), typed)); },
+        state, reportOurs, [&] { benchmark::DoNotOptimize(ourCompletion(shop.names(), typed)); },
         [&] { benchmark::DoNotOptimize(rawCompletion(shop.raw(), typed)); });
     state.SetLabel(found ? found->name.toStdString() : std::string("(none)"));
 }
 
-void BM_Completion(benchmark::State& state) { completion(state, true); }
-void BM_RawCompletion(benchmark::State& state) { completion(state, false); }
+void BM_Completion(benchmark::State& state) {
+    completion(state, true);
+}
+void BM_RawCompletion(benchmark::State& state) {
+    completion(state, false);
+}
 
 void BM_NaturalOrderLikeRaw(benchmark::State& state) {
     Shop& shop = Shop::forRows(int(state.range(0)));
@@ -310,9 +318,9 @@ BENCHMARK(BM_NaturalOrderLikeRaw)->Apply(completionArguments);
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const int result = runWithRatios(argc, argv,
-                                     {{"BM_GridView", "BM_RawGridView", 2.0},
-                                      {"BM_Completion", "BM_RawCompletion", 1.5}});
+    const int result = runWithRatios(
+        argc, argv,
+        {{"BM_GridView", "BM_RawGridView", 2.0}, {"BM_Completion", "BM_RawCompletion", 1.5}});
     Shop::closeAll();
     return result;
 }

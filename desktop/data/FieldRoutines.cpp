@@ -6,8 +6,10 @@
 
 QString StripSpecialChars(const QString& text) {
     QString stripped = text;
-    stripped.remove(QLatin1Char('\'')).remove(QLatin1Char('"')).remove(QLatin1Char('#')).remove(
-        QLatin1Char('*'));
+    stripped.remove(QLatin1Char('\''))
+        .remove(QLatin1Char('"'))
+        .remove(QLatin1Char('#'))
+        .remove(QLatin1Char('*'));
     return stripped;
 }
 
@@ -59,8 +61,8 @@ int LookupDeptOrder(DataEnvironment1& data, const QString& dept) {
     orders.open();
     int found = -1;
     if (orders.find(FindCondition::equals(QStringLiteral("dept"), dept), FindStart::FirstRow)) {
-        const std::optional<std::int64_t> order = orders.value(QStringLiteral("deptorder"))
-                                                      .toInteger();
+        const std::optional<std::int64_t> order =
+            orders.value(QStringLiteral("deptorder")).toInteger();
         if (order && *order >= -32768 && *order <= 32767)
             found = int(*order);
     }

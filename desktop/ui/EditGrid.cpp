@@ -228,8 +228,7 @@ void EditGrid::buildWindow() {
             showError(error.message());
         }
     });
-    connect(cmbDeptFilter_, &QComboBox::editTextChanged, this,
-            &EditGrid::departmentFilterChanged);
+    connect(cmbDeptFilter_, &QComboBox::editTextChanged, this, &EditGrid::departmentFilterChanged);
     connect(btnAllItems_, &QPushButton::clicked, this, &EditGrid::showAllItems);
     connect(DataGrid1_, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { editRow(index.row()); });
@@ -280,8 +279,7 @@ void EditGrid::layOut() {
     const int filterTop = tabs.bottom() - twips::toPixels(120) - filterHeight;
     cmbDeptFilter_->setGeometry(twips::toPixels(6180), filterTop, twips::toPixels(1935),
                                 filterHeight);
-    btnAllItems_->setGeometry(twips::toPixels(5445), filterTop, twips::toPixels(720),
-                              filterHeight);
+    btnAllItems_->setGeometry(twips::toPixels(5445), filterTop, twips::toPixels(720), filterHeight);
     const int gridTop = std::max(twips::toPixels(1125), tabs.top() + barHeight + 6);
     DataGrid1_->setGeometry(twips::toPixels(180), gridTop, tabs.width() - twips::toPixels(240),
                             filterTop - twips::toPixels(90) - gridTop);
@@ -426,7 +424,7 @@ void EditGrid::departmentFilterChanged(const QString& text) {
 void EditGrid::showAllItems() {
     try {
         showView(getcurrentstore() == QStringLiteral("*") ? GridViews::allItemsOfList()
-                                                           : GridViews::wholeCatalog());
+                                                          : GridViews::wholeCatalog());
     } catch (const db::DbError& error) {
         showError(error.message());
     }

@@ -55,7 +55,7 @@ QString GridModel::money(double amount) {
     locale.setNumberOptions(QLocale::DefaultNumberOptions);
     const QString digits = locale.toString(std::fabs(amount), 'f', 2);
     return (amount < 0 && digits != locale.toString(0.0, 'f', 2) ? QStringLiteral("-$")
-                                                                  : QStringLiteral("$")) +
+                                                                 : QStringLiteral("$")) +
            digits;
 }
 

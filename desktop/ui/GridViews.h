@@ -22,8 +22,8 @@ GridView deptInList(const QString& dept);
 GridView allItemsOfList();
 GridView wholeCatalog();
 
-inline const QString kSubtotal = QStringLiteral(
-    "Select Sum(price*qtytobuy) as subtotal from ShoppingLists where qtytobuy > 0");
+inline const QString kSubtotal =
+    QStringLiteral("Select Sum(price*qtytobuy) as subtotal from ShoppingLists where qtytobuy > 0");
 inline const QString kStores = QStringLiteral("Select store from shoppinglists group by store");
 
 } // namespace GridViews

@@ -19,8 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmAddNewItem::frmAddNewItem(DataEnvironment1& data, platform::Services& services,
-                             QWidget* parent)
+frmAddNewItem::frmAddNewItem(DataEnvironment1& data, platform::Services& services, QWidget* parent)
     : QDialog(parent), data_(data), services_(services) {
     using namespace ItemFormParts;
     setObjectName(QStringLiteral("frmAddNewItem"));
@@ -74,9 +73,9 @@ frmAddNewItem::frmAddNewItem(DataEnvironment1& data, platform::Services& service
     layout->addLayout(fields);
     layout->addLayout(buttons);
 
-    QWidget* order[] = {txtItemName_, cmbDept_,          Coupon_,        txtQtyToBuy_,
-                        cmbStore_,    txtPrice_,         cmbUnitOfPurchase_, txtItemDetail_,
-                        btnOK_,       btnCancel_,        btnAddAnother_};
+    QWidget* order[] = {txtItemName_,  cmbDept_,           Coupon_,        txtQtyToBuy_, cmbStore_,
+                        txtPrice_,     cmbUnitOfPurchase_, txtItemDetail_, btnOK_,       btnCancel_,
+                        btnAddAnother_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 

@@ -29,8 +29,7 @@ QString plainNumber(const db::Value& value) {
 
 } // namespace
 
-frmEditDialog::frmEditDialog(DataEnvironment1& data, platform::Services& services,
-                             QWidget* parent)
+frmEditDialog::frmEditDialog(DataEnvironment1& data, platform::Services& services, QWidget* parent)
     : QDialog(parent), data_(data), services_(services) {
     using namespace ItemFormParts;
     setObjectName(QStringLiteral("frmEditDialog"));
@@ -83,8 +82,8 @@ frmEditDialog::frmEditDialog(DataEnvironment1& data, platform::Services& service
     layout->addLayout(fields);
     layout->addLayout(buttons);
 
-    QWidget* order[] = {cmbItemName_, txtQtyToBuy_, cmbStore_, txtPrice_, cmbUnitOfPurchase_,
-                        txtItemDetail_, cmbDept_,   Coupon_,   btnOK_,    Command1_};
+    QWidget* order[] = {cmbItemName_,   txtQtyToBuy_, cmbStore_, txtPrice_, cmbUnitOfPurchase_,
+                        txtItemDetail_, cmbDept_,     Coupon_,   btnOK_,    Command1_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 

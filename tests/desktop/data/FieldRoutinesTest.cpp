@@ -49,9 +49,8 @@ TEST(FieldRoutinesTest, TypedQuantitiesAndPrices) {
         const char* text;
         std::optional<int> quantity;
     } quantities[] = {
-        {"", 0},          {" ", 0},           {"3", 3},         {"0", 0},
-        {"32767", 32767}, {"32768", {}},      {"-1", {}},       {"2.5", {}},
-        {"2.0", 2},       {"abc", {}},        {"3 lb", {}},     {"1e9", {}},
+        {"", 0},    {" ", 0},    {"3", 3},   {"0", 0},    {"32767", 32767}, {"32768", {}},
+        {"-1", {}}, {"2.5", {}}, {"2.0", 2}, {"abc", {}}, {"3 lb", {}},     {"1e9", {}},
     };
     for (const auto& c : quantities)
         EXPECT_EQ(ItemFields::quantity(QString::fromUtf8(c.text), us), c.quantity) << c.text;
@@ -60,9 +59,8 @@ TEST(FieldRoutinesTest, TypedQuantitiesAndPrices) {
         const char* text;
         std::optional<double> price;
     } prices[] = {
-        {"", 0.0},   {"2.49", 2.49}, {"$2.49", 2.49},      {" $ 2.49 ", 2.49},
-        {"-$1", -1}, {"1,000", 1000}, {"$", {}},           {"two", {}},
-        {"2.49x", {}}, {"inf", {}},
+        {"", 0.0},       {"2.49", 2.49}, {"$2.49", 2.49}, {" $ 2.49 ", 2.49}, {"-$1", -1},
+        {"1,000", 1000}, {"$", {}},      {"two", {}},     {"2.49x", {}},      {"inf", {}},
     };
     for (const auto& c : prices)
         EXPECT_EQ(ItemFields::price(QString::fromUtf8(c.text), us), c.price) << c.text;
@@ -77,15 +75,16 @@ TEST_F(LookupDeptOrderTest, TheFirstRowOfTheDepartmentInDepartmentOrderGivesItsO
         const char* dept;
         int order;
     } cases[] = {
-        {"Dairy", 3},  {"DAIRY", 3},       {"Drinks #1", -1}, {"50% off_*", 4},
-        {"Frozen", -1}, {"", -1},          {"Produce", 1},    {"produce", 1},
+        {"Dairy", 3},   {"DAIRY", 3}, {"Drinks #1", -1}, {"50% off_*", 4},
+        {"Frozen", -1}, {"", -1},     {"Produce", 1},    {"produce", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LookupDeptOrder(data, QString::fromUtf8(c.dept)), c.order) << c.dept;
     EXPECT_FALSE(data.rsGetDeptOrder().isOpen());
 
     // An empty order or one outside 16 bits counts as no place yet.
-    folder.query(database, QStringLiteral("update shoppinglists set deptorder = null where id = 1"));
+    folder.query(database,
+                 QStringLiteral("update shoppinglists set deptorder = null where id = 1"));
     folder.query(database, QStringLiteral("update shoppinglists set deptorder = 70000 where "
                                           "id = 3"));
     EXPECT_EQ(LookupDeptOrder(data, QStringLiteral("Dairy")), -1);
@@ -126,8 +125,9 @@ class ItemNameLookupTest : public DesktopDataFixture {
 TEST_F(ItemNameLookupTest, FindsTheRowThePlainStatementFindsFirst) {
     // Names among the first rows stored and far after them, sorting before and after each
     // other against the order they were stored in.
-    const QStringList early = {"Apple pie", "APPLES", "apricot jam", "Zucchini", "z", "Apples",
-                               "a\\b", "a_b", "a%b", "aXb", "Ärger", "a b", "A"};
+    const QStringList early = {"Apple pie", "APPLES", "apricot jam", "Zucchini", "z",     "Apples",
+                               "a\\b",      "a_b",    "a%b",         "aXb",      "Ärger", "a b",
+                               "A"};
     const QStringList late = {"Quince", "quinoa", "QUINCE jam", "Bread rolls", "m_lk"};
     int id = 100;
     const auto add = [&](const QStringList& names) {
@@ -140,10 +140,10 @@ TEST_F(ItemNameLookupTest, FindsTheRowThePlainStatementFindsFirst) {
     addFillers(300, 200);
     id = 500;
     add(late);
-    const QStringList typed = {"a",  "A",     "ap",   "APP", "apples", "Apples!", "apr", "z",
-                               "Zu", "a_",    "a%",   "a\\", "a\\b",   "ä",       "Ä",   "q",
-                               "p",  "peas_", "a b",  "Bread", "milk", "x", "qui", "QUINCE",
-                               "bread ", "m_", "Filler 29", "filler 299"};
+    const QStringList typed = {"a", "A",   "ap",     "APP",    "apples", "Apples!",   "apr",
+                               "z", "Zu",  "a_",     "a%",     "a\\",    "a\\b",      "ä",
+                               "Ä", "q",   "p",      "peas_",  "a b",    "Bread",     "milk",
+                               "x", "qui", "QUINCE", "bread ", "m_",     "Filler 29", "filler 299"};
     for (const QString& text : typed)
         EXPECT_EQ(lookedUp(text), plainFirst(text)) << text.toStdString();
     // Natural order wins over the alphabet: apples (stored second) before "A" and "Apple pie".
@@ -158,8 +158,8 @@ TEST_F(ItemNameLookupTest, ReadsNoMoreThanTheFirstRowsAndTheMatchingNames) {
     ASSERT_EQ(sqlite3_open_v2(database.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
               SQLITE_OK);
     const QByteArray sql = ItemNameLookup::kStatement.toUtf8();
-    for (const QString& typed : {QStringLiteral("soap"), QStringLiteral("Filler 1999"),
-                                 QStringLiteral("zz")}) {
+    for (const QString& typed :
+         {QStringLiteral("soap"), QStringLiteral("Filler 1999"), QStringLiteral("zz")}) {
         sqlite3_stmt* stmt = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(raw, sql.constData(), -1, &stmt, nullptr), SQLITE_OK);
         const QList<db::Value> params = ItemNameLookup::parameters(typed);

@@ -60,8 +60,7 @@ TEST_F(EditGridTest, OpensOnTheNeedTabWithTheListItsLineTotalsAndSubtotal) {
               QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter));
     EXPECT_EQ(view->model()->index(0, GridModel::QuantityColumn).data(Qt::TextAlignmentRole),
               QVariant::fromValue(Qt::Alignment(Qt::AlignCenter)));
-    EXPECT_EQ(view->model()->index(0, GridModel::IdColumn).data().toString(),
-              QStringLiteral("5"));
+    EXPECT_EQ(view->model()->index(0, GridModel::IdColumn).data().toString(), QStringLiteral("5"));
 }
 
 TEST_F(EditGridTest, AStoreTabShowsTheWholeCatalogOfThatStoreWithUnitPrices) {
@@ -69,7 +68,7 @@ TEST_F(EditGridTest, AStoreTabShowsTheWholeCatalogOfThatStoreWithUnitPrices) {
     clickTab(QStringLiteral("Trader Joe's"));
     EXPECT_EQ(window.getcurrentstore(), QStringLiteral("Trader Joe's"));
     EXPECT_EQ(shownRows(), (Rows{{"1", "loaf", "Bread", "$2.00", "Trader Joe's", "Bakery"},
-                                {"0", "can", "Peas_50%", "$0.99", "Trader Joe's", "50% off_*"}}));
+                                 {"0", "can", "Peas_50%", "$0.99", "Trader Joe's", "50% off_*"}}));
     EXPECT_EQ(subtotal(), QStringLiteral("(hidden)"));
 
     // Both spellings of a store are its catalog; the "Null" tab looks for a store of that name.
@@ -170,8 +169,9 @@ TEST_F(EditGridTest, ClearListAndClearCouponsAskFirst) {
     folder.query(database, QStringLiteral("update shoppinglists set checked = 1"));
     runTool("ClearList");
     ASSERT_EQ(fake.messages().size(), 2);
-    EXPECT_EQ(fake.messages()[1].text,
-              QStringLiteral("This will reset all quantities on your list to zero.  Are you sure?"));
+    EXPECT_EQ(
+        fake.messages()[1].text,
+        QStringLiteral("This will reset all quantities on your list to zero.  Are you sure?"));
     EXPECT_EQ(fake.messages()[1].buttons, MessageButtons::YesNo);
     EXPECT_EQ(stored(QStringLiteral("select max(qtytobuy), max(checked) from shoppinglists")),
               (Rows{{"0", "0"}}));
@@ -279,8 +279,8 @@ TEST_F(EditGridTest, CellsAreEditedInPlaceAndWrittenAtOnce) {
     EXPECT_EQ(stored(QStringLiteral("select qtytobuy, price, itemname from shoppinglists where "
                                     "id = 3")),
               (Rows{{"5", "1.75", "Rye bread"}}));
-    EXPECT_EQ(shownRows()[0], (QStringList{"5", "loaf", "Rye bread", "$1.75", "Trader Joe's",
-                                           "Bakery"}));
+    EXPECT_EQ(shownRows()[0],
+              (QStringList{"5", "loaf", "Rye bread", "$1.75", "Trader Joe's", "Bakery"}));
     EXPECT_TRUE(messages().isEmpty());
 
     edit(0, GridModel::QuantityColumn, QStringLiteral("lots"));
@@ -300,8 +300,7 @@ TEST_F(EditGridTest, CellsAreEditedInPlaceAndWrittenAtOnce) {
     // On the Need tab the line total is computed and cannot be edited; the quantity can, and
     // the subtotal follows.
     clickTab(QStringLiteral("Need"));
-    EXPECT_FALSE(view->model()->index(0, GridModel::SubtotalColumn).flags() &
-                 Qt::ItemIsEditable);
+    EXPECT_FALSE(view->model()->index(0, GridModel::SubtotalColumn).flags() & Qt::ItemIsEditable);
     EXPECT_FALSE(view->model()->index(0, GridModel::IdColumn).flags() & Qt::ItemIsEditable);
     edit(0, GridModel::QuantityColumn, QStringLiteral("2")); // Tea, 4.00 each
     EXPECT_EQ(subtotal(), QStringLiteral("$25.75"));

@@ -40,12 +40,24 @@ EditGrid& GridFixture::open(const QList<PcItem>& items) {
     return *grid_;
 }
 
-QLineEdit* GridFixture::addBox() const { return child<QLineEdit>("Text1"); }
-QLineEdit* GridFixture::quantityBox() const { return child<QLineEdit>("qtytobuy"); }
-QString GridFixture::unitLabel() const { return child<QLabel>("txtUnitOfPurchase")->text(); }
-QTabBar* GridFixture::tabs() const { return child<QTabBar>("SSTab1"); }
-QTableView* GridFixture::gridView() const { return child<QTableView>("DataGrid1"); }
-QComboBox* GridFixture::departmentFilter() const { return child<QComboBox>("cmbDeptFilter"); }
+QLineEdit* GridFixture::addBox() const {
+    return child<QLineEdit>("Text1");
+}
+QLineEdit* GridFixture::quantityBox() const {
+    return child<QLineEdit>("qtytobuy");
+}
+QString GridFixture::unitLabel() const {
+    return child<QLabel>("txtUnitOfPurchase")->text();
+}
+QTabBar* GridFixture::tabs() const {
+    return child<QTabBar>("SSTab1");
+}
+QTableView* GridFixture::gridView() const {
+    return child<QTableView>("DataGrid1");
+}
+QComboBox* GridFixture::departmentFilter() const {
+    return child<QComboBox>("cmbDeptFilter");
+}
 
 QString GridFixture::subtotal() const {
     const QLineEdit* box = child<QLineEdit>("txtSubTotal");

@@ -52,8 +52,7 @@ class ItemFormsTest : public GridFixture {
     }
     void doubleClickRow(int row) {
         QTableView* view = gridView();
-        const QRect cell =
-            view->visualRect(view->model()->index(row, GridModel::QuantityColumn));
+        const QRect cell = view->visualRect(view->model()->index(row, GridModel::QuantityColumn));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     }
@@ -184,10 +183,10 @@ TEST_F(ItemFormsTest, DoubleClickingARowEditsItsItem) {
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Edit Item"));
-    const QStringList shown = {text(form, "cmbItemName"), text(form, "txtQtyToBuy"),
-                               text(form, "cmbStore"),    text(form, "txtPrice"),
+    const QStringList shown = {text(form, "cmbItemName"),       text(form, "txtQtyToBuy"),
+                               text(form, "cmbStore"),          text(form, "txtPrice"),
                                text(form, "cmbUnitOfPurchase"), text(form, "txtItemDetail"),
-                               text(form, "cmbDept"),     text(form, "ID")};
+                               text(form, "cmbDept"),           text(form, "ID")};
     EXPECT_EQ(shown, (QStringList{"Milk", "2", "Kroger", "3.5", "gal", "2% fat", "Dairy", "1"}));
     EXPECT_FALSE(field<QCheckBox>(form, "Coupon")->isChecked());
     EXPECT_EQ(addBox()->text(), QString());
@@ -205,8 +204,8 @@ TEST_F(ItemFormsTest, DoubleClickingARowEditsItsItem) {
                                     "shoppinglists where id = 1")),
               (Rows{{"6", "2.25", "Joe's", "Drinks #1", "3", "1"}}));
     reactivate();
-    EXPECT_TRUE(shownRows().contains(
-        QStringList{"6", "gal", "Milk", "$13.50", "Joe's", "Drinks #1"}));
+    EXPECT_TRUE(
+        shownRows().contains(QStringList{"6", "gal", "Milk", "$13.50", "Joe's", "Drinks #1"}));
     EXPECT_TRUE(messages().isEmpty());
 }
 
