@@ -1,6 +1,7 @@
 #include "desktop/ui/CompanionWindows.h"
 
 #include "desktop/data/DataEnvironment1.h"
+#include "desktop/ui/EditGrid.h"
 #include "desktop/ui/frmAbout.h"
 #include "desktop/ui/frmGetData.h"
 #include "desktop/ui/frmOptions.h"
@@ -18,10 +19,11 @@ CompanionWindows::~CompanionWindows() {
     splash_.reset();
 }
 
-// The grid editor, the synchronization set-up and the send are wired here; until then their
-// buttons and menu items stay disabled.
+// The synchronization set-up and the send are wired here; until then their menu items stay
+// disabled.
 UploadDownloadDialog::Commands CompanionWindows::mainWindowCommands() {
     UploadDownloadDialog::Commands commands;
+    commands.editData = [this] { showNew<EditGrid>(); };
     commands.print = [this] { showOnce<frmPrintDialog>(printDialog_); };
     commands.getData = [this] { bringUp(getData()); };
     commands.options = [this] { bringUp(options()); };

@@ -4,13 +4,16 @@
 #include "desktop/ui/frmOptions.h"
 #include "tests/desktop/ui/CompanionFixture.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -90,7 +93,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsAndWindowsNotYetAtHandAreDisabled) {
         EXPECT_EQ(found->text(), QString::fromLatin1(item.text));
         EXPECT_EQ(found->isEnabled(), item.enabled) << item.name;
     }
-    EXPECT_FALSE(child(main, "EditData")->isEnabled());
+    EXPECT_TRUE(child(main, "EditData")->isEnabled());
     EXPECT_TRUE(child(main, "btnGetData")->isEnabled());
 }
 
@@ -106,6 +109,27 @@ TEST_F(MainWindowTest, PrintShowsThePrintDialogMadeOnceOverTheMainWindow) {
     click(main, "btnGetData");
     EXPECT_TRUE(print->isVisible());
     EXPECT_EQ(main.findChildren<QDialog*>(QStringLiteral("frmPrintDialog")).size(), 1);
+}
+
+TEST_F(MainWindowTest, EditOpensAGridEditorMadeAnewEachTimeAndGoneWhenClosed) {
+    UploadDownloadDialog& main = shownMainWindow();
+    const auto gridEditors = [] {
+        QList<QWidget*> found;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QStringLiteral("EditGrid") && window->isVisible())
+                found.append(window);
+        return found;
+    };
+    click(main, "EditData");
+    ASSERT_EQ(gridEditors().size(), 1);
+    QPointer<QWidget> first = gridEditors().front();
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Basketeer -- Shopping List on PC (local)"));
+    EXPECT_FALSE(first->isModal());
+    first->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+    click(main, "EditData");
+    ASSERT_EQ(gridEditors().size(), 1);
+    EXPECT_TRUE(main.isVisible());
 }
 
 TEST_F(MainWindowTest, TheWebLinksOpenTheMakersPagesWithoutAWord) {

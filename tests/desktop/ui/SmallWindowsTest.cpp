@@ -29,8 +29,7 @@ TEST_F(SmallWindowsTest, TheSplashPlaysItsSoundShowsTheVersionAndGivesWayToTheMa
     EXPECT_TRUE(splash->windowTitle().isEmpty());
     EXPECT_EQ(child<QTimer>(*splash, "Timer1")->interval(), 0);
 
-    QTRY_VERIFY_WITH_TIMEOUT(windows.mainWindowIfMade() && windows.mainWindowIfMade()->isVisible(),
-                             5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.mainWindowIfMade() && windows.mainWindowIfMade()->isVisible(); }, 5000));
     EXPECT_FALSE(splash->isVisible());
     EXPECT_FALSE(child<QTimer>(*splash, "Timer1")->isActive());
     EXPECT_EQ(ended, 0);

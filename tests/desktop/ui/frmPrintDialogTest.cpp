@@ -72,7 +72,7 @@ TEST_F(frmPrintDialogTest, PrintPreviewShowsTheChosenReportBesideTheDialog) {
     click("OKButton");
     ASSERT_EQ(previews().size(), 1);
     ReportPreview* preview = previews().front();
-    QTRY_VERIFY_WITH_TIMEOUT(preview->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->isVisible(); }, 5000));
     EXPECT_EQ(preview->windowTitle(), "Basketeer Shopping List");
     EXPECT_FALSE(preview->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -92,7 +92,7 @@ TEST_F(frmPrintDialogTest, TwoPreviewsKeepTheDataEachReadAtItsOwnPreview) {
     ASSERT_EQ(previews().size(), 2);
     ReportPreview* before = previews()[0];
     ReportPreview* after = previews()[1];
-    QTRY_VERIFY_WITH_TIMEOUT(before->isVisible() && after->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return before->isVisible() && after->isVisible(); }, 5000));
     // Laid out again (as on a new page set-up), the first still shows the list of its time.
     before->findChild<QPrintPreviewWidget*>()->updatePreview();
     const auto hasApples = [](const QStringList& lines) {
@@ -117,7 +117,7 @@ TEST_F(frmPrintDialogTest, CancelHidesTheDialogAndLeavesThePreviewsOpen) {
     dialog.show();
     EXPECT_TRUE(control<QRadioButton>("Option3")->isChecked());
     previews().front()->close();
-    QTRY_COMPARE_WITH_TIMEOUT(previews().size(), 0, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previews().size() == 0; }, 5000));
 }
 
 TEST_F(frmPrintDialogTest, AListThatCannotBeOpenedIsReportedAndNothingIsPreviewed) {
@@ -150,7 +150,7 @@ TEST_F(frmPrintDialogTest, LooksLikeADialog) {
     const QString grabDir = qEnvironmentVariable("BASKETEER_GRAB_DIR");
     click("OKButton");
     ASSERT_EQ(previews().size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(previews().front()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previews().front()->isVisible(); }, 5000));
     // Every control lies inside the dialog and no two overlap.
     const QList<QWidget*> controls{control<QWidget>("Frame1"), control<QWidget>("OKButton"),
                                    control<QWidget>("CancelButton")};
