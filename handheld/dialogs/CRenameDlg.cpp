@@ -193,20 +193,34 @@ void CRenameDlg::OnRename() {
                         platform::MessageButtons::YesNo,
                         platform::MessageIcon::Warning) != platform::MessageAnswer::Yes)
         return;
-    if (!RenameRows(oldName, newName)) {
+    const std::optional<int> renamed = RenameRows(oldName, newName);
+    if (!renamed) {
         app_.MessageBox(kFailed, platform::MessageButtons::Ok, platform::MessageIcon::Critical);
         return;
     }
-    // The list keeps the old names until a view button is tapped again.
+    // A name that another program renamed or removed meanwhile changes no row.
+    if (*renamed == 0) {
+        FillOldNames();
+        app_.MessageBox(kNothingRenamed);
+        return;
+    }
+    // The list offers the names as they are now: the new one, and no longer the old one.
+    FillOldNames();
     app_.MessageBox(kComplete);
 }
 
-bool CRenameDlg::RenameRows(const QString& oldName, const QString& newName) {
+std::optional<int> CRenameDlg::RenameRows(const QString& oldName, const QString& newName) {
     // Every row of the old name is renamed, or none is.
-    return rewriteRows(app_.device(),
-                       QStringLiteral("Select ID, %1 FROM ShoppingLists WHERE %1= ? ORDER BY ID")
-                           .arg(Column()),
-                       {oldName}, [&newName](CAdoRecordset& row) {
-                           row.Field(1).SetValue(newName);
-                       }) == RewriteOutcome::Written;
+    int renamed = 0;
+    const RewriteOutcome outcome =
+        rewriteRows(app_.device(),
+                    QStringLiteral("Select ID, %1 FROM ShoppingLists WHERE %1= ? ORDER BY ID")
+                        .arg(Column()),
+                    {oldName}, [&newName, &renamed](CAdoRecordset& row) {
+                        row.Field(1).SetValue(newName);
+                        ++renamed;
+                    });
+    if (outcome != RewriteOutcome::Written)
+        return std::nullopt;
+    return renamed;
 }

@@ -50,6 +50,8 @@ class CRenameDlg : public QDialog {
     static inline const QString kFailed =
         QStringLiteral("Unable to rename.  The shopping list could not be read or written, so "
                        "nothing was changed.");
+    static inline const QString kNothingRenamed =
+        QStringLiteral("Nothing was renamed: no item has that name any more.");
 
     explicit CRenameDlg(CShopApp& app, QWidget* parent = nullptr);
     ~CRenameDlg() override;
@@ -71,9 +73,9 @@ class CRenameDlg : public QDialog {
     void FillOldNames();
     void CopyOldName();
     void OnRename();
-    // Gives every row of the old name the new one, all rows or none; false when the rows could
-    // not be read or written.
-    bool RenameRows(const QString& oldName, const QString& newName);
+    // Gives every row of the old name the new one, all rows or none. The number of rows
+    // renamed, or nothing when the rows could not be read or written.
+    std::optional<int> RenameRows(const QString& oldName, const QString& newName);
 
     CShopApp& app_;
     QRadioButton* departments_ = nullptr;

@@ -1,4 +1,6 @@
 #include "handheld/dialogs/CRenameDlg.h"
+#include "handheld/data/ShoppingListTable.h"
+#include "platform/db/Connection.h"
 #include "tests/handheld/dialogs/ShopDialogFixture.h"
 
 #include <QComboBox>
@@ -124,18 +126,41 @@ TEST_F(RenameDlgTest, ConfirmedRenameChangesEveryRowOfThatExactNameAtOnce) {
         columnById(QStringLiteral("Store")),
         (QStringList{"1:Safeway", "2:Safeway", "3:Kroger", "4:Kroger", "5:Mom's", "6:Kroger"}));
 
-    // The list is not read again: the old name is still there, the new one is not, and
-    // renaming the old name again finds no row and still completes.
+    // The list is read again: the new name is offered, the old one no longer.
     EXPECT_TRUE(dialog_->isVisible());
-    EXPECT_EQ(entries(oldNames()), (QStringList{"bakery", "Dairy", "Produce", "produce"}));
-    fake_.clear();
+    EXPECT_EQ(entries(oldNames()), (QStringList{"bakery", "Dairy", "produce", "Veggies"}));
+}
+
+TEST_F(RenameDlgTest, ANameThatNoRowHasAnyMoreIsReportedAsNothingRenamed) {
+    open();
+    pickOldName(QStringLiteral("Produce"));
     typeNewName(QStringLiteral("Fruit"));
+    // Another program renames the department while the dialog shows it.
+    db::Connection other;
+    other.open(device_.path(ShoppingListTable::kDatabasePath));
+    other.execute(QStringLiteral("UPDATE ShoppingLists SET Dept = ? WHERE Dept = ?"),
+                  {QStringLiteral("Greens"), QStringLiteral("Produce")});
+    other.close();
     clickRename();
     EXPECT_EQ(fake_.messageTexts(),
               (QStringList{"Change the Dept named 'Produce' to 'Fruit'.  Are you sure?",
-                           CRenameDlg::kComplete}));
+                           CRenameDlg::kNothingRenamed}));
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ShoppingLists WHERE Dept = 'Fruit'")),
               QList<QStringList>{{"0"}});
+    EXPECT_EQ(entries(oldNames()), (QStringList{"bakery", "Dairy", "Greens", "produce"}));
+}
+
+TEST_F(RenameDlgTest, WithNoRowsTheEmptyNameRenamesNothing) {
+    removeDatabase();
+    store({});
+    open();
+    ASSERT_EQ(oldNames()->count(), 0);
+    typeNewName(QStringLiteral("Deli"));
+    clickRename();
+    EXPECT_EQ(fake_.messageTexts(),
+              (QStringList{"Change the Dept named '' to 'Deli'.  Are you sure?",
+                           CRenameDlg::kNothingRenamed}));
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ShoppingLists")), QList<QStringList>{{"0"}});
 }
 
 TEST_F(RenameDlgTest, AStoreWithAnApostropheIsRenamedAndTheQuestionNamesTheColumn) {
