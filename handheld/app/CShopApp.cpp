@@ -120,8 +120,9 @@ std::uint32_t CShopApp::ReadDword(const QString& name) {
 }
 
 void CShopApp::StartHelp() {
-    services_.launcher.start(QStringLiteral("PegHelp.exe"),
-                             QStringLiteral("\\Windows\\BasketeerHelp.htm#Main_Contents"));
+    if (!services_.launcher.start(QStringLiteral("PegHelp.exe"),
+                                  QStringLiteral("\\Windows\\BasketeerHelp.htm#Main_Contents")))
+        MessageBox(kNoHelpViewer);
 }
 
 void CShopApp::PlayWave(const QString& handheldPath) {

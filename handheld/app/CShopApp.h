@@ -33,6 +33,8 @@ public:
     static inline const QString kVersionMinor = QStringLiteral("0");
     static constexpr std::uint32_t kVersionInstalled = 4;
     static constexpr std::uint32_t kDbVersion = 5;
+    static inline const QString kNoHelpViewer =
+        QStringLiteral("No program could show the help page.");
 
     CShopApp(platform::Services& services, platform::DeviceFolder device, Parts parts);
     ~CShopApp();
@@ -49,7 +51,7 @@ public:
     // 0 when the key cannot be opened or the value is missing.
     std::uint32_t ReadDword(const QString& name);
 
-    // Opens the help page in the help viewer; its outcome is not reported.
+    // Opens the help page in the help viewer; says so when no program could show it.
     void StartHelp();
     // Plays a wave file of the handheld ("\WINDOWS\MENUPOP.WAV") without waiting.
     void PlayWave(const QString& handheldPath);

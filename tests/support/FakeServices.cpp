@@ -37,7 +37,7 @@ struct FakeServices::Parts {
         explicit Launcher(FakeServices& o) : owner(o) {}
         bool start(const QString& program, const QString& commandLine) override {
             owner.launches_.append({program, commandLine});
-            return true;
+            return !owner.failLaunches_;
         }
         FakeServices& owner;
     } launcher;

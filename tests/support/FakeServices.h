@@ -45,7 +45,9 @@ public:
     const QList<Message>& messages() const { return messages_; }
     QStringList messageTexts() const;
     const QStringList& sounds() const { return sounds_; }
+    // The programs started, in order; starting fails while failLaunches(true) is in force.
     const QList<Launch>& launches() const { return launches_; }
+    void failLaunches(bool fail) { failLaunches_ = fail; }
     const QList<bool>& keyboard() const { return keyboard_; }
     // Answers the next file dialogs in order: a file name, or Cancel. Once the script is used
     // up, dialogs are cancelled.
@@ -85,6 +87,7 @@ private:
     QStringList fileDialogs_;
     QList<QUrl> webPages_;
     bool failWebPages_ = false;
+    bool failLaunches_ = false;
     std::unique_ptr<Parts> parts_;
     std::unique_ptr<platform::Services> services_;
 };

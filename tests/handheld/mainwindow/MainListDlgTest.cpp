@@ -2,7 +2,9 @@
 
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/CItemListCtrl.h"
+#include "handheld/mainwindow/CommandBar.h"
 #include "handheld/mainwindow/ItemListModel.h"
+#include "handheld/mainwindow/MainListCommands.h"
 #include "handheld/resources/ResourceIds.h"
 
 #include <QAction>
@@ -274,12 +276,21 @@ TEST_F(MainListDlgTest, EnterEndsTheProgramThroughThePhantomButton) {
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(MainListDlgTest, HelpRequestStartsTheHelpViewer) {
+TEST_F(MainListDlgTest, HelpRequestStartsTheHelpViewerOrSaysThatNoneCould) {
     store(kShop);
     CMainListDlg& window = open();
     QTest::keyClick(&window.List(), Qt::Key_F1);
     ASSERT_EQ(fake_.launches().size(), 1);
     EXPECT_EQ(fake_.launches().first().program, "PegHelp.exe");
+    EXPECT_TRUE(fake_.messageTexts().isEmpty());
+    EXPECT_TRUE(window.isVisible());
+
+    // No program can show the page: the key and the menu's Help both say so.
+    fake_.failLaunches(true);
+    QTest::keyClick(&window.List(), Qt::Key_F1);
+    window.Commands().Action(MainListCommands::kHelpCommand)->trigger();
+    EXPECT_EQ(fake_.launches().size(), 3);
+    EXPECT_EQ(fake_.messageTexts(), QStringList(2, CShopApp::kNoHelpViewer));
     EXPECT_TRUE(window.isVisible());
 }
 
