@@ -379,8 +379,10 @@ QWidget* CItemEditDlg::FieldWidget(Field field) const {
 }
 
 void CItemEditDlg::accept() {
-    const EntryTexts entry{name_->currentText(),  dept_->currentText(), quantity_->text(),
-                           store_->currentText(), unit_->currentText(), notes_->toPlainText(),
+    // Blanks around a text are never part of it: a name of blanks is no name.
+    const EntryTexts entry{name_->currentText().trimmed(),  dept_->currentText().trimmed(),
+                           quantity_->text(),               store_->currentText().trimmed(),
+                           unit_->currentText().trimmed(),  notes_->toPlainText().trimmed(),
                            price_->text()};
     if (const std::optional<EntryProblem> problem = checkEntry(entry)) {
         app_.MessageBox(problem->message);

@@ -3,6 +3,8 @@
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/CItemEditDlg.h"
 #include "handheld/dialogs/CItemListCtrl.h"
+#include "handheld/dialogs/ItemEditRules.h"
+#include "handheld/mainwindow/CommandBar.h"
 #include "handheld/mainwindow/ItemListModel.h"
 
 #include <QAbstractButton>
@@ -388,6 +390,25 @@ TEST_F(ItemEditorCommandsTest, ToolbarNumbersRunTheSameCommandsAsTheMenu) {
     ASSERT_EQ(fake_.messages().size(), 1);
     EXPECT_TRUE(fake_.messages().first().text.startsWith("WARNING:"));
     EXPECT_EQ(storedCount(), kShop.size());
+}
+
+// Blanks around a typed text are not kept, so a name of blanks is no name.
+TEST_F(ItemEditorCommandsTest, BlanksAroundTheTextsAreTrimmedBeforeTheChecks) {
+    CMainListDlg& window = openShop();
+    withEditor([&] { window.Commands().Action(CMainListDlg::kNewItemCommand)->trigger(); },
+               [&](CItemEditDlg& editor) {
+                   typeInto(editor, "1029", "   ");
+                   typeInto(editor, "1025", "Produce");
+                   click(editor, "1");
+                   EXPECT_EQ(fake_.messageTexts(), QStringList{ItemEditRules::kNoName});
+                   ASSERT_TRUE(editor.isVisible());
+                   typeInto(editor, "1029", "  Kiwi ");
+                   typeInto(editor, "1025", " Produce  ");
+                   typeInto(editor, "1023", " Safeway");
+                   click(editor, "1");
+               });
+    EXPECT_EQ(storedCount(), kShop.size() + 1);
+    EXPECT_EQ(stored("Dept, Store", "Kiwi"), "Produce|Safeway");
 }
 
 } // namespace
