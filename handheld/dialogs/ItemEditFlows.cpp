@@ -35,9 +35,9 @@ const QString kDeptOrderForEditing =
 const QString kInsert = QStringLiteral(
     "INSERT INTO ShoppingLists (ID, QtyToBuy, ItemName, Dept, UnitOfPurchase, Store, DeptOrder, "
     "ItemNameDetail, Price, Coupon) VALUES (?, ?, ?, ?, ?, ?,?, ?,?,?)");
+const QString kAllDepartments = QStringLiteral("All Items");
+const QString kAllStores = QStringLiteral("*");
 const QString kCouldNotSave = QStringLiteral("Could not save this item.");
-const QString kItemGone =
-    QStringLiteral("This item no longer exists; it may have been deleted on the desktop.");
 
 db::Value number(long value) {
     return db::Value(std::int64_t(value));
@@ -116,10 +116,14 @@ ItemEditFlows::Outcome ItemEditFlows::AddItem(CShopApp& app, const QString& name
 
     ItemFields fields;
     fields.name = name;
-    fields.dept = state.deptFilter;
+    // The filters' words for every department and every store are no department or store of
+    // an item: the editor then starts empty and asks for a department.
+    if (state.deptFilter != kAllDepartments)
+        fields.dept = state.deptFilter;
     fields.quantity = 1;
     fields.unit = QStringLiteral("pkg");
-    fields.store = state.storeFilter;
+    if (state.storeFilter != kAllStores)
+        fields.store = state.storeFilter;
     fields.deptOrder = -1;
     bool openWithItemList = false;
     if (!name.isEmpty()) {

@@ -11,6 +11,9 @@ class QWidget;
 // place in the walk through the store the same for all its items.
 class ItemEditFlows {
   public:
+    static inline const QString kItemGone =
+        QStringLiteral("This item no longer exists; it may have been deleted on the desktop.");
+
     // What the flows read from the main window.
     struct WindowState {
         // The text of the department filter ("All Items" when none is chosen).

@@ -323,7 +323,7 @@ TEST_F(ItemEditTest, DoubleQuotesAreStoredAsTyped) {
     });
     EXPECT_FALSE(editorLeftOpen_);
     EXPECT_EQ(rows().value(3),
-              QStringLiteral("4|12\" Pizza|1|Dairy|1|*|box\"|the \"thin\" one|0|0"));
+              QStringLiteral("4|12\" Pizza|1|Dairy|1||box\"|the \"thin\" one|0|0"));
 }
 
 TEST_F(ItemEditTest, AddingToANewDepartmentSaysSoOnceAndPutsItFirst) {
@@ -336,7 +336,7 @@ TEST_F(ItemEditTest, AddingToANewDepartmentSaysSoOnceAndPutsItFirst) {
     });
     EXPECT_EQ(fake_.messageTexts(), QStringList{newDepartmentMessage(QStringLiteral("Asian"))});
     EXPECT_EQ(fake_.messages().value(0).caption, QStringLiteral("Basketeer"));
-    EXPECT_EQ(rows().value(3), QStringLiteral("4|Tofu|1|Asian|-1|*|pkg||0|0"));
+    EXPECT_EQ(rows().value(3), QStringLiteral("4|Tofu|1|Asian|-1||pkg||0|0"));
 }
 
 TEST_F(ItemEditTest, EditingKeepsTheDepartmentsPlaceConsistent) {
@@ -416,11 +416,15 @@ TEST_F(ItemEditTest, ANewNameFromSnapAddOpensWithTheListsFilledAndTheNameTagged)
         editor.choose(2);
         EXPECT_EQ(editor.text("1029"), QStringLiteral("Mango"));
         EXPECT_EQ(editor.text("1018"), QStringLiteral("1"));
-        EXPECT_EQ(editor.text("1025"), QStringLiteral("All Items"));
+        // the filters' words for every department and store are no department or store
+        EXPECT_EQ(editor.text("1025"), QString());
+        EXPECT_EQ(editor.text("1023"), QString());
+        editor.ok();
+        EXPECT_EQ(fake_.messageTexts(), QStringList{kNoDepartment});
         editor.type("1025", QStringLiteral("Dairy"));
         editor.ok();
     });
-    EXPECT_EQ(rows().value(3), QStringLiteral("4|Mango|1|Dairy|1|*|pkg||0|0"));
+    EXPECT_EQ(rows().value(3), QStringLiteral("4|Mango|1|Dairy|1||pkg||0|0"));
 }
 
 TEST_F(ItemEditTest, ANameTypedInAnotherLetterCaseOpensTheStoredItem) {
@@ -476,7 +480,7 @@ TEST_F(ItemEditTest, TypedTextSurvivesTheFirstFillAndTheListsAreReadOnce) {
         EXPECT_TRUE(editor.dialog.ListsFilled());
         EXPECT_EQ(editor.text("1029"), QStringLiteral("bre"));
         EXPECT_EQ(editor.text("1025"), QStringLiteral("dairy"));
-        EXPECT_EQ(editor.text("1023"), QStringLiteral("*"));
+        EXPECT_EQ(editor.text("1023"), QString());
         EXPECT_EQ(editor.text("1021"), QStringLiteral("Gallon"));
         // a typed text matching an entry in another letter case selects that entry
         EXPECT_EQ(editor.box("1025")->currentIndex(), 1);
@@ -493,7 +497,7 @@ TEST_F(ItemEditTest, TypedTextSurvivesTheFirstFillAndTheListsAreReadOnce) {
         EXPECT_FALSE(editor.entries("1025").contains(QStringLiteral("Pantry")));
         editor.ok();
     });
-    EXPECT_EQ(rows().value(3), QStringLiteral("4|bre|1|dairy|-1|*|Gallon||0|0"));
+    EXPECT_EQ(rows().value(3), QStringLiteral("4|bre|1|dairy|-1||Gallon||0|0"));
 }
 
 TEST_F(ItemEditTest, ThePriceIsStoredRoundedToTwoDecimals) {
@@ -526,7 +530,7 @@ TEST_F(ItemEditTest, TheFirstItemOfAnEmptyTableGetsId1) {
         editor.ok();
     });
     EXPECT_EQ(app_.NextFreeId(), 1);
-    EXPECT_EQ(rows(), QStringList{QStringLiteral("1|Apples|1|Produce|-1|*|pkg||0|0")});
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("1|Apples|1|Produce|-1||pkg||0|0")});
 }
 
 TEST_F(ItemEditTest, CancelWritesNothing) {

@@ -392,6 +392,38 @@ TEST_F(ItemEditorCommandsTest, ToolbarNumbersRunTheSameCommandsAsTheMenu) {
     EXPECT_EQ(storedCount(), kShop.size());
 }
 
+// On the Need tab with no department chosen, the filters' "All Items" and "*" are no
+// department or store of a new item: the editor starts with both empty and asks for a
+// department, and no "*" tab appears.
+TEST_F(ItemEditorCommandsTest, TheFiltersWordsForEverythingAreNotStored) {
+    for (const char* start : {"SnapAdd", "New Item"}) {
+        SCOPED_TRACE(start);
+        QFile::remove(localDatabase());
+        CMainListDlg& window = openShop();
+        const QStringList tabs = tabTexts();
+        const auto begin = [&] {
+            if (QString(start) == "SnapAdd") {
+                typeName("Kiwi");
+                clickButton("1091");
+            } else {
+                window.Commands().Action(CMainListDlg::kNewItemCommand)->trigger();
+            }
+        };
+        withEditor(begin, [&](CItemEditDlg& editor) {
+            editor.findChild<QComboBox*>("1029")->hidePopup();
+            EXPECT_EQ(field(editor, "1025"), "");
+            EXPECT_EQ(field(editor, "1023"), "");
+            typeInto(editor, "1029", "Kiwi");
+            click(editor, "1");
+            EXPECT_EQ(fake_.messageTexts(), QStringList{ItemEditRules::kNoDepartment});
+            typeInto(editor, "1025", "Produce");
+            click(editor, "1");
+        });
+        EXPECT_EQ(stored("Dept, Store", "Kiwi"), "Produce|");
+        EXPECT_EQ(tabTexts(), tabs);
+    }
+}
+
 // Blanks around a typed text are not kept, so a name of blanks is no name.
 TEST_F(ItemEditorCommandsTest, BlanksAroundTheTextsAreTrimmedBeforeTheChecks) {
     CMainListDlg& window = openShop();
