@@ -29,6 +29,8 @@ using namespace ItemEditRules;
 
 const QString kListStatement = QStringLiteral(
     "SELECT ItemName, ID, Store, Dept, UnitOfPurchase from ShoppingLists Order by ItemName");
+const QString kIdByName =
+    QStringLiteral("Select ID from ShoppingLists where ItemName = ?");
 const QString kItemStatement =
     QStringLiteral("Select QtyToBuy, Dept, Store, UnitOfPurchase, DeptOrder, ItemNameDetail, "
                    "Price, ItemName from ShoppingLists where ID = ?");
@@ -209,6 +211,7 @@ void CItemEditDlg::CreateControls() {
 
 void CItemEditDlg::SetFields(const ItemFields& fields) {
     fields_ = fields;
+    shownItemName_ = fields.name;
     ShowFields();
 }
 
@@ -333,7 +336,18 @@ void CItemEditDlg::OnNameChosen(int entry) {
         LoadItem(long(tag.toLongLong()));
 }
 
-void CItemEditDlg::LoadItem(long id) {
+std::optional<long> CItemEditDlg::StoredItemId(const QString& name) {
+    CAdoConnection connection(app_.device());
+    connection.Open(ShoppingListTable::kDatabasePath);
+    CAdoRecordset row;
+    if (!row.Open(kIdByName, &connection, CAdoRecordset::adOpenForwardOnly,
+                  CAdoRecordset::adLockReadOnly, CAdoRecordset::adCmdUnknown, {name}) ||
+        row.IsEOF())
+        return std::nullopt;
+    return long(wholeNumber(row.Field(0).GetValueAsText()));
+}
+
+bool CItemEditDlg::LoadItem(long id) {
     CAdoConnection connection(app_.device());
     connection.Open(ShoppingListTable::kDatabasePath);
     CAdoRecordset row;
@@ -341,7 +355,7 @@ void CItemEditDlg::LoadItem(long id) {
                   CAdoRecordset::adLockOptimistic, CAdoRecordset::adCmdUnknown,
                   {db::Value(std::int64_t(id))}) ||
         row.IsEOF())
-        return; // a name that is not stored yet: the fields stay as they are
+        return false; // a name that is not stored yet: the fields stay as they are
     // The coupon belongs to the item being edited, not to the one whose values are taken.
     quantity_->setText(QString::number(wholeNumber(row.Field(0).GetValueAsText())));
     dept_->setEditText(row.Field(1).GetValueAsText());
@@ -350,7 +364,9 @@ void CItemEditDlg::LoadItem(long id) {
     fields_.deptOrder = deptOrder(row.Field(4).GetValueAsText());
     notes_->setPlainText(row.Field(5).GetValueAsText());
     price_->setText(priceText(realNumber(row.Field(6).GetValueAsText())));
-    name_->setEditText(row.Field(7).GetValueAsText());
+    shownItemName_ = row.Field(7).GetValueAsText();
+    name_->setEditText(shownItemName_);
+    return true;
 }
 
 void CItemEditDlg::StepQuantity(int step) {
@@ -395,6 +411,13 @@ void CItemEditDlg::accept() {
         else if (auto* notes = qobject_cast<QPlainTextEdit*>(field))
             notes->selectAll();
         return;
+    }
+    if (adding_ && entry.name != shownItemName_) {
+        if (const std::optional<long> id = StoredItemId(entry.name); id && LoadItem(*id)) {
+            quantity_->setFocus();
+            quantity_->selectAll();
+            return;
+        }
     }
     fields_.name = entry.name;
     fields_.dept = entry.dept;

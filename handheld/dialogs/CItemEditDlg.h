@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
+
 class CShopApp;
 class CSkinButton;
 class ItemEditComboBox;
@@ -47,6 +49,9 @@ class CItemEditDlg : public QDialog {
     // Opens with the name list dropped down, which fills the lists at once.
     void SetOpenWithItemList(bool open) { openWithItemList_ = open; }
     bool OpenWithItemList() const { return openWithItemList_; }
+    // While adding, OK on the name of a stored item that the fields do not show yet loads that
+    // item's values first: OK updates that item, and nothing unseen may be written over it.
+    void SetAdding(bool adding) { adding_ = adding; }
     bool ListsFilled() const { return listsFilled_; }
 
     // The opening steps; DoModal runs them before the dialog is shown.
@@ -66,13 +71,19 @@ class CItemEditDlg : public QDialog {
     void OnDropDown();
     void FillLists();
     void OnNameChosen(int entry);
-    void LoadItem(long id);
+    // Shows the stored values of the item with this ID; false when there is no such row.
+    bool LoadItem(long id);
+    // The ID of the first item stored under exactly this name.
+    std::optional<long> StoredItemId(const QString& name);
     void StepQuantity(int step);
 
     CShopApp& app_;
     ItemFields fields_;
     bool openWithItemList_ = false;
     bool listsFilled_ = false;
+    bool adding_ = false;
+    // The name whose values the fields show: the caller's, or the item last loaded.
+    QString shownItemName_;
 
     ItemEditComboBox* name_ = nullptr;
     ItemEditComboBox* dept_ = nullptr;

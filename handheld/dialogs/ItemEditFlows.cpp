@@ -137,6 +137,7 @@ ItemEditFlows::Outcome ItemEditFlows::AddItem(CShopApp& app, const QString& name
     CItemEditDlg dialog(app, state.window);
     dialog.SetFields(fields);
     dialog.SetOpenWithItemList(openWithItemList);
+    dialog.SetAdding(true);
     const int result = dialog.DoModal();
     if (result == 0)
         return {};

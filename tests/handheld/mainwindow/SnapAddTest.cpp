@@ -392,6 +392,42 @@ TEST_F(ItemEditorCommandsTest, ToolbarNumbersRunTheSameCommandsAsTheMenu) {
     EXPECT_EQ(storedCount(), kShop.size());
 }
 
+// Tools > New Item, the name of a stored item typed rather than picked, OK: the editor first
+// shows that item's stored values, and only the next OK writes, keeping them.
+TEST_F(ItemEditorCommandsTest, TypingAStoredNameShowsItsValuesBeforeAnythingIsWritten) {
+    store({{.name = "Bananas",
+            .quantity = 0,
+            .dept = "Produce",
+            .store = "FreshMart",
+            .price = 1.29,
+            .deptOrder = 1,
+            .unit = "bunch"}});
+    CMainListDlg& window = open();
+    fake_.clear();
+    const QString before = stored("QtyToBuy, Dept, Store, Price, DeptOrder, UnitOfPurchase",
+                                  "Bananas");
+    withEditor([&] { window.Commands().Action(CMainListDlg::kNewItemCommand)->trigger(); },
+               [&](CItemEditDlg& editor) {
+                   typeInto(editor, "1029", "Bananas");
+                   typeInto(editor, "1025", "Snacks");
+                   click(editor, "1");
+                   ASSERT_TRUE(editor.isVisible());
+                   EXPECT_EQ(stored("QtyToBuy, Dept, Store, Price, DeptOrder, UnitOfPurchase",
+                                    "Bananas"),
+                             before);
+                   EXPECT_EQ(field(editor, "1025"), "Produce");
+                   EXPECT_EQ(field(editor, "1023"), "FreshMart");
+                   EXPECT_EQ(field(editor, "1021"), "bunch");
+                   EXPECT_EQ(field(editor, "1071"), "1.29");
+                   typeInto(editor, "1018", "3");
+                   click(editor, "1");
+               });
+    EXPECT_EQ(stored("QtyToBuy, Dept, Store, Price, DeptOrder, UnitOfPurchase", "Bananas"),
+              "3|Produce|FreshMart|1.29|1|bunch");
+    EXPECT_EQ(storedCount(), 1);
+    EXPECT_TRUE(fake_.messageTexts().isEmpty());
+}
+
 // On the Need tab with no department chosen, the filters' "All Items" and "*" are no
 // department or store of a new item: the editor starts with both empty and asks for a
 // department, and no "*" tab appears.
