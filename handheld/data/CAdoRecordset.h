@@ -36,8 +36,12 @@ public:
     // Writes the current row's changed values back; raises -18 when that fails.
     void Update();
     void Close() { recordset_.close(); }
+    // Whether the last Open or Update failed because another program's lock held it up past
+    // the busy timeout.
+    bool LastFailureWasBusy() const { return lastFailureWasBusy_; }
 
 private:
     db::Recordset recordset_;
     CAdoField field_;
+    bool lastFailureWasBusy_ = false;
 };

@@ -235,7 +235,7 @@ int CMainListDlg::DoModal() {
 
 void CMainListDlg::OnInitDialog() {
     quantityFilter_ = false;
-    CheckTableStructure();
+    const bool readable = CheckTableStructure();
     runningTotal_ = 0;
     myList_ = true;
     app_.services().keyboard.setRaised(false);
@@ -243,7 +243,8 @@ void CMainListDlg::OnInitDialog() {
     commandBar_->SetQuantityFilter(false, false);
     RebuildTabs();
     storeFilter_ = MainListText::kAllStores;
-    if (FillDeptFilter())
+    // A list that could not be opened was reported once already.
+    if (readable && FillDeptFilter())
         ReloadList();
     list_->SelectRow(0);
     list_->setFocus();
@@ -256,13 +257,36 @@ void CMainListDlg::OnInitDialog() {
     }
 }
 
-void CMainListDlg::CheckTableStructure() {
+bool CMainListDlg::CheckTableStructure() {
     CAdoConnection connection(app_.device());
-    connection.Open(ShoppingListTable::kDatabasePath);
+    const QString localPath = app_.device().localPath(ShoppingListTable::kDatabasePath);
+    // A file that is missing, damaged or holds no shopping list is left as it is: it is
+    // reported once, and no structure is added to it.
+    if (connection.Open(ShoppingListTable::kDatabasePath) != 0) {
+        app_.MessageBox(MainListText::cannotOpenText(localPath, connection.LastError()),
+                        platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+        return false;
+    }
+    {
+        CAdoRecordset table;
+        if (!table.Open(QStringLiteral("Select * from ShoppingLists"), &connection,
+                        CAdoRecordset::adOpenForwardOnly, CAdoRecordset::adLockReadOnly,
+                        CAdoRecordset::adCmdUnknown)) {
+            app_.MessageBox(MainListText::cannotOpenText(
+                                localPath, table.LastFailureWasBusy()
+                                               ? QStringLiteral("Another program is using it.")
+                                               : QStringLiteral("It holds no shopping list.")),
+                            platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+            return false;
+        }
+    }
+    if (connection.IsReadOnly())
+        app_.MessageBox(MainListText::kListReadOnly);
     ShoppingListTable::checkStructure(connection,
                                       [this](const QString& message) { app_.MessageBox(message); });
     connection.Close();
     app_.WriteDword(QStringLiteral("DBVersion"), CShopApp::kDbVersion);
+    return true;
 }
 
 void CMainListDlg::ReadControls() {
@@ -383,10 +407,11 @@ void CMainListDlg::RebuildTabs() {
     while (tabs_->count() > 0)
         tabs_->removeTab(tabs_->count() - 1);
     tabStores_.clear();
-    if (!opened)
-        return;
+    // The list itself has its tab even when no store can be read.
     tabs_->addTab(QStringLiteral("Need"));
     tabStores_.append(MainListText::kAllStores);
+    if (!opened)
+        return;
     QString previous;
     for (stores.MoveFirst(); !stores.IsEOF() && tabStores_.size() <= kMaxStoreTabs;
          stores.MoveNext()) {

@@ -103,7 +103,9 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
     // event delivery, which would skip Qt's own clean-up.
     void RunAction(const std::function<void()>& action);
     CSkinButton* CreatePictureButton(int id, int normalFace, int pressedFace, QRect geometry);
-    void CheckTableStructure();
+    // Reports a file that cannot be opened as a shopping list, and a read-only one, and adds
+    // the columns an older table lacks. False when the list cannot be read.
+    bool CheckTableStructure();
     void ReadControls();
     void WriteControls();
     void SetColumnWidths();

@@ -139,4 +139,22 @@ QString tabLabel(const QString& store) {
     return store.left(length);
 }
 
+QString notSavedText(bool busy, bool readOnly, bool deleting) {
+    if (busy)
+        return kListBusy;
+    if (deleting)
+        return readOnly ? QStringLiteral("Could not delete this item: the shopping list is "
+                                         "read-only.")
+                        : QStringLiteral("Could not delete this item.");
+    return readOnly ? QStringLiteral("This change could not be saved: the shopping list is "
+                                     "read-only.")
+                    : QStringLiteral("This change could not be saved.");
+}
+
+QString cannotOpenText(const QString& localPath, const QString& reason) {
+    return QStringLiteral("The shopping list cannot be opened, so it is shown empty.\n\n"
+                          "File: %1\nReason: %2")
+        .arg(localPath, reason);
+}
+
 } // namespace MainListText

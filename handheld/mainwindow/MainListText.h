@@ -48,4 +48,18 @@ double realNumber(const QString& text);
 // whole).
 QString tabLabel(const QString& store);
 
+// What the user is told when the list cannot be read or a change cannot be saved.
+inline const QString kListBusy =
+    QStringLiteral("The shopping list is in use by another program.  Nothing was changed; "
+                   "please try again in a moment.");
+inline const QString kListReadOnly =
+    QStringLiteral("The shopping list is read-only: you can look at it, but changes cannot be "
+                   "saved.");
+
+// Why a change to the list was not saved: another program's lock, a read-only file, or a
+// failure of the file itself. deleting says whether the change was the deletion of an item.
+QString notSavedText(bool busy, bool readOnly, bool deleting);
+// The one message of a start on a file that cannot be opened as a shopping list.
+QString cannotOpenText(const QString& localPath, const QString& reason);
+
 } // namespace MainListText

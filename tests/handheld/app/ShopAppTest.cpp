@@ -185,9 +185,9 @@ TEST_F(ShopAppTest, AMissingDatabaseDoesNotStopTheProgram) {
     setRegistryValue(QStringLiteral("VersionInstalled"), 4);
     const Run run = start();
     EXPECT_EQ(run.result, 0);
-    EXPECT_EQ(run.messages.mid(0, 2),
-              (QStringList{QStringLiteral("Updating database structure, adding PRICE field..."),
-                           QStringLiteral("Updating database structure, adding COUPON field...")}));
+    ASSERT_EQ(run.messages.size(), 1);
+    EXPECT_TRUE(run.messages.first().startsWith(QStringLiteral("The shopping list cannot be opened")))
+        << qPrintable(run.messages.first());
     EXPECT_FALSE(QFile::exists(device.path(ShoppingListTable::kDatabasePath)));
 }
 

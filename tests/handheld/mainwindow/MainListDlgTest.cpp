@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 // Three stores; walk order Produce (0), Dairy (1), Bakery (2), and a new department (-1).
@@ -221,12 +223,46 @@ TEST_F(MainListDlgTest, UnreadableDatabaseLeavesAnEmptyUsableWindow) {
     EXPECT_EQ(window.Items().rowCount(), 5);
 }
 
-TEST_F(MainListDlgTest, StartWithoutDatabaseLoadsNothing) {
-    CMainListDlg& window = open();
-    EXPECT_EQ(window.Items().columnCount(), 0);
-    EXPECT_TRUE(tabTexts().isEmpty());
-    EXPECT_EQ(deptEntries(), QStringList{"All Items"});
-    EXPECT_FALSE(fake_.messageTexts().contains("Unable to open shopping list"));
+// A file that is missing, damaged or holds no shopping list is named in one message and left
+// untouched; the window opens on an empty "Need" tab.
+TEST_F(MainListDlgTest, AFileThatIsNoShoppingListIsReportedOnceAndLeftAlone) {
+    const struct {
+        const char* what;
+        std::optional<QByteArray> bytes;
+        QString reason;
+    } cases[] = {
+        {"missing", std::nullopt, "does not exist"},
+        {"random bytes", QByteArray(4096, '\x5a'), "not a database"},
+        {"a database without the table", QByteArray(), "It holds no shopping list."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(localDatabase());
+        if (c.bytes && c.bytes->isEmpty())
+            device_.createDatabase(ShoppingListTable::kDatabasePath,
+                                   {QStringLiteral("CREATE TABLE Other (a integer)")});
+        else if (c.bytes)
+            device_.writeFile(ShoppingListTable::kDatabasePath, *c.bytes);
+        const auto fileBytes = [this] {
+            QFile file(localDatabase());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+        };
+        const QByteArray before = fileBytes();
+        fake_.clear();
+
+        CMainListDlg& window = open();
+
+        ASSERT_EQ(fake_.messages().size(), 1) << qPrintable(fake_.messageTexts().join("\n"));
+        const FakeServices::Message& message = fake_.messages().first();
+        EXPECT_TRUE(message.text.startsWith("The shopping list cannot be opened"));
+        EXPECT_TRUE(message.text.contains(localDatabase())) << qPrintable(message.text);
+        EXPECT_TRUE(message.text.contains(c.reason)) << qPrintable(message.text);
+        EXPECT_EQ(message.icon, platform::MessageIcon::Warning);
+        EXPECT_EQ(tabTexts(), QStringList{"Need"});
+        EXPECT_EQ(window.Items().rowCount(), 0);
+        EXPECT_EQ(deptEntries(), QStringList{"All Items"});
+        EXPECT_EQ(fileBytes(), before);
+    }
 }
 
 TEST_F(MainListDlgTest, LongListsHaveNoRowLimit) {
