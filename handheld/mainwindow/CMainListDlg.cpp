@@ -40,9 +40,12 @@ const QString kTickSound = QStringLiteral("\\WINDOWS\\BUTTONDING.WAV");
 
 const QString kQuantityAndPrice =
     QStringLiteral("SELECT ItemName, ID, QtyToBuy, Price from ShoppingLists where ID = ?");
+// ItemName is read too: the row must still hold the item the list shows.
 const QString kCheckedAndCoupon =
-    QStringLiteral("Select Checked, Coupon from ShoppingLists where ID = ?");
-const QString kDeleteItem = QStringLiteral("DELETE FROM ShoppingLists WHERE ID = ?");
+    QStringLiteral("Select Checked, Coupon, ItemName from ShoppingLists where ID = ?");
+// The name keeps a delete from removing another item that has come to carry the ID.
+const QString kDeleteItem =
+    QStringLiteral("DELETE FROM ShoppingLists WHERE ID = ? AND ItemName = ?");
 const QString kItemByName =
     QStringLiteral("Select ID, QtyToBuy, ItemName from ShoppingLists where ItemName = ?");
 const QString kNoItemSelected = QStringLiteral("No item selected.");
@@ -610,29 +613,60 @@ void CMainListDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 // Plus one, minus one and the tick write the item's row first and change the shown row only
-// once it is written: an item that is gone (the desktop may have changed the table) raises the
-// access layer's error and leaves the row, the flags and the total as they were.
+// once it is written. Another program may change the table meanwhile: an item that is gone, or
+// whose ID now names another item, is reported and the list read again; a list that is busy or
+// cannot be written is reported, and the row, the flags and the total stay as they were.
+bool CMainListDlg::OpenShownItem(CAdoConnection& connection, CAdoRecordset& item,
+                                 const QString& statement, long lockType, int row,
+                                 int nameColumn) {
+    if (connection.Open(ShoppingListTable::kDatabasePath) != 0) {
+        app_.MessageBox(MainListText::notSavedText(connection.LastFailureWasBusy(), false, false));
+        return false;
+    }
+    if (!item.Open(statement, &connection, CAdoRecordset::adOpenKeyset, lockType,
+                   CAdoRecordset::adCmdUnknown, {std::int64_t(items_->RowAt(row).id)})) {
+        app_.MessageBox(MainListText::notSavedText(item.LastFailureWasBusy(), false, false));
+        return false;
+    }
+    if (item.IsEOF() || item.Field(nameColumn).GetValueAsText() != items_->RowAt(row).name) {
+        item.Close();
+        connection.Close();
+        app_.MessageBox(ItemEditFlows::kItemGone);
+        ReloadList();
+        return false;
+    }
+    return true;
+}
+
+bool CMainListDlg::WriteShownItem(CAdoConnection& connection, CAdoRecordset& item) {
+    try {
+        item.Update();
+        return true;
+    } catch (const CAdoException&) {
+        app_.MessageBox(MainListText::notSavedText(item.LastFailureWasBusy(),
+                                                   connection.IsReadOnly(), false));
+        return false;
+    }
+}
+
+// Plus and minus one start from the stored quantity, which another program may have changed
+// since the list was read; the cell and the total then show the stored result.
 void CMainListDlg::OnPlusOne() {
     const int row = list_->SelectionMark();
     if (row < 0)
         return;
-    const std::int64_t id = items_->RowAt(row).id;
-    const qint64 quantity = MainListText::wholeNumber(items_->RowAt(row).quantity) + qint64(1);
     CAdoConnection connection(app_.device());
-    connection.Open(ShoppingListTable::kDatabasePath);
     CAdoRecordset item;
-    item.Open(kQuantityAndPrice, &connection, CAdoRecordset::adOpenKeyset,
-              CAdoRecordset::adLockPessimistic, CAdoRecordset::adCmdUnknown, {id});
+    if (!OpenShownItem(connection, item, kQuantityAndPrice, CAdoRecordset::adLockPessimistic, row,
+                       0))
+        return;
+    const qint64 quantity = MainListText::wholeNumber(item.Field(2).GetValueAsText()) + qint64(1);
     const double price = MainListText::realNumber(item.Field(3).GetValueAsText());
     item.Field(2).SetValue(long(quantity));
-    item.Update();
+    if (!WriteShownItem(connection, item))
+        return;
     item.Close();
-    items_->SetCell(row, ItemListModel::QuantityColumn, QString::number(quantity));
-    if (storeFilter_ == MainListText::kAllStores)
-        items_->SetCell(row, ItemListModel::PriceColumn,
-                        MainListText::priceCell(double(quantity) * price));
-    runningTotal_ += price;
-    PaintItemCountAndTotal();
+    ShowQuantity(row, quantity, price);
     app_.PlayWave(kMenuSound);
     connection.Close();
 }
@@ -641,29 +675,33 @@ void CMainListDlg::OnMinusOne() {
     const int row = list_->SelectionMark();
     if (row < 0)
         return;
-    const std::int64_t id = items_->RowAt(row).id;
-    const int old = MainListText::wholeNumber(items_->RowAt(row).quantity);
-    const int quantity = old < 1 ? 0 : old - 1;
     CAdoConnection connection(app_.device());
-    connection.Open(ShoppingListTable::kDatabasePath);
     CAdoRecordset item;
-    item.Open(kQuantityAndPrice, &connection, CAdoRecordset::adOpenKeyset,
-              CAdoRecordset::adLockPessimistic, CAdoRecordset::adCmdUnknown, {id});
+    if (!OpenShownItem(connection, item, kQuantityAndPrice, CAdoRecordset::adLockPessimistic, row,
+                       0))
+        return;
+    const int old = MainListText::wholeNumber(item.Field(2).GetValueAsText());
+    const int quantity = old < 1 ? 0 : old - 1;
     item.Field(2).SetValue(long(quantity));
     const double price = MainListText::realNumber(item.Field(3).GetValueAsText());
-    item.Update();
+    if (!WriteShownItem(connection, item))
+        return;
     item.Close();
+    ShowQuantity(row, quantity, price);
+    app_.PlayWave(kDefaultSound);
+    connection.Close();
+}
+
+void CMainListDlg::ShowQuantity(int row, qint64 quantity, double price) {
+    const qint64 shown = MainListText::wholeNumber(items_->RowAt(row).quantity);
     items_->SetCell(row, ItemListModel::QuantityColumn,
                     quantity == 0 ? QString() : QString::number(quantity));
     if (storeFilter_ == MainListText::kAllStores)
         items_->SetCell(row, ItemListModel::PriceColumn,
                         MainListText::priceCell(double(quantity) * price));
-    // A row that showed no quantity took nothing off the total.
-    if (old >= 1)
-        runningTotal_ -= price;
+    // One unit price for each unit more or less than the row showed.
+    runningTotal_ += double(quantity - shown) * price;
     PaintItemCountAndTotal();
-    app_.PlayWave(kDefaultSound);
-    connection.Close();
 }
 
 void CMainListDlg::OnToggleTick() {
@@ -671,17 +709,17 @@ void CMainListDlg::OnToggleTick() {
     if (row < 0)
         return;
     app_.PlayWave(kTickSound);
-    const std::int64_t id = items_->RowAt(row).id;
     // The window's own flag is turned over; the stored value is not read first.
     const int ticked = items_->RowAt(row).ticked == 0 ? 1 : 0;
     CAdoConnection connection(app_.device());
-    connection.Open(ShoppingListTable::kDatabasePath);
     CAdoRecordset item;
-    item.Open(kCheckedAndCoupon, &connection, CAdoRecordset::adOpenKeyset,
-              CAdoRecordset::adLockOptimistic, CAdoRecordset::adCmdUnknown, {id});
+    if (!OpenShownItem(connection, item, kCheckedAndCoupon, CAdoRecordset::adLockOptimistic, row,
+                       2))
+        return;
     const QString coupon = item.Field(1).GetValueAsText();
     item.Field(0).SetValue(long(ticked));
-    item.Update();
+    if (!WriteShownItem(connection, item))
+        return;
     item.Close();
     connection.Close();
     items_->SetTicked(row, ticked);
@@ -701,10 +739,19 @@ void CMainListDlg::OnDeleteItem() {
                         platform::MessageIcon::Warning) != platform::MessageAnswer::Yes)
         return;
     CAdoConnection connection(app_.device());
-    connection.Open(ShoppingListTable::kDatabasePath);
-    connection.Execute(kDeleteItem, CAdoRecordset::adCmdUnknown,
-                       {std::int64_t(items_->RowAt(row).id)});
+    long deleted = 0;
+    if (connection.Open(ShoppingListTable::kDatabasePath) != 0 ||
+        !connection.Execute(kDeleteItem, CAdoRecordset::adCmdUnknown,
+                            {std::int64_t(items_->RowAt(row).id), items_->RowAt(row).name},
+                            &deleted)) {
+        // Nothing was deleted and the view stays as it is.
+        app_.MessageBox(MainListText::notSavedText(connection.LastFailureWasBusy(),
+                                                   connection.IsReadOnly(), true));
+        return;
+    }
     connection.Close();
+    if (deleted == 0)
+        app_.MessageBox(ItemEditFlows::kItemGone);
     // The item may have been the last of its store: the view goes back to the first tab.
     storeFilter_ = MainListText::kAllStores;
     myList_ = true;

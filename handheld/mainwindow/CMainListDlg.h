@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class CAdoConnection;
+class CAdoRecordset;
 class CItemListCtrl;
 class CShopApp;
 class CommandBar;
@@ -121,6 +123,14 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
 
     // The list.
     void OnListTapped(QPoint pos);
+    // Opens the selected row's item for writing; false, after telling the user, when the list
+    // is busy or unreadable or the item is gone (then the list is read again).
+    bool OpenShownItem(CAdoConnection& connection, CAdoRecordset& item, const QString& statement,
+                       long lockType, int row, int nameColumn);
+    // Writes the row back; false, after telling the user why, when that fails.
+    bool WriteShownItem(CAdoConnection& connection, CAdoRecordset& item);
+    // Shows a row's new quantity, its price cell and the total that follows.
+    void ShowQuantity(int row, qint64 quantity, double price);
     void OnPlusOne();
     void OnMinusOne();
     void OnToggleTick();

@@ -2,7 +2,9 @@
 
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/CItemListCtrl.h"
+#include "handheld/dialogs/ItemEditFlows.h"
 #include "handheld/mainwindow/ItemListModel.h"
+#include "handheld/mainwindow/MainListText.h"
 #include "platform/db/Connection.h"
 
 #include <QApplication>
@@ -367,33 +369,130 @@ INSTANTIATE_TEST_SUITE_P(Answers, DeleteTest,
 
 using VanishedItemTest = ItemOperationsFixture;
 
-// The desktop may change the table while the list shows it: an item that is gone is reported
-// as any unforeseen error is, and the row, its flags and the total stay as they were.
-TEST_F(VanishedItemTest, RowOfAnItemThatIsGoneStaysAsItWas) {
-    for (const QString action : {"right", "left", "action key", "&+ 1", "- 1", "C&heck"}) {
+// Another program may change the table while the list shows it. Milk is deleted behind the
+// window's back, or its ID is given to another item: each operation says the item is gone,
+// writes nothing and reads the list again.
+TEST_F(VanishedItemTest, AnItemThatIsGoneIsReportedAndTheListReadAgain) {
+    const QString deleteMilk = "DELETE FROM ShoppingLists WHERE ItemName = 'Milk'";
+    const QString reuseMilksId = "UPDATE ShoppingLists SET ItemName = 'Oat milk', QtyToBuy = 0, "
+                                 "checked = 0 WHERE ItemName = 'Milk'";
+    for (const QString& change : {deleteMilk, reuseMilksId}) {
+        for (const QString action :
+             {"right", "left", "action key", "tap box", "&+ 1", "- 1", "C&heck", "&Delete item"}) {
+            SCOPED_TRACE(qPrintable(change.left(6) + ": " + action));
+            QFile::remove(localDatabase());
+            CMainListDlg& window = openShop();
+            select("Milk");
+            db::Connection desktop;
+            desktop.open(localDatabase());
+            desktop.execute(change);
+            desktop.close();
+            const QList<QStringList> storedBefore = device_.query(
+                ShoppingListTable::kDatabasePath, "SELECT * FROM ShoppingLists ORDER BY ID");
+
+            act(action);
+
+            QStringList expected{ItemEditFlows::kItemGone};
+            if (action == "&Delete item")
+                expected.prepend(fake_.messages().value(0).text); // the warning, answered Yes
+            EXPECT_EQ(fake_.messageTexts(), expected);
+            EXPECT_EQ(device_.query(ShoppingListTable::kDatabasePath,
+                                    "SELECT * FROM ShoppingLists ORDER BY ID"),
+                      storedBefore);
+            EXPECT_EQ(shownNames(), (QStringList{"Apples", "Cheese", "Soap"}));
+            EXPECT_DOUBLE_EQ(window.RunningTotal(), kNeedTotal - 2.5);
+            EXPECT_TRUE(window.isVisible());
+        }
+    }
+}
+
+// Another program holds the list locked past the busy timeout: the user is told that nothing
+// was changed, and the row stays as it was.
+TEST_F(VanishedItemTest, ABusyListChangesNothingAndSaysSo) {
+    CMainListDlg& window = openShop();
+    select("Milk");
+    const QStringList rows = shownRows();
+    db::Connection other;
+    other.open(localDatabase());
+    other.execute("BEGIN EXCLUSIVE");
+
+    act("tap box");
+
+    other.execute("ROLLBACK");
+    EXPECT_EQ(fake_.messageTexts(), QStringList{MainListText::kListBusy});
+    EXPECT_EQ(shownRows(), rows);
+    EXPECT_EQ(window.Items().RowAt(rowOf("Milk")).ticked, 0);
+    EXPECT_EQ(stored("checked", "Milk"), "0");
+}
+
+// A list the user may not write is announced once at the start; each write that fails then
+// says so plainly, and neither the row nor the table changes.
+TEST_F(VanishedItemTest, AReadOnlyListSaysSoAtTheStartAndAtEachFailedWrite) {
+    store(kShop);
+    QFile::setPermissions(localDatabase(), QFile::ReadOwner | QFile::ReadGroup);
+    CMainListDlg& window = open();
+    EXPECT_EQ(fake_.messageTexts(), QStringList{MainListText::kListReadOnly});
+    const QStringList rows = shownRows();
+    for (const QString action : {"right", "left", "tap box", "&Delete item"}) {
         SCOPED_TRACE(qPrintable(action));
+        fake_.clear();
+        select("Milk");
+        act(action);
+        const QString last = fake_.messageTexts().value(fake_.messageTexts().size() - 1);
+        EXPECT_EQ(last, MainListText::notSavedText(false, true, action == "&Delete item"));
+        EXPECT_TRUE(last.contains("read-only"));
+        EXPECT_EQ(shownRows(), rows);
+        EXPECT_EQ(window.Items().RowAt(rowOf("Milk")).ticked, 0);
+        EXPECT_DOUBLE_EQ(window.RunningTotal(), kNeedTotal);
+    }
+    EXPECT_EQ(storedNames(), (QStringList{"Milk", "Butter", "Cheese", "Apples", "Soap"}));
+    EXPECT_EQ(stored("QtyToBuy", "Milk"), "2");
+}
+
+// A delete that the file refuses (a failing medium) is reported and changes nothing.
+TEST_F(VanishedItemTest, ADeleteThatFailsSaysSoAndKeepsTheView) {
+    CMainListDlg& window = openShop(kTargetTab);
+    db::Connection setup;
+    setup.open(localDatabase());
+    setup.execute("CREATE TRIGGER RefuseDelete BEFORE DELETE ON ShoppingLists "
+                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    setup.close();
+    select("Soap");
+    act("&Delete item");
+    EXPECT_EQ(fake_.messageTexts().value(1), "Could not delete this item.");
+    EXPECT_EQ(fake_.messages().size(), 2);
+    EXPECT_EQ(storedNames(), (QStringList{"Milk", "Butter", "Cheese", "Apples", "Soap"}));
+    EXPECT_EQ(window.StoreFilter(), "Target");
+    EXPECT_EQ(shownNames(), QStringList{"Soap"});
+}
+
+// Plus and minus one start from the stored quantity, which a sync may have changed since the
+// list was read; the cell, the price cell and the total show the result.
+TEST_F(VanishedItemTest, PlusAndMinusStartFromTheStoredQuantity) {
+    const struct {
+        const char* action;
+        const char* quantityCell;
+        const char* priceCell;
+        const char* stored;
+    } cases[] = {{"right", "6", "7.50", "6"}, {"left", "4", "5.00", "4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
         QFile::remove(localDatabase());
         CMainListDlg& window = openShop();
-        select("Milk");
+        select("Milk"); // shows 2
         db::Connection desktop;
         desktop.open(localDatabase());
-        desktop.execute("DELETE FROM ShoppingLists WHERE ItemName = ?", {"Milk"});
+        desktop.execute("UPDATE ShoppingLists SET QtyToBuy = 5 WHERE ItemName = 'Milk'");
         desktop.close();
-        const QStringList rows = shownRows();
-        const ItemListModel::Row before = window.Items().RowAt(rowOf("Milk"));
 
-        act(action);
+        act(c.action);
 
-        ASSERT_EQ(fake_.messages().size(), 1);
-        EXPECT_TRUE(fake_.messages().first().text.startsWith("Database error"))
-            << qPrintable(fake_.messages().first().text);
-        EXPECT_EQ(fake_.messages().first().icon, platform::MessageIcon::Critical);
-        EXPECT_EQ(shownRows(), rows);
-        EXPECT_EQ(window.Items().RowAt(rowOf("Milk")).ticked, before.ticked);
-        EXPECT_EQ(window.Items().RowAt(rowOf("Milk")).image, before.image);
-        EXPECT_EQ(window.RunningTotal(), kNeedTotal);
-        EXPECT_EQ(storedNames(), (QStringList{"Butter", "Cheese", "Apples", "Soap"}));
-        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(stored("QtyToBuy", "Milk"), c.stored);
+        EXPECT_EQ(cell("Milk", ItemListModel::QuantityColumn), c.quantityCell);
+        EXPECT_EQ(cell("Milk", ItemListModel::PriceColumn), c.priceCell);
+        EXPECT_DOUBLE_EQ(window.RunningTotal(),
+                         kNeedTotal - 2.5 + QString(c.priceCell).toDouble());
+        EXPECT_TRUE(fake_.messageTexts().isEmpty());
     }
 }
 
