@@ -29,8 +29,7 @@ using namespace ItemEditRules;
 
 const QString kListStatement = QStringLiteral(
     "SELECT ItemName, ID, Store, Dept, UnitOfPurchase from ShoppingLists Order by ItemName");
-const QString kIdByName =
-    QStringLiteral("Select ID from ShoppingLists where ItemName = ?");
+const QString kIdByName = QStringLiteral("Select ID from ShoppingLists where ItemName = ?");
 const QString kItemStatement =
     QStringLiteral("Select QtyToBuy, Dept, Store, UnitOfPurchase, DeptOrder, ItemNameDetail, "
                    "Price, ItemName from ShoppingLists where ID = ?");
@@ -396,9 +395,12 @@ QWidget* CItemEditDlg::FieldWidget(Field field) const {
 
 void CItemEditDlg::accept() {
     // Blanks around a text are never part of it: a name of blanks is no name.
-    const EntryTexts entry{name_->currentText().trimmed(),  dept_->currentText().trimmed(),
-                           quantity_->text(),               store_->currentText().trimmed(),
-                           unit_->currentText().trimmed(),  notes_->toPlainText().trimmed(),
+    const EntryTexts entry{name_->currentText().trimmed(),
+                           dept_->currentText().trimmed(),
+                           quantity_->text(),
+                           store_->currentText().trimmed(),
+                           unit_->currentText().trimmed(),
+                           notes_->toPlainText().trimmed(),
                            price_->text()};
     if (const std::optional<EntryProblem> problem = checkEntry(entry)) {
         app_.MessageBox(problem->message);

@@ -212,14 +212,13 @@ void CRenameDlg::OnRename() {
 std::optional<int> CRenameDlg::RenameRows(const QString& oldName, const QString& newName) {
     // Every row of the old name is renamed, or none is.
     int renamed = 0;
-    const RewriteOutcome outcome =
-        rewriteRows(app_.device(),
-                    QStringLiteral("Select ID, %1 FROM ShoppingLists WHERE %1= ? ORDER BY ID")
-                        .arg(Column()),
-                    {oldName}, [&newName, &renamed](CAdoRecordset& row) {
-                        row.Field(1).SetValue(newName);
-                        ++renamed;
-                    });
+    const RewriteOutcome outcome = rewriteRows(
+        app_.device(),
+        QStringLiteral("Select ID, %1 FROM ShoppingLists WHERE %1= ? ORDER BY ID").arg(Column()),
+        {oldName}, [&newName, &renamed](CAdoRecordset& row) {
+            row.Field(1).SetValue(newName);
+            ++renamed;
+        });
     if (outcome != RewriteOutcome::Written)
         return std::nullopt;
     return renamed;

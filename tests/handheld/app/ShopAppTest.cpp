@@ -186,7 +186,8 @@ TEST_F(ShopAppTest, AMissingDatabaseDoesNotStopTheProgram) {
     const Run run = start();
     EXPECT_EQ(run.result, 0);
     ASSERT_EQ(run.messages.size(), 1);
-    EXPECT_TRUE(run.messages.first().startsWith(QStringLiteral("The shopping list cannot be opened")))
+    EXPECT_TRUE(
+        run.messages.first().startsWith(QStringLiteral("The shopping list cannot be opened")))
         << qPrintable(run.messages.first());
     EXPECT_FALSE(QFile::exists(device.path(ShoppingListTable::kDatabasePath)));
 }

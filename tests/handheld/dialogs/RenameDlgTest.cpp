@@ -1,5 +1,5 @@
-#include "handheld/dialogs/CRenameDlg.h"
 #include "handheld/data/ShoppingListTable.h"
+#include "handheld/dialogs/CRenameDlg.h"
 #include "platform/db/Connection.h"
 #include "tests/handheld/dialogs/ShopDialogFixture.h"
 
@@ -160,7 +160,8 @@ TEST_F(RenameDlgTest, WithNoRowsTheEmptyNameRenamesNothing) {
     EXPECT_EQ(fake_.messageTexts(),
               (QStringList{"Change the Dept named '' to 'Deli'.  Are you sure?",
                            CRenameDlg::kNothingRenamed}));
-    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ShoppingLists")), QList<QStringList>{{"0"}});
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ShoppingLists")),
+              QList<QStringList>{{"0"}});
 }
 
 TEST_F(RenameDlgTest, AStoreWithAnApostropheIsRenamedAndTheQuestionNamesTheColumn) {

@@ -490,8 +490,7 @@ TEST_F(VanishedItemTest, PlusAndMinusStartFromTheStoredQuantity) {
         EXPECT_EQ(stored("QtyToBuy", "Milk"), c.stored);
         EXPECT_EQ(cell("Milk", ItemListModel::QuantityColumn), c.quantityCell);
         EXPECT_EQ(cell("Milk", ItemListModel::PriceColumn), c.priceCell);
-        EXPECT_DOUBLE_EQ(window.RunningTotal(),
-                         kNeedTotal - 2.5 + QString(c.priceCell).toDouble());
+        EXPECT_DOUBLE_EQ(window.RunningTotal(), kNeedTotal - 2.5 + QString(c.priceCell).toDouble());
         EXPECT_TRUE(fake_.messageTexts().isEmpty());
     }
 }

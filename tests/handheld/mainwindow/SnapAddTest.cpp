@@ -404,17 +404,17 @@ TEST_F(ItemEditorCommandsTest, TypingAStoredNameShowsItsValuesBeforeAnythingIsWr
             .unit = "bunch"}});
     CMainListDlg& window = open();
     fake_.clear();
-    const QString before = stored("QtyToBuy, Dept, Store, Price, DeptOrder, UnitOfPurchase",
-                                  "Bananas");
+    const QString before =
+        stored("QtyToBuy, Dept, Store, Price, DeptOrder, UnitOfPurchase", "Bananas");
     withEditor([&] { window.Commands().Action(CMainListDlg::kNewItemCommand)->trigger(); },
                [&](CItemEditDlg& editor) {
                    typeInto(editor, "1029", "Bananas");
                    typeInto(editor, "1025", "Snacks");
                    click(editor, "1");
                    ASSERT_TRUE(editor.isVisible());
-                   EXPECT_EQ(stored("QtyToBuy, Dept, Store, Price, DeptOrder, UnitOfPurchase",
-                                    "Bananas"),
-                             before);
+                   EXPECT_EQ(
+                       stored("QtyToBuy, Dept, Store, Price, DeptOrder, UnitOfPurchase", "Bananas"),
+                       before);
                    EXPECT_EQ(field(editor, "1025"), "Produce");
                    EXPECT_EQ(field(editor, "1023"), "FreshMart");
                    EXPECT_EQ(field(editor, "1021"), "bunch");
