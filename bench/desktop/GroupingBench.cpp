@@ -1,4 +1,5 @@
 // Building the grouped result sets against the engine reading their detail query alone.
+#include "bench/support/PairedRatio.h"
 #include "desktop/data/DataEnvironment1.h"
 #include "desktop/data/DesktopSettings.h"
 #include "desktop/data/PcShoppingListTable.h"
@@ -8,10 +9,8 @@
 
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
@@ -66,20 +65,6 @@ Catalogs& catalogs() {
     return instance;
 }
 
-void groupedResultSet(benchmark::State& state, const QString& name) {
-    DesktopSettings settings(catalogs().settingsFile());
-    settings.setFilePath(catalogs().file(int(state.range(0))));
-    DataEnvironment1 data(settings, QString());
-    data.resolveDatabasePath();
-    data.Connection1().open();
-    ResultSet& rows = data.resultSet(name);
-    for (auto _ : state) {
-        rows.open();
-        benchmark::DoNotOptimize(rows.recordCount());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
 using RawValue = std::variant<std::monostate, sqlite3_int64, double, QString>;
 
 QString detailQueryOf(const QString& resultSetName) {
@@ -90,114 +75,76 @@ QString detailQueryOf(const QString& resultSetName) {
 }
 
 // The engine alone: the detail query's rows read into memory, each value in its own type.
-void rawDetailRead(benchmark::State& state, const QString& name) {
-    const QByteArray sql = detailQueryOf(name).toUtf8();
-    const QByteArray file = catalogs().file(int(state.range(0))).toUtf8();
-    sqlite3* connection = nullptr;
-    sqlite3_open_v2(file.constData(), &connection, SQLITE_OPEN_READWRITE, nullptr);
-    for (auto _ : state) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr);
-        const int columns = sqlite3_column_count(statement);
-        std::vector<std::vector<RawValue>> rows;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            std::vector<RawValue> row;
-            row.reserve(std::size_t(columns));
-            for (int i = 0; i < columns; ++i) {
-                switch (sqlite3_column_type(statement, i)) {
-                case SQLITE_INTEGER:
-                    row.emplace_back(sqlite3_column_int64(statement, i));
-                    break;
-                case SQLITE_FLOAT:
-                    row.emplace_back(sqlite3_column_double(statement, i));
-                    break;
-                case SQLITE_NULL:
-                    row.emplace_back();
-                    break;
-                default:
-                    row.emplace_back(QString::fromUtf8(
-                        reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
-                        sqlite3_column_bytes(statement, i)));
-                }
+void readDetailRaw(sqlite3* connection, const QByteArray& sql) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr);
+    const int columns = sqlite3_column_count(statement);
+    std::vector<std::vector<RawValue>> rows;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        std::vector<RawValue> row;
+        row.reserve(std::size_t(columns));
+        for (int i = 0; i < columns; ++i) {
+            switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_INTEGER:
+                row.emplace_back(sqlite3_column_int64(statement, i));
+                break;
+            case SQLITE_FLOAT:
+                row.emplace_back(sqlite3_column_double(statement, i));
+                break;
+            case SQLITE_NULL:
+                row.emplace_back();
+                break;
+            default:
+                row.emplace_back(QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                    sqlite3_column_bytes(statement, i)));
             }
-            rows.push_back(std::move(row));
         }
-        sqlite3_finalize(statement);
-        benchmark::DoNotOptimize(rows.size());
+        rows.push_back(std::move(row));
     }
+    sqlite3_finalize(statement);
+    benchmark::DoNotOptimize(rows.size());
+}
+
+// Building a grouped result set, paired in every iteration with the raw read of its detail
+// query.
+void groupedAgainstRawDetail(benchmark::State& state, const QString& name) {
+    const QString file = catalogs().file(int(state.range(0)));
+    DesktopSettings settings(catalogs().settingsFile());
+    settings.setFilePath(file);
+    DataEnvironment1 data(settings, QString());
+    data.resolveDatabasePath();
+    data.Connection1().open();
+    ResultSet& rows = data.resultSet(name);
+    const QByteArray sql = detailQueryOf(name).toUtf8();
+    sqlite3* connection = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &connection, SQLITE_OPEN_READWRITE, nullptr);
+    measurePaired(
+        state,
+        [&] {
+            rows.open();
+            benchmark::DoNotOptimize(rows.recordCount());
+        },
+        [&] { readDetailRaw(connection, sql); });
     sqlite3_close_v2(connection);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Passes every run on to the console and keeps its time, for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            // With repetitions the median stands for the benchmark.
-            if (run.run_type == Run::RT_Iteration ||
-                (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"))
-                times_[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const {
-        std::printf("\nGrouped result set against the raw detail read, CPU time (wall-clock "
-                    "ratio in brackets); target at most 1.5:\n");
-        for (const char* name : kResultSets) {
-            for (const int size : kSizes) {
-                const std::string suffix = std::string(name) + "/" + std::to_string(size);
-                const auto grouped = times_.find("Grouped/" + suffix);
-                const auto raw = times_.find("RawDetail/" + suffix);
-                if (grouped == times_.end() || raw == times_.end() || raw->second.cpu <= 0 ||
-                    raw->second.real <= 0)
-                    continue;
-                std::printf("  %-34s %6d rows: %8.3f ms / %8.3f ms = %.2f  (%.2f)\n", name, size,
-                            grouped->second.cpu, raw->second.cpu,
-                            grouped->second.cpu / raw->second.cpu,
-                            grouped->second.real / raw->second.real);
-            }
-        }
-    }
-
-  private:
-    struct Times {
-        double real;
-        double cpu;
-    };
-    std::map<std::string, Times> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
+    std::map<std::string, double> limits;
     for (const char* name : kResultSets) {
         const QString resultSet = QString::fromLatin1(name);
-        for (const int size : kSizes) {
+        const std::string benchmarkName = "Grouped/" + std::string(name);
+        limits[benchmarkName] = 1.5;
+        for (const int size : kSizes)
             benchmark::RegisterBenchmark(
-                ("Grouped/" + std::string(name)).c_str(),
-                [resultSet](benchmark::State& state) { groupedResultSet(state, resultSet); })
+                benchmarkName.c_str(),
+                [resultSet](benchmark::State& state) { groupedAgainstRawDetail(state, resultSet); })
                 ->Arg(size)
+                ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(
-                ("RawDetail/" + std::string(name)).c_str(),
-                [resultSet](benchmark::State& state) { rawDetailRead(state, resultSet); })
-                ->Arg(size)
-                ->Unit(benchmark::kMillisecond);
-        }
     }
-    // The machine is shared: repeat each measurement, interleaved, and compare medians.
-    // Flags given on the command line come later and win.
-    std::vector<char*> arguments{argv[0]};
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    arguments.insert(arguments.end(), {repetitions.data(), interleaving.data(), aggregates.data()});
-    arguments.insert(arguments.end(), argv + 1, argv + argc);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return runPairedBenchmarks(argc, argv, std::move(limits));
 }

@@ -1,7 +1,8 @@
 // Reloading the main window's list (the statement, the rows read into the list's model, the
-// count and the selection) against reading the same statement's rows through the database
-// service alone.
-#include "bench/support/RatioReporter.h"
+// count and the selection), paired in every iteration with reading the same statement's rows
+// through the database service alone.
+#include "bench/support/PairedRatio.h"
+#include "bench/support/ShopDatabase.h"
 #include "handheld/app/CShopApp.h"
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/mainwindow/CMainListDlg.h"
@@ -12,12 +13,9 @@
 #include "platform/db/Recordset.h"
 #include "tests/support/FakeServices.h"
 
-#include <QDir>
 #include <QTabBar>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <ctime>
 #include <map>
 #include <memory>
 
@@ -30,18 +28,7 @@ const QString kStore = QStringLiteral("Store 1");
 class Shop {
   public:
     explicit Shop(int rows) : device_(dir_.path()), app_(services_.services(), device_, {}) {
-        QDir().mkpath(dir_.path() + QStringLiteral("/Windows"));
-        QStringList statements = ShoppingListTable::newDatabaseStatements();
-        statements
-            << QStringLiteral(
-                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                   "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, UnitOfPurchase, Dept, "
-                   "Price, Store, checked, Coupon, DeptOrder) "
-                   "SELECT i, 'Item ' || (i * 7919 % %1), i % 4, 'pkg', 'Dept ' || (i % 12), "
-                   "(i % 500) / 100.0, 'Store ' || (i % 3), i % 2, i % 5 = 0, i % 12 FROM n")
-                   .arg(rows)
-            << ShoppingListTable::indexStatements();
-        db::Connection::createDatabase(path(), statements);
+        storeMixedShop(path(), rows);
         window_ = std::make_unique<CMainListDlg>(app_);
         window_->OnInitDialog();
         window_->show();
@@ -78,17 +65,8 @@ class Shop {
     std::unique_ptr<CMainListDlg> window_;
 };
 
-// The time this thread spent on the CPU: other programs on a busy machine do not count.
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// Reads the list statement through the database service alone, every value taken as text;
-// returns the thread's seconds spent.
-double readRaw(const QString& path, const MainListText::BoundStatement& statement) {
-    const double start = threadSeconds();
+// Reads the list statement through the database service alone, every value taken as text.
+void readRaw(const QString& path, const MainListText::BoundStatement& statement) {
     db::Connection connection;
     connection.open(path);
     db::Recordset rows;
@@ -101,7 +79,6 @@ double readRaw(const QString& path, const MainListText::BoundStatement& statemen
     rows.close();
     connection.close();
     benchmark::DoNotOptimize(characters);
-    return threadSeconds() - start;
 }
 
 MainListText::BoundStatement statementOf(const QString& store) {
@@ -109,52 +86,26 @@ MainListText::BoundStatement statementOf(const QString& store) {
                                        MainListText::kAllItems);
 }
 
-// Each reload is followed by a raw read of its statement, so that the "x raw" counter compares
-// the two under the same conditions of the machine.
+// Each reload is paired with a raw read of its statement.
 void reload(benchmark::State& state, const QString& store) {
     Shop& shop = Shop::forRows(int(state.range(0)));
     shop.showTab(store);
     const MainListText::BoundStatement statement = statementOf(store);
-    double reloading = 0;
-    double reading = 0;
-    for (auto _ : state) {
-        const double start = threadSeconds();
-        shop.window().ReloadList();
-        const double seconds = threadSeconds() - start;
-        state.SetIterationTime(seconds);
-        reloading += seconds;
-        reading += readRaw(shop.path(), statement);
-    }
+    measurePaired(
+        state, [&] { shop.window().ReloadList(); }, [&] { readRaw(shop.path(), statement); });
     state.counters["rows shown"] = shop.window().Items().rowCount();
-    state.counters["x raw"] = reading > 0 ? reloading / reading : 0;
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void rawRead(benchmark::State& state, const QString& store) {
-    Shop& shop = Shop::forRows(int(state.range(0)));
-    const MainListText::BoundStatement statement = statementOf(store);
-    for (auto _ : state)
-        state.SetIterationTime(readRaw(shop.path(), statement));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_NeedReload(benchmark::State& state) {
     reload(state, MainListText::kAllStores);
 }
-void BM_NeedRawRead(benchmark::State& state) {
-    rawRead(state, MainListText::kAllStores);
-}
 void BM_StoreReload(benchmark::State& state) {
     reload(state, kStore);
 }
-void BM_StoreRawRead(benchmark::State& state) {
-    rawRead(state, kStore);
-}
 
 BENCHMARK(BM_NeedReload)->Arg(1000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NeedRawRead)->Arg(1000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreReload)->Arg(1000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreRawRead)->Arg(1000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -162,9 +113,8 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::GuardedApplication application(argc, argv);
-    const int result = runWithRatios(
-        argc, argv,
-        {{"BM_NeedReload", "BM_NeedRawRead", 2.0}, {"BM_StoreReload", "BM_StoreRawRead", 2.0}});
+    const int result =
+        runPairedBenchmarks(argc, argv, {{"BM_NeedReload", 2.0}, {"BM_StoreReload", 2.0}});
     Shop::closeAll();
     return result;
 }

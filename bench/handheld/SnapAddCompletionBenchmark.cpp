@@ -1,9 +1,10 @@
 // One completion step of the SnapAdd box (finding the first stored name that begins with the
-// typed text, with its quantity) through the access layer, against the same seeks of the
-// item-name index made with sqlite3 alone. The plain prefix statement ("... where ItemName
-// LIKE 'typed%' ORDER BY ItemName", its first row read with sqlite3) is timed beside them to
-// show what the seeks save.
-#include "bench/support/RatioReporter.h"
+// typed text, with its quantity) through the access layer, paired with the same seeks of the
+// item-name index made with sqlite3 alone; and paired with the plain prefix statement ("...
+// where ItemName LIKE 'typed%' ORDER BY ItemName", its first row read with sqlite3) to show
+// what the seeks save.
+#include "bench/support/PairedRatio.h"
+#include "bench/support/ShopDatabase.h"
 #include "handheld/data/CAdoConnection.h"
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/mainwindow/SnapAddCompletion.h"
@@ -12,12 +13,10 @@
 #include "platform/device/DeviceFolder.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
-#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,28 +36,22 @@ const QString kTyped[] = {
 class Shop {
   public:
     explicit Shop(int rows) : device_(dir_.path()), connection_(device_) {
-        QDir().mkpath(dir_.path() + QStringLiteral("/Windows"));
-        QStringList statements = ShoppingListTable::newDatabaseStatements();
-        statements
-            << QStringLiteral(
-                   "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1 - "
-                   "1), words(k, word) AS (VALUES (0, 'Milk'), (1, 'Bread'), (2, 'Eggs'), "
-                   "(3, 'Butter'), (4, 'Cheese'), (5, 'Apples'), (6, 'Bananas'), (7, 'Coffee'), "
-                   "(8, 'Tea'), (9, 'Rice'), (10, 'Pasta'), (11, 'Beans'), (12, 'Carrots'), "
-                   "(13, 'Onions'), (14, 'Garlic'), (15, 'Yogurt'), (16, 'Cereal'), (17, 'Flour'),"
-                   " (18, 'Sugar'), (19, 'Salt'), (20, 'Pepper'), (21, 'Oil'), (22, 'Vinegar'), "
-                   "(23, 'Chicken'), (24, 'Beef'), (25, 'Pork'), (26, 'Fish'), (27, 'Lettuce'), "
-                   "(28, 'Tomatoes'), (29, 'Potatoes'), (30, 'Juice'), (31, 'Water'), "
-                   "(32, 'Honey'), (33, 'Jam'), (34, 'Mustard'), (35, 'Ketchup'), (36, 'Napkins'),"
-                   " (37, 'Batteries'), (38, 'Lemons'), (39, 'Mints')) "
-                   "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Dept, Store, DeptOrder) "
-                   "SELECT i + 1, CASE (i / 40) % 3 WHEN 0 THEN word WHEN 1 THEN lower(word) "
-                   "ELSE lower(substr(word, 1, 1)) || upper(substr(word, 2)) END || ' ' || "
-                   "(i / 120), i % 4, 'Dept', 'Store', 0 "
-                   "FROM n JOIN words ON k = i % 40")
-                   .arg(rows)
-            << ShoppingListTable::indexStatements();
-        db::Connection::createDatabase(path(), statements);
+        // Forty groceries, each in three spellings, numbered.
+        storeShopRows(
+            path(), rows, QStringLiteral("ID, ItemName, QtyToBuy, Dept, Store, DeptOrder"),
+            QStringLiteral(
+                "SELECT i, CASE ((i - 1) / 40) % 3 WHEN 0 THEN word WHEN 1 THEN lower(word) "
+                "ELSE lower(substr(word, 1, 1)) || upper(substr(word, 2)) END || ' ' || "
+                "((i - 1) / 120), (i - 1) % 4, 'Dept', 'Store', 0 FROM n JOIN (SELECT column1 AS "
+                "k, column2 AS word FROM (VALUES (0, 'Milk'), (1, 'Bread'), (2, 'Eggs'), "
+                "(3, 'Butter'), (4, 'Cheese'), (5, 'Apples'), (6, 'Bananas'), (7, 'Coffee'), "
+                "(8, 'Tea'), (9, 'Rice'), (10, 'Pasta'), (11, 'Beans'), (12, 'Carrots'), "
+                "(13, 'Onions'), (14, 'Garlic'), (15, 'Yogurt'), (16, 'Cereal'), (17, 'Flour'), "
+                "(18, 'Sugar'), (19, 'Salt'), (20, 'Pepper'), (21, 'Oil'), (22, 'Vinegar'), "
+                "(23, 'Chicken'), (24, 'Beef'), (25, 'Pork'), (26, 'Fish'), (27, 'Lettuce'), "
+                "(28, 'Tomatoes'), (29, 'Potatoes'), (30, 'Juice'), (31, 'Water'), "
+                "(32, 'Honey'), (33, 'Jam'), (34, 'Mustard'), (35, 'Ketchup'), (36, 'Napkins'), "
+                "(37, 'Batteries'), (38, 'Lemons'), (39, 'Mints'))) ON k = (i - 1) % 40"));
         connection_.Open(ShoppingListTable::kDatabasePath);
         sqlite3_open_v2(path().toUtf8().constData(), &raw_, SQLITE_OPEN_READONLY, nullptr);
     }
@@ -87,13 +80,6 @@ class Shop {
     CAdoConnection connection_;
     sqlite3* raw_ = nullptr;
 };
-
-// The time this thread spent on the CPU: other programs on a busy machine do not count.
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 QString columnText(sqlite3_stmt* stmt, int column) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
@@ -147,53 +133,40 @@ std::optional<SnapAddCompletion::Match> likeFirstRow(sqlite3* db, const QString&
     return match;
 }
 
-template <class Find> double timed(Find find) {
-    const double start = threadSeconds();
-    benchmark::DoNotOptimize(find());
-    return threadSeconds() - start;
-}
-
-// Each iteration makes the completion and the raw seeks for the same text, one after the
-// other, and reports the time of one of them: both benchmarks of a pair then run under the same
-// conditions of the machine, and the "x raw" counter compares the two within one run.
-void completionAndRawSeeks(benchmark::State& state, bool reportOurs) {
-    Shop& shop = Shop::forRows(int(state.range(0)));
-    const QString& typed = kTyped[state.range(1)];
+// Checks that the three ways find the same name before they are timed.
+bool sameAnswers(Shop& shop, const QString& typed, benchmark::State& state) {
     const std::optional<SnapAddCompletion::Match> expected = likeFirstRow(shop.raw(), typed);
     const std::optional<SnapAddCompletion::Match> found =
         SnapAddCompletion::Find(shop.connection(), typed);
     if (found.has_value() != expected.has_value() || (found && found->name != expected->name) ||
         rawFind(shop.raw(), typed).has_value() != found.has_value()) {
         state.SkipWithError("the completion differs from the prefix statement's first row");
-        return;
+        return false;
     }
-    double ours = 0;
-    double raw = 0;
-    for (auto _ : state) {
-        const double oursSeconds =
-            timed([&] { return SnapAddCompletion::Find(shop.connection(), typed); });
-        const double rawSeconds = timed([&] { return rawFind(shop.raw(), typed); });
-        state.SetIterationTime(reportOurs ? oursSeconds : rawSeconds);
-        ours += oursSeconds;
-        raw += rawSeconds;
-    }
-    state.counters["x raw"] = raw > 0 ? ours / raw : 0;
     state.SetLabel(found ? found->name.toStdString() : std::string("(none)"));
+    return true;
 }
 
+// The completion paired with the same seeks made with sqlite3 alone.
 void BM_Completion(benchmark::State& state) {
-    completionAndRawSeeks(state, true);
-}
-
-void BM_RawCompletion(benchmark::State& state) {
-    completionAndRawSeeks(state, false);
-}
-
-void BM_LikeStatementRaw(benchmark::State& state) {
     Shop& shop = Shop::forRows(int(state.range(0)));
     const QString& typed = kTyped[state.range(1)];
-    for (auto _ : state)
-        state.SetIterationTime(timed([&] { return likeFirstRow(shop.raw(), typed); }));
+    if (!sameAnswers(shop, typed, state))
+        return;
+    measurePaired(
+        state, [&] { benchmark::DoNotOptimize(SnapAddCompletion::Find(shop.connection(), typed)); },
+        [&] { benchmark::DoNotOptimize(rawFind(shop.raw(), typed)); });
+}
+
+// The completion paired with the plain prefix statement, to show what the seeks save.
+void BM_CompletionAgainstLike(benchmark::State& state) {
+    Shop& shop = Shop::forRows(int(state.range(0)));
+    const QString& typed = kTyped[state.range(1)];
+    if (!sameAnswers(shop, typed, state))
+        return;
+    measurePaired(
+        state, [&] { benchmark::DoNotOptimize(SnapAddCompletion::Find(shop.connection(), typed)); },
+        [&] { benchmark::DoNotOptimize(likeFirstRow(shop.raw(), typed)); });
 }
 
 void arguments(benchmark::internal::Benchmark* benchmark) {
@@ -204,14 +177,13 @@ void arguments(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(BM_Completion)->Apply(arguments);
-BENCHMARK(BM_RawCompletion)->Apply(arguments);
-BENCHMARK(BM_LikeStatementRaw)->Apply(arguments);
+BENCHMARK(BM_CompletionAgainstLike)->Apply(arguments);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const int result = runWithRatios(argc, argv, {{"BM_Completion", "BM_RawCompletion", 1.5}});
+    const int result = runPairedBenchmarks(argc, argv, {{"BM_Completion", 1.5}});
     Shop::closeAll();
     return result;
 }

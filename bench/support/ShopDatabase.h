@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Stores generated rows in a new handheld database for the benchmarks: the table as the
+// desktop sends it, rows numbered i = 1 to count inserted into columns by select (a SELECT
+// over the numbers table n(i)), and the table's indexes.
+void storeShopRows(const QString& path, int count, const QString& columns, const QString& select);
+
+// count items over three stores and twelve departments, three in four of them needed, half
+// ticked, every fifth with a coupon, names in no particular order.
+void storeMixedShop(const QString& path, int count);
