@@ -7,51 +7,30 @@
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/CItemListCtrl.h"
 #include "handheld/dialogs/CSkinButton.h"
-#include "handheld/dialogs/DialogUnits.h"
 #include "handheld/mainwindow/CommandBar.h"
 #include "handheld/mainwindow/DeptFilterBox.h"
 #include "handheld/mainwindow/ItemListModel.h"
+#include "handheld/mainwindow/ItemOperations.h"
 #include "handheld/mainwindow/MainListCommands.h"
+#include "handheld/mainwindow/MainListLayout.h"
 #include "handheld/mainwindow/MainListText.h"
-#include "handheld/mainwindow/SnapAddCompletion.h"
+#include "handheld/mainwindow/SnapAddLine.h"
 #include "handheld/resources/ResourceIds.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTabBar>
 
 #include <algorithm>
-#include <cstdint>
-#include <optional>
 
 namespace {
 
 const QString kMenuSound = QStringLiteral("\\WINDOWS\\MENUPOP.WAV");
-const QString kDefaultSound = QStringLiteral("\\WINDOWS\\DEFAULT.WAV");
-const QString kTickSound = QStringLiteral("\\WINDOWS\\BUTTONDING.WAV");
-
-const QString kQuantityAndPrice =
-    QStringLiteral("SELECT ItemName, ID, QtyToBuy, Price from ShoppingLists where ID = ?");
-// ItemName is read too: the row must still hold the item the list shows.
-const QString kCheckedAndCoupon =
-    QStringLiteral("Select Checked, Coupon, ItemName from ShoppingLists where ID = ?");
-// The name keeps a delete from removing another item that has come to carry the ID.
-const QString kDeleteItem =
-    QStringLiteral("DELETE FROM ShoppingLists WHERE ID = ? AND ItemName = ?");
-const QString kItemByName =
-    QStringLiteral("Select ID, QtyToBuy, ItemName from ShoppingLists where ItemName = ?");
-const QString kNoItemSelected = QStringLiteral("No item selected.");
-const QString kDeleteWarning = QStringLiteral(
-    "WARNING:  This will permanently delete this memorized item.  (To remove an item from your "
-    "list, simply highlight it and press '-'.)\n  Are you sure?");
 
 // Where the count line and the total are painted. The count line may use the whole width
 // under the list; the total has the room right of the Clr button.
@@ -82,128 +61,58 @@ CMainListDlg::CMainListDlg(CShopApp& app, QWidget* parent) : QDialog(parent), ap
 CMainListDlg::~CMainListDlg() = default;
 
 void CMainListDlg::CreateControls() {
-    QFont dialogFont(QStringLiteral("Tahoma"));
-    dialogFont.setStyleHint(QFont::SansSerif);
-    dialogFont.setPixelSize(11);
-    setFont(dialogFont);
+    const MainListLayout controls(*this, app_);
+    items_ = controls.items;
+    list_ = controls.list;
+    tabs_ = controls.tabs;
+    deptBox_ = controls.deptBox;
+    letterButtons_ = controls.letterButtons;
+    phantomOk_ = controls.phantomOk;
+    commandBar_ = controls.commandBar;
 
-    snapAddText_ = new QLineEdit(this);
-    snapAddText_->setObjectName(QStringLiteral("1076"));
-    snapAddText_->setGeometry(dialogUnits(1, 1, 46, 12));
-    snapAddText_->installEventFilter(this);
-    connect(snapAddText_, &QLineEdit::textChanged, this,
-            [this] { RunAction([this] { OnSnapAddChanged(); }); });
-
-    snapAddQuantity_ = new QLineEdit(this);
-    snapAddQuantity_->setObjectName(QStringLiteral("1087"));
-    snapAddQuantity_->setGeometry(dialogUnits(47, 1, 14, 12));
-    snapAddQuantity_->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
-
-    using namespace resources;
-    connect(CreatePictureButton(1089, kPlus, kPlusPressed, dialogUnits(61, 1, 8, 6)),
-            &QPushButton::clicked, this, &CMainListDlg::OnSnapAddPlus);
-    connect(CreatePictureButton(1090, kMinus, kMinusPressed, dialogUnits(61, 7, 8, 6)),
-            &QPushButton::clicked, this, &CMainListDlg::OnSnapAddMinus);
-    connect(CreatePictureButton(1091, kArrow, kArrow, dialogUnits(69, 1, 10, 12)),
-            &QPushButton::clicked, this, [this] { RunAction([this] { OnSnapAddArrow(); }); });
-    connect(CreatePictureButton(1082, kClear, kClearPressed, dialogUnits(81, 1, 14, 10)),
-            &QPushButton::clicked, this, &CMainListDlg::OnSnapAddClear);
-
-    tabs_ = new QTabBar(this);
-    tabs_->setObjectName(QStringLiteral("1060"));
-    tabs_->setExpanding(false);
-    tabs_->setUsesScrollButtons(true);
-    tabs_->setElideMode(Qt::ElideNone);
-    tabs_->setDrawBase(true);
-    tabs_->setFocusPolicy(Qt::NoFocus);
-    tabs_->setFont(app_.ListFont());
-    // The strip's tabs sit above the list, which fills the rest of the strip's area.
-    const QRect tabStrip = dialogUnits(0, 13, 141, 117);
-    const QRect listArea = dialogUnits(0, 28, 138, 100);
-    tabs_->setGeometry(0, tabStrip.y(), kWidth, listArea.y() - tabStrip.y());
     connect(tabs_, &QTabBar::currentChanged, this, &CMainListDlg::OnTabChanged);
-
-    // The small images of the rows: empty box, ticked box, and both with the coupon mark.
-    std::array<QPixmap, 4> rowImages;
-    const QList<QPixmap> images = loadImageList(kListImages, QSize(16, 16));
-    std::copy_n(images.begin(), std::min<qsizetype>(images.size(), 4), rowImages.begin());
-    items_ = new ItemListModel(rowImages, this);
-    list_ = new CItemListCtrl(this);
-    list_->setModel(items_);
-    list_->setGeometry(0, listArea.y(), kWidth, listArea.height());
-    // The item column takes the width the other columns leave, so nothing scrolls sideways.
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setFont(app_.ListFont());
     list_->installEventFilter(this);
-    // The selection stays visible while another control has the focus.
-    QPalette palette = list_->palette();
-    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
-        palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
-    list_->setPalette(palette);
     connect(items_, &ItemListModel::dataChanged, this, &CMainListDlg::FitNumberColumns);
     connect(list_, &CItemListCtrl::tapped, this,
             [this](QPoint pos) { RunAction([this, pos] { OnListTapped(pos); }); });
     connect(list_, &CItemListCtrl::commandChosen, this, &CMainListDlg::OnCommand);
-
-    auto* listSheet = new QLabel(this);
-    listSheet->setObjectName(QStringLiteral("ListSheet"));
-    listSheet->setPixmap(loadBitmap(kListSheet));
-    listSheet->setAlignment(Qt::AlignCenter);
-    listSheet->setGeometry(dialogUnits(0, 131, 11, 10));
-
-    struct LetterButton {
-        int id;
-        int normalFace;
-        int pressedFace;
-        QString letter;
-    };
-    const std::array<LetterButton, 4> letters{
-        {{1083, kJumpAf, kJumpAfPressed, QStringLiteral("A")},
-         {1084, kJumpGk, kJumpGkPressed, QStringLiteral("G")},
-         {1085, kJumpLr, kJumpLrPressed, QStringLiteral("L")},
-         {1086, kJumpSz, kJumpSzPressed, QStringLiteral("S")}}};
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        const LetterButton& letter = letters[i];
-        CSkinButton* button = CreatePictureButton(letter.id, letter.normalFace, letter.pressedFace,
-                                                  dialogUnits(11 + 12 * int(i), 131, 13, 9));
-        button->hide();
-        button->setEnabled(false);
-        connect(button, &QPushButton::clicked, this,
-                [this, jump = letter.letter] { OnLetterJump(jump); });
-        letterButtons_[i] = button;
-    }
-
-    // The label gets the room its text needs; the box still reaches the right edge.
-    deptBox_ = new DeptFilterBox(this);
-    auto* deptLabel = new QLabel(QStringLiteral("Dept:"), this);
-    const QRect labelArea = dialogUnits(63, 132, 19, 8);
-    const QRect deptArea = dialogUnits(82, 130, 57, 99);
-    const int deptLeft = std::max(deptArea.x(), labelArea.x() + deptLabel->sizeHint().width() + 3);
-    deptBox_->setGeometry(deptLeft, deptArea.y(), kWidth - 2 - deptLeft,
-                          deptBox_->sizeHint().height());
-    deptLabel->setGeometry(labelArea.x(), deptBox_->y(), deptLeft - 3 - labelArea.x(),
-                           deptBox_->height());
-    deptLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    deptBox_->addItem(kAllItems);
+    for (std::size_t i = 0; i < letterButtons_.size(); ++i)
+        connect(letterButtons_[i], &QPushButton::clicked, this,
+                [this, letter = MainListLayout::kJumpLetters[i]] { OnLetterJump(letter); });
     connect(deptBox_, &DeptFilterBox::aboutToDropDown, this, &CMainListDlg::OnDeptDropDown);
     connect(deptBox_, &DeptFilterBox::closedUp, this, &CMainListDlg::OnDeptCloseUp);
-
-    addButton_ = CreatePictureButton(1015, kAdd, kAddPressed, dialogUnits(42, 147, 17, 10));
-    addButton_->hide();
-    addButton_->setEnabled(false);
-    connect(addButton_, &QPushButton::clicked, this, &CMainListDlg::OnSnapAddAdd);
-
-    // Enter ends the program through this hidden default button.
-    phantomOk_ = new QPushButton(this);
-    phantomOk_->setObjectName(QStringLiteral("1059"));
-    phantomOk_->setGeometry(dialogUnits(5, 147, 20, 10));
-    phantomOk_->hide();
     connect(phantomOk_, &QPushButton::clicked, this, &CMainListDlg::OnPhantomOk);
-
-    commandBar_ = new CommandBar(this);
-    commandBar_->setGeometry(0, kHeight, kWidth, CommandBar::kHeight);
     connect(commandBar_, &CommandBar::commandChosen, this, &CMainListDlg::OnCommand);
+
+    SnapAddLine::Window snapAddWindow;
+    snapAddWindow.runAction = [this](const std::function<void()>& action) { RunAction(action); };
+    snapAddWindow.storeFilter = [this] { return storeFilter_; };
+    snapAddWindow.reloadList = [this] { ReloadList(); };
+    snapAddWindow.focusList = [this] { list_->setFocus(); };
+    snapAddWindow.addItem = [this](const QString& name) {
+        ApplyEditOutcome(ItemEditFlows::AddItem(app_, name, EditState()));
+    };
+    snapAdd_ = std::make_unique<SnapAddLine>(app_, controls, std::move(snapAddWindow));
+
+    ItemOperations::Window itemWindow;
+    itemWindow.items = items_;
+    itemWindow.list = list_;
+    itemWindow.storeFilter = [this] { return storeFilter_; };
+    itemWindow.addToTotal = [this](double change) {
+        runningTotal_ += change;
+        PaintItemCountAndTotal();
+    };
+    itemWindow.paintCountAndTotal = [this] { PaintItemCountAndTotal(); };
+    itemWindow.reloadList = [this] { ReloadList(); };
+    itemWindow.showNeedAfterDelete = [this] {
+        storeFilter_ = MainListText::kAllStores;
+        myList_ = true;
+        SetViewControls();
+        platform::WaitCursor wait(app_.services().waitCursor);
+        RebuildTabs();
+        ReloadList();
+    };
+    itemOperations_ = std::make_unique<ItemOperations>(app_, std::move(itemWindow));
 
     MainListCommands::Window window;
     window.widget = this;
@@ -218,17 +127,6 @@ void CMainListDlg::CreateControls() {
 
 QAction* CMainListDlg::QuantityFilterAction() const {
     return commandBar_->Action(kQuantityFilterCommand);
-}
-
-CSkinButton* CMainListDlg::CreatePictureButton(int id, int normalFace, int pressedFace,
-                                               QRect geometry) {
-    auto* button = new CSkinButton(app_, this);
-    button->setObjectName(QString::number(id));
-    button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoDefault(false);
-    button->SetupButton(normalFace, pressedFace, normalFace, CSkinButton::kStretch, false, 4);
-    return button;
 }
 
 int CMainListDlg::DoModal() {
@@ -294,17 +192,11 @@ bool CMainListDlg::CheckTableStructure() {
 
 void CMainListDlg::ReadControls() {
     deptFilter_ = deptBox_->currentText();
-    snapAddTextValue_ = snapAddText_->text();
-    snapAddQuantityValue_ = snapAddQuantity_->text();
+    snapAdd_->ReadBoxes();
 }
 
 void CMainListDlg::WriteControls() {
-    // Only changed texts are written, so that writing does not count as the user's typing. The
-    // quantity goes first: a new name runs the completion, which reads both boxes.
-    if (snapAddQuantity_->text() != snapAddQuantityValue_)
-        snapAddQuantity_->setText(snapAddQuantityValue_);
-    if (snapAddText_->text() != snapAddTextValue_)
-        snapAddText_->setText(snapAddTextValue_);
+    snapAdd_->WriteBoxes();
     const int dept = deptBox_->findText(deptFilter_, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (dept >= 0)
         deptBox_->setCurrentIndex(dept);
@@ -540,13 +432,13 @@ void CMainListDlg::OnCommand(int command) {
 void CMainListDlg::CarryOut(int command) {
     switch (command) {
     case kPlusOneCommand:
-        OnPlusOne();
+        itemOperations_->PlusOne();
         break;
     case kMinusOneCommand:
-        OnMinusOne();
+        itemOperations_->MinusOne();
         break;
     case kCheckCommand:
-        OnToggleTick();
+        itemOperations_->ToggleTick();
         break;
     case kNewItemCommand:
     case kNewItemToolCommand:
@@ -558,7 +450,7 @@ void CMainListDlg::CarryOut(int command) {
         break;
     case kDeleteItemCommand:
     case kDeleteItemToolCommand:
-        OnDeleteItem();
+        itemOperations_->DeleteItem();
         break;
     case kQuantityFilterCommand:
         OnToggleQuantityFilter();
@@ -574,29 +466,26 @@ void CMainListDlg::CarryOut(int command) {
 
 void CMainListDlg::OnListTapped(QPoint pos) {
     if (pos.x() < kBoxTapWidth)
-        OnToggleTick();
+        itemOperations_->ToggleTick();
 }
 
 bool CMainListDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Left:
-            RunAction([this] { OnMinusOne(); });
+            RunAction([this] { itemOperations_->MinusOne(); });
             return true;
         case Qt::Key_Right:
-            RunAction([this] { OnPlusOne(); });
+            RunAction([this] { itemOperations_->PlusOne(); });
             return true;
         case Qt::Key_Select:
         case Qt::Key_Space:
-            RunAction([this] { OnToggleTick(); });
+            RunAction([this] { itemOperations_->ToggleTick(); });
             return true;
         default:
             break;
         }
     }
-    if (watched == snapAddText_ &&
-        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        OnSnapAddFocus(event->type() == QEvent::FocusIn);
     return QDialog::eventFilter(watched, event);
 }
 
@@ -610,155 +499,6 @@ void CMainListDlg::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-// Plus one, minus one and the tick write the item's row first and change the shown row only
-// once it is written. Another program may change the table meanwhile: an item that is gone, or
-// whose ID now names another item, is reported and the list read again; a list that is busy or
-// cannot be written is reported, and the row, the flags and the total stay as they were.
-bool CMainListDlg::OpenShownItem(CAdoConnection& connection, CAdoRecordset& item,
-                                 const QString& statement, long lockType, int row,
-                                 int nameColumn) {
-    if (connection.Open(ShoppingListTable::kDatabasePath) != 0) {
-        app_.MessageBox(MainListText::notSavedText(connection.LastFailureWasBusy(), false, false));
-        return false;
-    }
-    if (!item.Open(statement, &connection, CAdoRecordset::adOpenKeyset, lockType,
-                   CAdoRecordset::adCmdUnknown, {std::int64_t(items_->RowAt(row).id)})) {
-        app_.MessageBox(MainListText::notSavedText(item.LastFailureWasBusy(), false, false));
-        return false;
-    }
-    if (item.IsEOF() || item.Field(nameColumn).GetValueAsText() != items_->RowAt(row).name) {
-        item.Close();
-        connection.Close();
-        app_.MessageBox(ItemEditFlows::kItemGone);
-        ReloadList();
-        return false;
-    }
-    return true;
-}
-
-bool CMainListDlg::WriteShownItem(CAdoConnection& connection, CAdoRecordset& item) {
-    try {
-        item.Update();
-        return true;
-    } catch (const CAdoException&) {
-        app_.MessageBox(MainListText::notSavedText(item.LastFailureWasBusy(),
-                                                   connection.IsReadOnly(), false));
-        return false;
-    }
-}
-
-// Plus and minus one start from the stored quantity, which another program may have changed
-// since the list was read; the cell and the total then show the stored result.
-void CMainListDlg::OnPlusOne() {
-    const int row = list_->SelectionMark();
-    if (row < 0)
-        return;
-    CAdoConnection connection(app_.device());
-    CAdoRecordset item;
-    if (!OpenShownItem(connection, item, kQuantityAndPrice, CAdoRecordset::adLockPessimistic, row,
-                       0))
-        return;
-    const qint64 quantity = MainListText::wholeNumber(item.Field(2).GetValueAsText()) + qint64(1);
-    const double price = MainListText::realNumber(item.Field(3).GetValueAsText());
-    item.Field(2).SetValue(long(quantity));
-    if (!WriteShownItem(connection, item))
-        return;
-    item.Close();
-    ShowQuantity(row, quantity, price);
-    app_.PlayWave(kMenuSound);
-    connection.Close();
-}
-
-void CMainListDlg::OnMinusOne() {
-    const int row = list_->SelectionMark();
-    if (row < 0)
-        return;
-    CAdoConnection connection(app_.device());
-    CAdoRecordset item;
-    if (!OpenShownItem(connection, item, kQuantityAndPrice, CAdoRecordset::adLockPessimistic, row,
-                       0))
-        return;
-    const int old = MainListText::wholeNumber(item.Field(2).GetValueAsText());
-    const int quantity = old < 1 ? 0 : old - 1;
-    item.Field(2).SetValue(long(quantity));
-    const double price = MainListText::realNumber(item.Field(3).GetValueAsText());
-    if (!WriteShownItem(connection, item))
-        return;
-    item.Close();
-    ShowQuantity(row, quantity, price);
-    app_.PlayWave(kDefaultSound);
-    connection.Close();
-}
-
-void CMainListDlg::ShowQuantity(int row, qint64 quantity, double price) {
-    const qint64 shown = MainListText::wholeNumber(items_->RowAt(row).quantity);
-    items_->SetCell(row, ItemListModel::QuantityColumn,
-                    quantity == 0 ? QString() : QString::number(quantity));
-    if (storeFilter_ == MainListText::kAllStores)
-        items_->SetCell(row, ItemListModel::PriceColumn,
-                        MainListText::priceCell(double(quantity) * price));
-    // One unit price for each unit more or less than the row showed.
-    runningTotal_ += double(quantity - shown) * price;
-    PaintItemCountAndTotal();
-}
-
-void CMainListDlg::OnToggleTick() {
-    const int row = list_->SelectionMark();
-    if (row < 0)
-        return;
-    app_.PlayWave(kTickSound);
-    // The window's own flag is turned over; the stored value is not read first.
-    const int ticked = items_->RowAt(row).ticked == 0 ? 1 : 0;
-    CAdoConnection connection(app_.device());
-    CAdoRecordset item;
-    if (!OpenShownItem(connection, item, kCheckedAndCoupon, CAdoRecordset::adLockOptimistic, row,
-                       2))
-        return;
-    const QString coupon = item.Field(1).GetValueAsText();
-    item.Field(0).SetValue(long(ticked));
-    if (!WriteShownItem(connection, item))
-        return;
-    item.Close();
-    connection.Close();
-    items_->SetTicked(row, ticked);
-    // The same picture as a reload would give the row.
-    items_->SetImage(row, MainListText::rowImage(QString::number(ticked), coupon));
-    PaintItemCountAndTotal();
-    list_->setFocus();
-}
-
-void CMainListDlg::OnDeleteItem() {
-    const int row = list_->SelectionMark();
-    if (row < 0) {
-        app_.MessageBox(kNoItemSelected);
-        return;
-    }
-    if (app_.MessageBox(kDeleteWarning, platform::MessageButtons::YesNo,
-                        platform::MessageIcon::Warning) != platform::MessageAnswer::Yes)
-        return;
-    CAdoConnection connection(app_.device());
-    long deleted = 0;
-    if (connection.Open(ShoppingListTable::kDatabasePath) != 0 ||
-        !connection.Execute(kDeleteItem, CAdoRecordset::adCmdUnknown,
-                            {std::int64_t(items_->RowAt(row).id), items_->RowAt(row).name},
-                            &deleted)) {
-        // Nothing was deleted and the view stays as it is.
-        app_.MessageBox(MainListText::notSavedText(connection.LastFailureWasBusy(),
-                                                   connection.IsReadOnly(), true));
-        return;
-    }
-    connection.Close();
-    if (deleted == 0)
-        app_.MessageBox(ItemEditFlows::kItemGone);
-    // The item may have been the last of its store: the view goes back to the first tab.
-    storeFilter_ = MainListText::kAllStores;
-    myList_ = true;
-    SetViewControls();
-    platform::WaitCursor wait(app_.services().waitCursor);
-    RebuildTabs();
-    ReloadList();
 }
 
 ItemEditFlows::WindowState CMainListDlg::EditState() {
@@ -798,98 +538,6 @@ void CMainListDlg::OnEditItem() {
         return;
     const long id = long(items_->RowAt(row).id);
     ApplyEditOutcome(ItemEditFlows::EditItem(app_, id, EditState()));
-}
-
-void CMainListDlg::OnSnapAddChanged() {
-    ReadControls();
-    const qsizetype typed = snapAddTextValue_.size();
-    if (typed == 0)
-        return;
-    CAdoConnection connection(app_.device());
-    connection.Open(ShoppingListTable::kDatabasePath);
-    const std::optional<SnapAddCompletion::Match> match =
-        SnapAddCompletion::Find(connection, snapAddTextValue_);
-    connection.Close();
-    if (!match)
-        return;
-    snapAddTextValue_ = match->name;
-    snapAddQuantityValue_ = match->quantity;
-    // Writing the completed name runs the completion once more, which finds the same name.
-    WriteControls();
-    // The completed part is selected, so that further typing replaces it.
-    snapAddText_->setSelection(int(typed), int(snapAddText_->text().size() - typed));
-}
-
-void CMainListDlg::OnSnapAddFocus(bool gained) {
-    app_.services().keyboard.setRaised(gained);
-}
-
-// The small buttons step the number in the quantity box, including one typed there by hand.
-void CMainListDlg::OnSnapAddPlus() {
-    ReadControls();
-    snapAddQuantityValue_ =
-        QString::number(MainListText::wholeNumber(snapAddQuantityValue_) + qint64(1));
-    WriteControls();
-}
-
-void CMainListDlg::OnSnapAddMinus() {
-    ReadControls();
-    const int quantity = MainListText::wholeNumber(snapAddQuantityValue_);
-    if (quantity > 0)
-        snapAddQuantityValue_ = QString::number(quantity - 1);
-    WriteControls();
-}
-
-void CMainListDlg::OnSnapAddClear() {
-    snapAddTextValue_.clear();
-    snapAddQuantityValue_.clear();
-    WriteControls();
-}
-
-void CMainListDlg::OnSnapAddArrow() {
-    ReadControls();
-    if (MainListText::wholeNumber(snapAddQuantityValue_) == 0)
-        snapAddQuantityValue_ = QStringLiteral("1");
-    WriteControls();
-    bool stored = false;
-    {
-        CAdoConnection connection(app_.device());
-        connection.Open(ShoppingListTable::kDatabasePath);
-        CAdoRecordset item;
-        item.Open(kItemByName, &connection, CAdoRecordset::adOpenKeyset,
-                  CAdoRecordset::adLockOptimistic, CAdoRecordset::adCmdUnknown,
-                  {snapAddTextValue_});
-        // The quantity is set, not added to the stored one.
-        if (item.GetRecordCount() >= 1) {
-            stored = true;
-            item.Field(1).SetValue(long(MainListText::wholeNumber(snapAddQuantityValue_)));
-            item.Update();
-        }
-        item.Close();
-        connection.Close();
-    }
-    if (!stored) {
-        OnSnapAddAdd();
-    } else if (storeFilter_ == MainListText::kAllStores) {
-        // A store tab keeps showing the old quantity until its next reload.
-        ReloadList();
-    }
-    EndSnapAdd();
-}
-
-void CMainListDlg::OnSnapAddAdd() {
-    ReadControls();
-    // The typed quantity is not passed on: a new item starts with quantity 1.
-    ApplyEditOutcome(ItemEditFlows::AddItem(app_, snapAddTextValue_, EditState()));
-    EndSnapAdd();
-}
-
-void CMainListDlg::EndSnapAdd() {
-    app_.services().keyboard.setRaised(false);
-    snapAddTextValue_.clear();
-    snapAddQuantityValue_.clear();
-    WriteControls();
-    list_->setFocus();
 }
 
 void CMainListDlg::OnPhantomOk() {

@@ -2,6 +2,7 @@
 
 #include "handheld/app/ModalMainWindow.h"
 #include "handheld/dialogs/ItemEditFlows.h"
+#include "handheld/mainwindow/MainListLayout.h"
 
 #include <QDialog>
 #include <QRect>
@@ -12,8 +13,6 @@
 #include <functional>
 #include <memory>
 
-class CAdoConnection;
-class CAdoRecordset;
 class CItemListCtrl;
 class CShopApp;
 class CommandBar;
@@ -21,9 +20,9 @@ class MainListCommands;
 class CSkinButton;
 class DeptFilterBox;
 class ItemListModel;
+class ItemOperations;
+class SnapAddLine;
 class QAction;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTabBar;
 
@@ -32,8 +31,8 @@ class QTabBar;
 class CMainListDlg : public QDialog, public ModalMainWindow {
     Q_OBJECT
   public:
-    static constexpr int kWidth = 240;
-    static constexpr int kHeight = 268;
+    static constexpr int kWidth = MainListLayout::kWidth;
+    static constexpr int kHeight = MainListLayout::kHeight;
     static inline const QString kAllItems = QStringLiteral("All Items");
     // Tab 0 is "Need"; the stores after the 49th get no tab.
     static constexpr int kMaxStoreTabs = 49;
@@ -104,7 +103,6 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
     // application reports an error that no handler caught, instead of unwinding through Qt's
     // event delivery, which would skip Qt's own clean-up.
     void RunAction(const std::function<void()>& action);
-    CSkinButton* CreatePictureButton(int id, int normalFace, int pressedFace, QRect geometry);
     // Reports a file that cannot be opened as a shopping list, and a read-only one, and adds
     // the columns an older table lacks. False when the list cannot be read.
     bool CheckTableStructure();
@@ -118,39 +116,17 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
     // What the main window does after the item editor closed.
     void ApplyEditOutcome(const ItemEditFlows::Outcome& outcome);
     ItemEditFlows::WindowState EditState();
-    // Lowers the on-screen keyboard, empties the SnapAdd boxes and gives the list the focus.
-    void EndSnapAdd();
 
     // The list.
     void OnListTapped(QPoint pos);
-    // Opens the selected row's item for writing; false, after telling the user, when the list
-    // is busy or unreadable or the item is gone (then the list is read again).
-    bool OpenShownItem(CAdoConnection& connection, CAdoRecordset& item, const QString& statement,
-                       long lockType, int row, int nameColumn);
-    // Writes the row back; false, after telling the user why, when that fails.
-    bool WriteShownItem(CAdoConnection& connection, CAdoRecordset& item);
-    // Shows a row's new quantity, its price cell and the total that follows.
-    void ShowQuantity(int row, qint64 quantity, double price);
-    void OnPlusOne();
-    void OnMinusOne();
-    void OnToggleTick();
     void OnNewItem();
     void OnEditItem();
-    void OnDeleteItem();
     // Tabs, departments, quantity filter and letters.
     void OnTabChanged(int tab);
     void OnDeptDropDown();
     void OnDeptCloseUp();
     void OnToggleQuantityFilter();
     void OnLetterJump(const QString& letter);
-    // The SnapAdd line.
-    void OnSnapAddChanged();
-    void OnSnapAddFocus(bool gained);
-    void OnSnapAddPlus();
-    void OnSnapAddMinus();
-    void OnSnapAddArrow();
-    void OnSnapAddClear();
-    void OnSnapAddAdd();
     void OnPhantomOk();
 
     CShopApp& app_;
@@ -158,12 +134,13 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
     CItemListCtrl* list_ = nullptr;
     QTabBar* tabs_ = nullptr;
     DeptFilterBox* deptBox_ = nullptr;
-    QLineEdit* snapAddText_ = nullptr;
-    QLineEdit* snapAddQuantity_ = nullptr;
     std::array<CSkinButton*, 4> letterButtons_{};
-    CSkinButton* addButton_ = nullptr;
     QPushButton* phantomOk_ = nullptr;
     CommandBar* commandBar_ = nullptr;
+    // The name and quantity boxes at the top and their buttons.
+    std::unique_ptr<SnapAddLine> snapAdd_;
+    // Plus one, minus one, the tick and Delete Item on the selected row.
+    std::unique_ptr<ItemOperations> itemOperations_;
     // Clear, Coupons, Copy, Arrange, Rename, Options, About and Help.
     std::unique_ptr<MainListCommands> listCommands_;
 
@@ -174,7 +151,5 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
     QString deptFilter_ = kAllItems;
     QString rememberedDeptFilter_ = kAllItems;
     double runningTotal_ = 0;
-    QString snapAddTextValue_;
-    QString snapAddQuantityValue_;
     QString lastJumpLetter_;
 };

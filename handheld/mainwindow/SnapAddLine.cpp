@@ -1,0 +1,142 @@
+#include "handheld/mainwindow/SnapAddLine.h"
+
+#include "handheld/app/CShopApp.h"
+#include "handheld/data/CAdoConnection.h"
+#include "handheld/data/CAdoRecordset.h"
+#include "handheld/data/ShoppingListTable.h"
+#include "handheld/dialogs/CSkinButton.h"
+#include "handheld/mainwindow/MainListLayout.h"
+#include "handheld/mainwindow/MainListText.h"
+#include "handheld/mainwindow/SnapAddCompletion.h"
+
+#include <QEvent>
+#include <QLineEdit>
+
+#include <optional>
+
+namespace {
+
+const QString kItemByName =
+    QStringLiteral("Select ID, QtyToBuy, ItemName from ShoppingLists where ItemName = ?");
+
+} // namespace
+
+SnapAddLine::SnapAddLine(CShopApp& app, const MainListLayout& controls, Window window)
+    : app_(app), window_(std::move(window)), textBox_(controls.snapAddText),
+      quantityBox_(controls.snapAddQuantity) {
+    textBox_->installEventFilter(this);
+    connect(textBox_, &QLineEdit::textChanged, this,
+            [this] { window_.runAction([this] { OnChanged(); }); });
+    connect(controls.snapAddPlus, &QPushButton::clicked, this, &SnapAddLine::OnPlus);
+    connect(controls.snapAddMinus, &QPushButton::clicked, this, &SnapAddLine::OnMinus);
+    connect(controls.snapAddArrow, &QPushButton::clicked, this,
+            [this] { window_.runAction([this] { OnArrow(); }); });
+    connect(controls.snapAddClear, &QPushButton::clicked, this, &SnapAddLine::OnClear);
+    connect(controls.addButton, &QPushButton::clicked, this, &SnapAddLine::OnAdd);
+}
+
+void SnapAddLine::ReadBoxes() {
+    text_ = textBox_->text();
+    quantity_ = quantityBox_->text();
+}
+
+void SnapAddLine::WriteBoxes() {
+    // The quantity goes first: a new name runs the completion, which reads both boxes.
+    if (quantityBox_->text() != quantity_)
+        quantityBox_->setText(quantity_);
+    if (textBox_->text() != text_)
+        textBox_->setText(text_);
+}
+
+bool SnapAddLine::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == textBox_ &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        app_.services().keyboard.setRaised(event->type() == QEvent::FocusIn);
+    return QObject::eventFilter(watched, event);
+}
+
+void SnapAddLine::OnChanged() {
+    ReadBoxes();
+    const qsizetype typed = text_.size();
+    if (typed == 0)
+        return;
+    CAdoConnection connection(app_.device());
+    connection.Open(ShoppingListTable::kDatabasePath);
+    const std::optional<SnapAddCompletion::Match> match =
+        SnapAddCompletion::Find(connection, text_);
+    connection.Close();
+    if (!match)
+        return;
+    text_ = match->name;
+    quantity_ = match->quantity;
+    // Writing the completed name runs the completion once more, which finds the same name.
+    WriteBoxes();
+    // The completed part is selected, so that further typing replaces it.
+    textBox_->setSelection(int(typed), int(textBox_->text().size() - typed));
+}
+
+// The small buttons step the number in the quantity box, including one typed there by hand.
+void SnapAddLine::OnPlus() {
+    ReadBoxes();
+    quantity_ = QString::number(MainListText::wholeNumber(quantity_) + qint64(1));
+    WriteBoxes();
+}
+
+void SnapAddLine::OnMinus() {
+    ReadBoxes();
+    const int quantity = MainListText::wholeNumber(quantity_);
+    if (quantity > 0)
+        quantity_ = QString::number(quantity - 1);
+    WriteBoxes();
+}
+
+void SnapAddLine::OnClear() {
+    text_.clear();
+    quantity_.clear();
+    WriteBoxes();
+}
+
+void SnapAddLine::OnArrow() {
+    ReadBoxes();
+    if (MainListText::wholeNumber(quantity_) == 0)
+        quantity_ = QStringLiteral("1");
+    WriteBoxes();
+    bool stored = false;
+    {
+        CAdoConnection connection(app_.device());
+        connection.Open(ShoppingListTable::kDatabasePath);
+        CAdoRecordset item;
+        item.Open(kItemByName, &connection, CAdoRecordset::adOpenKeyset,
+                  CAdoRecordset::adLockOptimistic, CAdoRecordset::adCmdUnknown, {text_});
+        // The quantity is set, not added to the stored one.
+        if (item.GetRecordCount() >= 1) {
+            stored = true;
+            item.Field(1).SetValue(long(MainListText::wholeNumber(quantity_)));
+            item.Update();
+        }
+        item.Close();
+        connection.Close();
+    }
+    if (!stored) {
+        OnAdd();
+    } else if (window_.storeFilter() == MainListText::kAllStores) {
+        // A store tab keeps showing the old quantity until its next reload.
+        window_.reloadList();
+    }
+    End();
+}
+
+void SnapAddLine::OnAdd() {
+    ReadBoxes();
+    // The typed quantity is not passed on: a new item starts with quantity 1.
+    window_.addItem(text_);
+    End();
+}
+
+void SnapAddLine::End() {
+    app_.services().keyboard.setRaised(false);
+    text_.clear();
+    quantity_.clear();
+    WriteBoxes();
+    window_.focusList();
+}
