@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,22 @@ void TempDevice::createDatabase(const QString& handheldPath, const QStringList& 
     const QString local = path(handheldPath);
     QDir().mkpath(QFileInfo(local).absolutePath());
     db::Connection::createDatabase(local, statements);
+}
+
+void TempDevice::storeRows(const QString& handheldPath, const QStringList& statements,
+                           const QString& table, const QStringList& columns,
+                           const QList<QList<db::Value>>& rows) const {
+    createDatabase(handheldPath, statements);
+    db::Connection connection;
+    connection.open(path(handheldPath));
+    db::Transaction transaction(connection);
+    const QStringList placeholders(columns.size(), QStringLiteral("?"));
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(table, columns.join(QStringLiteral(", ")),
+                                    placeholders.join(QStringLiteral(", ")));
+    for (const QList<db::Value>& row : rows)
+        connection.execute(insert, row);
+    transaction.commit();
 }
 
 void TempDevice::writeFile(const QString& handheldPath, const QByteArray& bytes) const {

@@ -21,6 +21,10 @@ public:
 
     // Creates a database file at the handheld path with the given statements.
     void createDatabase(const QString& handheldPath, const QStringList& statements) const;
+    // Creates a database file at the handheld path with the given statements and stores the
+    // rows in the table, each row's values in the order of the columns, all in one transaction.
+    void storeRows(const QString& handheldPath, const QStringList& statements, const QString& table,
+                   const QStringList& columns, const QList<QList<db::Value>>& rows) const;
     // Writes a file with the given bytes, making folders as needed.
     void writeFile(const QString& handheldPath, const QByteArray& bytes) const;
     // Runs a query on a database of the device and returns each row's values as text.

@@ -4,7 +4,6 @@
 #include "handheld/dialogs/ItemEditFlows.h"
 #include "handheld/dialogs/ItemEditRules.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Transaction.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDevice.h"
 
@@ -128,19 +127,18 @@ class ItemEditTest : public ::testing::Test {
     ItemEditTest() : app_(fake_.services(), device_.device(), {}) {}
 
     void store(const QList<StoredItem>& items) {
-        device_.createDatabase(ShoppingListTable::kDatabasePath,
-                               ShoppingListTable::newDatabaseStatements());
-        db::Connection connection;
-        connection.open(device_.path(ShoppingListTable::kDatabasePath));
-        db::Transaction transaction(connection);
+        QList<QList<db::Value>> rows;
         for (const StoredItem& item : items)
-            connection.execute(
-                QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Dept, "
-                               "DeptOrder, Store, UnitOfPurchase, ItemNameDetail, Price, Coupon) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {std::int64_t(item.id), item.name, item.quantity, item.dept, item.deptOrder,
-                 item.store, item.unit, item.notes, item.price, item.coupon});
-        transaction.commit();
+            rows.append({std::int64_t(item.id), item.name, item.quantity, item.dept, item.deptOrder,
+                         item.store, item.unit, item.notes, item.price, item.coupon});
+        device_.storeRows(
+            ShoppingListTable::kDatabasePath, ShoppingListTable::newDatabaseStatements(),
+            QStringLiteral("ShoppingLists"),
+            {QStringLiteral("ID"), QStringLiteral("ItemName"), QStringLiteral("QtyToBuy"),
+             QStringLiteral("Dept"), QStringLiteral("DeptOrder"), QStringLiteral("Store"),
+             QStringLiteral("UnitOfPurchase"), QStringLiteral("ItemNameDetail"),
+             QStringLiteral("Price"), QStringLiteral("Coupon")},
+            rows);
     }
     // Every row of the table, its values joined by "|", in ID order.
     QStringList rows() const {

@@ -2,7 +2,6 @@
 
 #include "handheld/data/ShoppingListTable.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Transaction.h"
 #include "platform/registry/Registry.h"
 
 #include <QAbstractButton>
@@ -15,17 +14,16 @@
 ShopDialogFixture::ShopDialogFixture() : app_(fake_.services(), device_.device(), {}) {}
 
 void ShopDialogFixture::store(const QList<StoredRow>& rows) {
-    device_.createDatabase(ShoppingListTable::kDatabasePath,
-                           ShoppingListTable::newDatabaseStatements());
-    db::Connection connection;
-    connection.open(device_.path(ShoppingListTable::kDatabasePath));
-    db::Transaction transaction(connection);
+    QList<QList<db::Value>> values;
     int id = 0;
     for (const StoredRow& row : rows)
-        connection.execute(QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, "
-                                          "Dept, Store, DeptOrder) VALUES (?, ?, 1, ?, ?, ?)"),
-                           {++id, row.name, row.dept, row.store, row.deptOrder});
-    transaction.commit();
+        values.append({++id, row.name, 1, row.dept, row.store, row.deptOrder});
+    device_.storeRows(ShoppingListTable::kDatabasePath, ShoppingListTable::newDatabaseStatements(),
+                      QStringLiteral("ShoppingLists"),
+                      {QStringLiteral("ID"), QStringLiteral("ItemName"), QStringLiteral("QtyToBuy"),
+                       QStringLiteral("Dept"), QStringLiteral("Store"),
+                       QStringLiteral("DeptOrder")},
+                      values);
 }
 
 void ShopDialogFixture::refuseWritesTo(int id) {

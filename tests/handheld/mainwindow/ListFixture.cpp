@@ -2,25 +2,23 @@
 
 #include "handheld/data/ShoppingListTable.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Transaction.h"
 
 ListFixture::ListFixture() : app_(fake_.services(), device_.device(), {}) {}
 
 void ListFixture::store(const QList<ListRow>& rows) {
-    device_.createDatabase(ShoppingListTable::kDatabasePath,
-                           ShoppingListTable::newDatabaseStatements());
-    db::Connection connection;
-    connection.open(device_.path(ShoppingListTable::kDatabasePath));
-    db::Transaction transaction(connection);
+    QList<QList<db::Value>> values;
     int id = 0;
     for (const ListRow& row : rows)
-        connection.execute(
-            QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, UnitOfPurchase, "
-                           "Dept, Store, Checked, DeptOrder, Price, Coupon) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {++id, row.name, row.quantity, row.unit, row.dept, row.store, row.checked,
-             row.deptOrder, row.price, row.coupon});
-    transaction.commit();
+        values.append({++id, row.name, row.quantity, row.unit, row.dept, row.store, row.checked,
+                       row.deptOrder, row.price, row.coupon});
+    device_.storeRows(ShoppingListTable::kDatabasePath, ShoppingListTable::newDatabaseStatements(),
+                      QStringLiteral("ShoppingLists"),
+                      {QStringLiteral("ID"), QStringLiteral("ItemName"), QStringLiteral("QtyToBuy"),
+                       QStringLiteral("UnitOfPurchase"), QStringLiteral("Dept"),
+                       QStringLiteral("Store"), QStringLiteral("Checked"),
+                       QStringLiteral("DeptOrder"), QStringLiteral("Price"),
+                       QStringLiteral("Coupon")},
+                      values);
 }
 
 void ListFixture::refuseWritesTo(int id) {

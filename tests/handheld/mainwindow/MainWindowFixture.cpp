@@ -3,8 +3,6 @@
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/CItemListCtrl.h"
 #include "handheld/mainwindow/ItemListModel.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Transaction.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -22,20 +20,19 @@ QString MainWindowFixture::localDatabase() const {
 }
 
 void MainWindowFixture::store(const QList<StoredItem>& items) {
-    device_.createDatabase(ShoppingListTable::kDatabasePath,
-                           ShoppingListTable::newDatabaseStatements());
-    db::Connection connection;
-    connection.open(localDatabase());
-    db::Transaction transaction(connection);
+    QList<QList<db::Value>> rows;
     int id = 0;
     for (const StoredItem& item : items)
-        connection.execute(
-            QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, UnitOfPurchase, "
-                           "Dept, Store, checked, DeptOrder, Price, Coupon) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {++id, item.name, item.quantity, item.unit, item.dept, item.store, item.checked,
-             item.deptOrder, item.price, item.coupon});
-    transaction.commit();
+        rows.append({++id, item.name, item.quantity, item.unit, item.dept, item.store, item.checked,
+                     item.deptOrder, item.price, item.coupon});
+    device_.storeRows(ShoppingListTable::kDatabasePath, ShoppingListTable::newDatabaseStatements(),
+                      QStringLiteral("ShoppingLists"),
+                      {QStringLiteral("ID"), QStringLiteral("ItemName"), QStringLiteral("QtyToBuy"),
+                       QStringLiteral("UnitOfPurchase"), QStringLiteral("Dept"),
+                       QStringLiteral("Store"), QStringLiteral("checked"),
+                       QStringLiteral("DeptOrder"), QStringLiteral("Price"),
+                       QStringLiteral("Coupon")},
+                      rows);
 }
 
 CMainListDlg& MainWindowFixture::open() {
