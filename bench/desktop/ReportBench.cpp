@@ -1,7 +1,7 @@
-// Laying out and writing the master catalog to PDF, at 1,000 and 30,000 items: pages per
-// second, growth with the number of items, and our report layer against plain QPainter text
-// on the same PDF writer.
-#include "bench/support/RatioReporter.h"
+// Laying out and writing the master catalog to PDF, at 1,000 and 30,000 items: our report
+// layer against plain QPainter text on the same PDF writer, and its growth with the number of
+// items.
+#include "bench/support/PairedRatio.h"
 #include "desktop/data/DataEnvironment1.h"
 #include "desktop/data/DesktopSettings.h"
 #include "desktop/data/PcShoppingListTable.h"
@@ -15,8 +15,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 #include <map>
 #include <random>
@@ -75,58 +73,63 @@ Catalogs& catalogs() {
     return instance;
 }
 
-// Ours: the report layer lays the catalog out and paints it into a PDF file.
-void layoutAndPdf(benchmark::State& state) {
-    const ReportData& rows = catalogs().rows(int(state.range(0)));
-    const ReportDefinition catalog = ShoppingReports::definition(ReportKind::MasterCatalog);
-    const QSize page = ReportPainter::printableTwips(ReportPainter::defaultPageLayout());
-    const std::size_t pages = ReportLayouter(catalog, page).layout(rows).pages.size();
-    for (auto _ : state)
-        ReportPainter::writePdf(catalog, rows, catalogs().pdfFile(), nullptr);
-    state.counters["pages"] = double(pages);
-    state.counters["pages/s"] =
-        benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
+void writeCatalog(const ReportData& rows) {
+    ReportPainter::writePdf(ShoppingReports::definition(ReportKind::MasterCatalog), rows,
+                            catalogs().pdfFile(), nullptr);
 }
 
 // Raw: the same texts of every row drawn by QPainter at fixed places, 24 rows to a page.
-void plainPdf(benchmark::State& state) {
-    const ReportData& rows = catalogs().rows(int(state.range(0)));
+void writePlainPdf(const ReportData& rows) {
     const char* const columns[] = {"QtyToBuy", "UnitOfPurchase", "ItemName",
                                    "Dept",     "Price",          "ItemNameDetail"};
     const int lefts[] = {315, 915, 2025, 3945, 5415, 2025};
     std::vector<int> index;
     for (const char* column : columns)
         index.push_back(rows.detailColumn(QString::fromLatin1(column)));
-    QFont font = ReportFont().toQFont();
-    for (auto _ : state) {
-        QPdfWriter writer(catalogs().pdfFile());
-        writer.setPageLayout(ReportPainter::defaultPageLayout());
-        QPainter painter(&writer);
-        painter.scale(writer.logicalDpiX() / 1440.0, writer.logicalDpiY() / 1440.0);
-        painter.setFont(font);
-        int line = 0;
-        for (int group = 0; group < rows.groupCount(); ++group) {
-            for (int row = 0; row < rows.rowCount(group); ++row, ++line) {
-                if (line == 24) {
-                    writer.newPage();
-                    line = 0;
-                }
-                for (std::size_t i = 0; i < index.size(); ++i) {
-                    const int top = line * 525 + (i == 5 ? 240 : 0);
-                    painter.drawText(QRect(lefts[i], top, 1800, 240), Qt::AlignLeft,
-                                     rows.detailValue(group, row, index[i]).toText());
-                }
+    QPdfWriter writer(catalogs().pdfFile());
+    writer.setPageLayout(ReportPainter::defaultPageLayout());
+    QPainter painter(&writer);
+    painter.scale(writer.logicalDpiX() / 1440.0, writer.logicalDpiY() / 1440.0);
+    painter.setFont(ReportFont().toQFont());
+    int line = 0;
+    for (int group = 0; group < rows.groupCount(); ++group) {
+        for (int row = 0; row < rows.rowCount(group); ++row, ++line) {
+            if (line == 24) {
+                writer.newPage();
+                line = 0;
+            }
+            for (std::size_t i = 0; i < index.size(); ++i) {
+                const int top = line * 525 + (i == 5 ? 240 : 0);
+                painter.drawText(QRect(lefts[i], top, 1800, 240), Qt::AlignLeft,
+                                 rows.detailValue(group, row, index[i]).toText());
             }
         }
     }
 }
 
-void thirtyTimesAThousand(benchmark::State& state) {
-    const ReportData& rows = catalogs().rows(1000);
+// Ours, the report layer laying the catalog out and painting it into a PDF file, paired with
+// the plain QPainter text on the same PDF writer.
+void catalogAgainstPlainPdf(benchmark::State& state) {
+    const ReportData& rows = catalogs().rows(int(state.range(0)));
     const ReportDefinition catalog = ShoppingReports::definition(ReportKind::MasterCatalog);
-    for (auto _ : state)
-        for (int run = 0; run < 30; ++run)
-            ReportPainter::writePdf(catalog, rows, catalogs().pdfFile(), nullptr);
+    const QSize page = ReportPainter::printableTwips(ReportPainter::defaultPageLayout());
+    const std::size_t pages = ReportLayouter(catalog, page).layout(rows).pages.size();
+    measurePaired(
+        state, [&] { writeCatalog(rows); }, [&] { writePlainPdf(rows); });
+    state.counters["pages"] = double(pages);
+}
+
+// Growth: the 30,000-item catalog paired with the 1,000-item one written 30 times, the same
+// number of rows. The time for 30,000 may be at most 35 times that for 1,000.
+void catalogGrowth(benchmark::State& state) {
+    const ReportData& large = catalogs().rows(30000);
+    const ReportData& small = catalogs().rows(1000);
+    measurePaired(
+        state, [&] { writeCatalog(large); },
+        [&] {
+            for (int run = 0; run < 30; ++run)
+                writeCatalog(small);
+        });
 }
 
 } // namespace
@@ -135,19 +138,14 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    for (const int items : {1000, 30000}) {
-        benchmark::RegisterBenchmark("Catalog", layoutAndPdf)
+    for (const int items : {1000, 30000})
+        benchmark::RegisterBenchmark("Catalog", catalogAgainstPlainPdf)
             ->Arg(items)
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("PlainPdf", plainPdf)
-            ->Arg(items)
-            ->Unit(benchmark::kMillisecond);
-    }
-    // The 1,000-item catalog written 30 times: the same number of rows as 30,000 items. The
-    // time for 30,000 may be at most 35 times that for 1,000, so at most 35/30 of this.
-    benchmark::RegisterBenchmark("Catalog1000x30", thirtyTimesAThousand)
+    benchmark::RegisterBenchmark("CatalogGrowth", catalogGrowth)
         ->Arg(30000)
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    return runWithRatios(argc, argv,
-                         {{"Catalog", "PlainPdf", 2.0}, {"Catalog", "Catalog1000x30", 35.0 / 30}});
+    return runPairedBenchmarks(argc, argv, {{"Catalog", 2.0}, {"CatalogGrowth", 35.0 / 30}});
 }
