@@ -420,7 +420,15 @@ void CMainListDlg::OnLetterJump(const QString& letter) {
 void CMainListDlg::RunAction(const std::function<void()>& action) {
     try {
         action();
-    } catch (const CAdoException&) {
+    } catch (const CAdoException& error) {
+        // A row the file refuses to take (a read-only list, say) is told plainly.
+        if (error.GetErrorCode() == CAdoException::RowWriteBackFailed) {
+            CAdoConnection connection(app_.device());
+            const bool readOnly =
+                connection.Open(ShoppingListTable::kDatabasePath) == 0 && connection.IsReadOnly();
+            app_.MessageBox(MainListText::notSavedText(false, readOnly, false));
+            return;
+        }
         app_.ReportUnhandled(std::current_exception());
     }
 }

@@ -100,8 +100,9 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
     void CreateControls();
     void CarryOut(int command);
     // Runs one user action. An error of the database ends it and is reported here, as the
-    // application reports an error that no handler caught, instead of unwinding through Qt's
-    // event delivery, which would skip Qt's own clean-up.
+    // application reports an error that no handler caught (a row that could not be written in
+    // plain words), instead of unwinding through Qt's event delivery, which would skip Qt's
+    // own clean-up.
     void RunAction(const std::function<void()>& action);
     // Reports a file that cannot be opened as a shopping list, and a read-only one, and adds
     // the columns an older table lacks. False when the list cannot be read.

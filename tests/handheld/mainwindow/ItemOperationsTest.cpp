@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -445,6 +446,13 @@ TEST_F(VanishedItemTest, AReadOnlyListSaysSoAtTheStartAndAtEachFailedWrite) {
         EXPECT_EQ(window.Items().RowAt(rowOf("Milk")).ticked, 0);
         EXPECT_DOUBLE_EQ(window.RunningTotal(), kNeedTotal);
     }
+    // SnapAdd's arrow writes the typed item's quantity.
+    fake_.clear();
+    auto* snapAdd = window.findChild<QLineEdit*>("1076");
+    snapAdd->setFocus();
+    QTest::keyClicks(snapAdd, "Milk");
+    QTest::mouseClick(window.findChild<QPushButton*>("1091"), Qt::LeftButton);
+    EXPECT_EQ(fake_.messageTexts(), QStringList{MainListText::notSavedText(false, true, false)});
     EXPECT_EQ(storedNames(), (QStringList{"Milk", "Butter", "Cheese", "Apples", "Soap"}));
     EXPECT_EQ(stored("QtyToBuy", "Milk"), "2");
 }
