@@ -4,9 +4,9 @@
 //   against sqlite3 reading every value of the same statement;
 // - one completion step of the add box (the first stored name that begins with the typed
 //   text), against sqlite3 running the same statement. The plain statement that walks the
-//   table in its natural order is timed beside them to show what the index saves, and must find
-//   the same item.
-#include "bench/support/RatioReporter.h"
+//   table in its natural order is paired with the completion too, to show what the index saves,
+//   and must find the same item.
+#include "bench/support/PairedRatio.h"
 #include "desktop/data/ConnectionString.h"
 #include "desktop/data/DataConnection.h"
 #include "desktop/data/ItemNameLookup.h"
@@ -23,7 +23,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <variant>
@@ -101,18 +100,6 @@ class Shop {
     DataConnection connection_;
     ResultSet names_{connection_, ItemNameLookup::kStatement};
 };
-
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-template <class Work> double timed(Work work) {
-    const double start = threadSeconds();
-    work();
-    return threadSeconds() - start;
-}
 
 using RawValue = std::variant<std::monostate, sqlite3_int64, double, QString>;
 
@@ -205,38 +192,12 @@ std::optional<Found> rawNaturalOrderLike(sqlite3* db, const QString& typed) {
     return rawStatement(db, sql, {ItemNameLookup::parameters(typed).last()});
 }
 
-// Runs ours and raw once each per iteration, alternating which goes first, and reports the
-// time of one of them; "x raw" is the median of the iterations' ratios.
-template <class Ours, class Raw>
-void paired(benchmark::State& state, bool reportOurs, Ours ours, Raw raw) {
-    std::vector<double> ratios;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        double oursSeconds = 0;
-        double rawSeconds = 0;
-        if (oursFirst) {
-            oursSeconds = timed(ours);
-            rawSeconds = timed(raw);
-        } else {
-            rawSeconds = timed(raw);
-            oursSeconds = timed(ours);
-        }
-        oursFirst = !oursFirst;
-        state.SetIterationTime(reportOurs ? oursSeconds : rawSeconds);
-        if (rawSeconds > 0)
-            ratios.push_back(oursSeconds / rawSeconds);
-    }
-    if (!ratios.empty()) {
-        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-        state.counters["x raw"] = ratios[ratios.size() / 2];
-    }
-}
-
 GridView viewFor(int kind) {
     return kind == 0 ? GridViews::list() : GridViews::storeCatalog(QStringLiteral("Store 3"));
 }
 
-void gridView(benchmark::State& state, bool reportOurs) {
+// The grid's reload paired with the raw read of its statement.
+void BM_GridView(benchmark::State& state) {
     Shop& shop = Shop::forRows(int(state.range(0)));
     const GridView view = viewFor(int(state.range(1)));
     shop.source().setRecordSource(view.sql, view.params);
@@ -246,8 +207,8 @@ void gridView(benchmark::State& state, bool reportOurs) {
         state.SkipWithError("the grid shows other rows than the statement");
         return;
     }
-    paired(
-        state, reportOurs,
+    measurePaired(
+        state,
         [&] {
             shop.model().reload();
             benchmark::DoNotOptimize(shop.model().rowCount());
@@ -257,41 +218,39 @@ void gridView(benchmark::State& state, bool reportOurs) {
     state.counters["rows"] = double(expected.size());
 }
 
-void BM_GridView(benchmark::State& state) {
-    gridView(state, true);
-}
-void BM_RawGridView(benchmark::State& state) {
-    gridView(state, false);
-}
-
-void completion(benchmark::State& state, bool reportOurs) {
-    Shop& shop = Shop::forRows(int(state.range(0)));
-    const QString& typed = kTyped[state.range(1)];
+// Checks that the three ways find the same name before they are timed.
+bool sameAnswers(Shop& shop, const QString& typed, benchmark::State& state) {
     const std::optional<Found> found = ourCompletion(shop.names(), typed);
     if (found != rawNaturalOrderLike(shop.raw(), typed) ||
         found != rawCompletion(shop.raw(), typed)) {
         state.SkipWithError("the completion differs from the plain statement's first row");
-        return;
+        return false;
     }
-    paired(
-        state, reportOurs, [&] { benchmark::DoNotOptimize(ourCompletion(shop.names(), typed)); },
-        [&] { benchmark::DoNotOptimize(rawCompletion(shop.raw(), typed)); });
     state.SetLabel(found ? found->name.toStdString() : std::string("(none)"));
+    return true;
 }
 
+// The completion paired with the same statement run with sqlite3 alone.
 void BM_Completion(benchmark::State& state) {
-    completion(state, true);
-}
-void BM_RawCompletion(benchmark::State& state) {
-    completion(state, false);
-}
-
-void BM_NaturalOrderLikeRaw(benchmark::State& state) {
     Shop& shop = Shop::forRows(int(state.range(0)));
     const QString& typed = kTyped[state.range(1)];
-    for (auto _ : state)
-        state.SetIterationTime(
-            timed([&] { benchmark::DoNotOptimize(rawNaturalOrderLike(shop.raw(), typed)); }));
+    if (!sameAnswers(shop, typed, state))
+        return;
+    measurePaired(
+        state, [&] { benchmark::DoNotOptimize(ourCompletion(shop.names(), typed)); },
+        [&] { benchmark::DoNotOptimize(rawCompletion(shop.raw(), typed)); });
+}
+
+// The completion paired with the table walked in its natural order, to show what the index
+// saves.
+void BM_CompletionAgainstNaturalOrder(benchmark::State& state) {
+    Shop& shop = Shop::forRows(int(state.range(0)));
+    const QString& typed = kTyped[state.range(1)];
+    if (!sameAnswers(shop, typed, state))
+        return;
+    measurePaired(
+        state, [&] { benchmark::DoNotOptimize(ourCompletion(shop.names(), typed)); },
+        [&] { benchmark::DoNotOptimize(rawNaturalOrderLike(shop.raw(), typed)); });
 }
 
 void viewArguments(benchmark::internal::Benchmark* benchmark) {
@@ -309,18 +268,15 @@ void completionArguments(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(BM_GridView)->Apply(viewArguments);
-BENCHMARK(BM_RawGridView)->Apply(viewArguments);
 BENCHMARK(BM_Completion)->Apply(completionArguments);
-BENCHMARK(BM_RawCompletion)->Apply(completionArguments);
-BENCHMARK(BM_NaturalOrderLikeRaw)->Apply(completionArguments);
+BENCHMARK(BM_CompletionAgainstNaturalOrder)->Apply(completionArguments);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const int result = runWithRatios(
-        argc, argv,
-        {{"BM_GridView", "BM_RawGridView", 2.0}, {"BM_Completion", "BM_RawCompletion", 1.5}});
+    const int result =
+        runPairedBenchmarks(argc, argv, {{"BM_GridView", 2.0}, {"BM_Completion", 1.5}});
     Shop::closeAll();
     return result;
 }
