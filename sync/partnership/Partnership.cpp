@@ -137,11 +137,13 @@ void Partnership::write(const QString& file) const {
     newFile.commit(kLockTimeoutMs);
 }
 
-void Partnership::recordFromFile(const QString& file, const QString& pcPath,
-                                 const QString& devicePath, const QString& deviceRoot,
-                                 const QString& sentFile) {
-    AtomicDatabaseFile newFile(file);
-    db::Connection& connection = newFile.connection();
+std::unique_ptr<AtomicDatabaseFile> Partnership::buildFromFile(const QString& file,
+                                                              const QString& pcPath,
+                                                              const QString& devicePath,
+                                                              const QString& deviceRoot,
+                                                              const QString& sentFile) {
+    auto newFile = std::make_unique<AtomicDatabaseFile>(file);
+    db::Connection& connection = newFile->connection();
     bool withSnapshot = false;
     {
         db::Connection sent;
@@ -150,13 +152,16 @@ void Partnership::recordFromFile(const QString& file, const QString& pcPath,
     }
     if (withSnapshot)
         copyTables(connection, sentFile, {kSnapshotTable}, TextComparison::Exact);
-    {
-        db::Transaction transaction(connection);
-        writeRecordRow(connection, pcPath, devicePath, deviceRoot,
-                       QDateTime::currentDateTimeUtc());
-        transaction.commit();
-    }
-    newFile.commit(kLockTimeoutMs);
+    db::Transaction transaction(connection);
+    writeRecordRow(connection, pcPath, devicePath, deviceRoot, QDateTime::currentDateTimeUtc());
+    transaction.commit();
+    return newFile;
+}
+
+void Partnership::recordFromFile(const QString& file, const QString& pcPath,
+                                 const QString& devicePath, const QString& deviceRoot,
+                                 const QString& sentFile) {
+    buildFromFile(file, pcPath, devicePath, deviceRoot, sentFile)->commit(kLockTimeoutMs);
 }
 
 } // namespace syncservice

@@ -7,10 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace syncservice {
+
+class AtomicDatabaseFile;
 
 // The table as it was when the two sides were last in step: its columns with their declared
 // types, and its rows in their stored order.
@@ -70,6 +73,13 @@ public:
     // sentFile, copied as it stands there (the handheld file just written, for a send). The
     // snapshot is left empty when sentFile has no such table. Throws as write does, and
     // TableCopyError when sentFile cannot be read.
+    // The new record of recordFromFile, built beside file but not yet put in its place: the
+    // caller commits it (AtomicDatabaseFile::commit) once the send it belongs to is done.
+    static std::unique_ptr<AtomicDatabaseFile> buildFromFile(const QString& file,
+                                                             const QString& pcPath,
+                                                             const QString& devicePath,
+                                                             const QString& deviceRoot,
+                                                             const QString& sentFile);
     static void recordFromFile(const QString& file, const QString& pcPath,
                                const QString& devicePath, const QString& deviceRoot,
                                const QString& sentFile);
