@@ -1,5 +1,6 @@
 #include "desktop/data/DesktopSettings.h"
 #include "desktop/transfer/DeviceTransfer.h"
+#include "desktop/transfer/RequestSyncNow.h"
 #include "desktop/transfer/RunTimeError.h"
 #include "platform/db/Connection.h"
 #include "sync/partnership/Partnership.h"
@@ -252,4 +253,11 @@ TEST_F(DeviceTransferTest, EveryTableAndEveryNameArrivesIntact) {
               (QList<QStringList>{{"Baker's Crème brûlée"}, {"Äpfel, Øl & 日本茶"}}));
     EXPECT_EQ(device.query(handheld, QStringLiteral("SELECT * FROM Recipes")),
               (QList<QStringList>{{"Grand-mère's soupe", "4"}}));
+}
+
+TEST_F(DeviceTransferTest, RequestSyncNowStartsTheSyncManagerWithoutWaiting) {
+    RequestSyncNow(fake.services().launcher);
+    ASSERT_EQ(fake.launches().size(), 1);
+    EXPECT_EQ(fake.launches()[0].program, QStringLiteral("wcesmgr.exe"));
+    EXPECT_EQ(fake.launches()[0].commandLine, QStringLiteral("/syncnow"));
 }
