@@ -68,7 +68,7 @@ std::uint32_t FilterTransfer::copy(const QString& source, const QString& target,
         return transfer_filter::kTargetExists;
     try {
         AtomicDatabaseFile newFile(target);
-        copyTables(newFile.connection(), source, parseTableList(request.tableList),
+        copyTables(newFile, source, parseTableList(request.tableList),
                    toDevice ? TextComparison::Exact : TextComparison::IgnoreCase);
         // The partnership's snapshot is the table exactly as written; it is made ready before
         // the new file goes in and put in place right after it.

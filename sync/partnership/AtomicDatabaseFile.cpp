@@ -168,14 +168,34 @@ AtomicDatabaseFile::AtomicDatabaseFile(QString target)
                                    QStringLiteral("\"%1\" cannot be written: %2")
                                        .arg(temporary_, file.errorString()));
     }
+    openScratch();
+}
+
+void AtomicDatabaseFile::openScratch() {
     try {
         connection_.open(temporary_);
         connection_.execute(QStringLiteral("PRAGMA journal_mode=OFF"));
         connection_.execute(QStringLiteral("PRAGMA synchronous=OFF"));
+        connection_.execute(QStringLiteral("PRAGMA cache_size=-262144"));
+        connection_.execute(QStringLiteral("PRAGMA mmap_size=268435456"));
     } catch (const db::DbError& error) {
+        connection_.close();
         QFile::remove(temporary_);
         throw FileReplaceError(Reason::Unwritable, error.message());
     }
+}
+
+void AtomicDatabaseFile::copyFrom(const QString& sourceFile) {
+    connection_.close();
+    QFile::remove(temporary_);
+    QFile source(sourceFile);
+    if (!source.copy(temporary_))
+        throw FileReplaceError(Reason::Unwritable, QStringLiteral("\"%1\" cannot be copied to \"%2\": %3")
+                                                       .arg(sourceFile, temporary_, source.errorString()));
+    // The copy is ours to write, whatever the source allowed.
+    QFile::setPermissions(temporary_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    openScratch();
 }
 
 AtomicDatabaseFile::~AtomicDatabaseFile() {

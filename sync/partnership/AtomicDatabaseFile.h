@@ -27,6 +27,11 @@ public:
     // journal and is not synced statement by statement.
     db::Connection& connection() { return connection_; }
 
+    // Makes the new file a byte-for-byte copy of sourceFile and opens it again. The caller
+    // keeps sourceFile from changing meanwhile (a read lock). Throws FileReplaceError
+    // (Unwritable) when the copy cannot be made.
+    void copyFrom(const QString& sourceFile);
+
     // Closes the new file, syncs it and renames it over the target. When the target is a
     // database, the rename happens while this holds the target's exclusive lock, so that no
     // other program is in the middle of a write; a lock held by another program is waited
@@ -35,6 +40,8 @@ public:
     void commit(int lockTimeoutMs);
 
 private:
+    void openScratch();
+
     QString target_;
     QString temporary_;
     db::Connection connection_;

@@ -143,7 +143,6 @@ std::unique_ptr<AtomicDatabaseFile> Partnership::buildFromFile(const QString& fi
                                                               const QString& deviceRoot,
                                                               const QString& sentFile) {
     auto newFile = std::make_unique<AtomicDatabaseFile>(file);
-    db::Connection& connection = newFile->connection();
     bool withSnapshot = false;
     {
         db::Connection sent;
@@ -151,7 +150,8 @@ std::unique_ptr<AtomicDatabaseFile> Partnership::buildFromFile(const QString& fi
         withSnapshot = hasTable(sent, kSnapshotTable);
     }
     if (withSnapshot)
-        copyTables(connection, sentFile, {kSnapshotTable}, TextComparison::Exact);
+        copyTables(*newFile, sentFile, {kSnapshotTable}, TextComparison::Exact);
+    db::Connection& connection = newFile->connection();
     db::Transaction transaction(connection);
     writeRecordRow(connection, pcPath, devicePath, deviceRoot, QDateTime::currentDateTimeUtc());
     transaction.commit();

@@ -4,6 +4,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqliteHandle.h"
+#include "sync/partnership/AtomicDatabaseFile.h"
+#include "sync/partnership/FileReplaceError.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -29,6 +31,7 @@ struct Column {
     bool notNull = false;
     QString defaultValue; // the default's SQL text; empty when none
     int keyPosition = 0;  // 1 and up for the columns of the primary key
+    QString collation;    // as declared in the source; BINARY when none
 };
 
 // The engine's own rule for a declared type that stores text.
@@ -40,36 +43,59 @@ bool hasTextAffinity(const QString& declaredType) {
            type.contains(QStringLiteral("TEXT"));
 }
 
-QList<SourceTable> sourceTables(db::Connection& target) {
+// A default as the engine reports it: a literal stands as it is, an expression goes back
+// between the parentheses the engine took off.
+QString defaultClause(const QString& value) {
+    static const QRegularExpression literal(
+        QStringLiteral(R"(^('([^']|'')*'|[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?|[xX]'[0-9a-fA-F]*'|)"
+                       R"(NULL|TRUE|FALSE|CURRENT_TIME|CURRENT_DATE|CURRENT_TIMESTAMP)$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return literal.match(value).hasMatch() ? value : u'(' + value + u')';
+}
+
+QList<SourceTable> sourceTables(db::Connection& target, const QString& schema) {
     static const QRegularExpression withoutRowid(QStringLiteral(R"(\)\s*WITHOUT\s+ROWID\s*;?\s*$)"),
                                                  QRegularExpression::CaseInsensitiveOption);
     db::Recordset rows;
     rows.open(target, QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' "
                                      "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid")
-                          .arg(kSource));
+                          .arg(schema));
     QList<SourceTable> tables;
     for (rows.moveFirst(); !rows.isEof(); rows.moveNext())
         tables.append({rows.value(0).toText(), withoutRowid.match(rows.value(1).toText()).hasMatch()});
     return tables;
 }
 
-QList<Column> columnsOf(db::Connection& target, const QString& table) {
+QList<Column> columnsOf(db::Connection& target, const QString& schema, const QString& table) {
     db::Recordset rows;
     rows.open(target,
               QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk "
                              "FROM pragma_table_info(?, '%1') ORDER BY cid")
-                  .arg(kSource),
+                  .arg(schema),
               {table});
     QList<Column> columns;
-    for (rows.moveFirst(); !rows.isEof(); rows.moveNext())
-        columns.append({rows.value(0).toText(), rows.value(1).toText(),
-                        rows.value(2).toInteger().value_or(0) != 0, rows.value(3).toText(),
-                        int(rows.value(4).toInteger().value_or(0))});
+    for (rows.moveFirst(); !rows.isEof(); rows.moveNext()) {
+        Column column{rows.value(0).toText(), rows.value(1).toText(),
+                      rows.value(2).toInteger().value_or(0) != 0, rows.value(3).toText(),
+                      int(rows.value(4).toInteger().value_or(0)), QStringLiteral("BINARY")};
+        const char* collation = nullptr;
+        if (sqlite3_table_column_metadata(target.handle()->get(), schema.toUtf8().constData(),
+                                          table.toUtf8().constData(),
+                                          column.name.toUtf8().constData(), nullptr, &collation,
+                                          nullptr, nullptr, nullptr) == SQLITE_OK &&
+            collation)
+            column.collation = QString::fromUtf8(collation);
+        columns.append(column);
+    }
     return columns;
 }
 
+enum class Collations { AsInSource, Converted };
+
+// The table's definition, with the source's collations or converted to textColumns. The name
+// is left unqualified, as the engine keeps it in its schema.
 QString createStatement(const SourceTable& table, const QList<Column>& columns,
-                        TextComparison textColumns) {
+                        Collations collations, TextComparison textColumns) {
     QStringList definitions;
     QList<const Column*> key;
     for (const Column& column : columns) {
@@ -79,9 +105,15 @@ QString createStatement(const SourceTable& table, const QList<Column>& columns,
         if (column.notNull)
             definition += QStringLiteral(" NOT NULL");
         if (!column.defaultValue.isEmpty())
-            definition += QStringLiteral(" DEFAULT (%1)").arg(column.defaultValue);
-        if (textColumns == TextComparison::IgnoreCase && hasTextAffinity(column.declaredType))
-            definition += QStringLiteral(" COLLATE NOCASE");
+            definition += QStringLiteral(" DEFAULT ") + defaultClause(column.defaultValue);
+        QString collation = column.collation;
+        if (collations == Collations::Converted)
+            collation = textColumns == TextComparison::IgnoreCase &&
+                                hasTextAffinity(column.declaredType)
+                            ? QStringLiteral("NOCASE")
+                            : QStringLiteral("BINARY");
+        if (collation.compare(QStringLiteral("BINARY"), Qt::CaseInsensitive) != 0)
+            definition += QStringLiteral(" COLLATE ") + collation;
         definitions.append(definition);
         if (column.keyPosition > 0)
             key.append(&column);
@@ -95,19 +127,39 @@ QString createStatement(const SourceTable& table, const QList<Column>& columns,
             names.append(quoteIdentifier(column->name));
         definitions.append(QStringLiteral("PRIMARY KEY (%1)").arg(names.join(QStringLiteral(", "))));
     }
-    return QStringLiteral("CREATE TABLE main.%1 (%2)%3")
+    return QStringLiteral("CREATE TABLE %1 (%2)%3")
         .arg(quoteIdentifier(table.name), definitions.join(QStringLiteral(", ")),
              table.withoutRowid ? QStringLiteral(" WITHOUT ROWID") : QString());
 }
 
-QString insertStatement(const SourceTable& table, const QList<Column>& columns) {
-    QStringList names;
-    for (const Column& column : columns)
-        names.append(quoteIdentifier(column.name));
-    const QString list = names.join(QStringLiteral(", "));
-    return QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1%4")
-        .arg(quoteIdentifier(table.name), list, kSource,
-             table.withoutRowid ? QString() : QStringLiteral(" ORDER BY rowid"));
+// Every row with its values as stored. With the same columns, collations and defaults on both
+// sides, the engine copies the stored records as they are, in the source's order and with
+// their row ids, which is close to the speed of copying the file.
+QString insertStatement(const SourceTable& table) {
+    return QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%1")
+        .arg(quoteIdentifier(table.name), kSource);
+}
+
+// Gives the copied tables their converted definitions. Only the collations of columns differ,
+// the tables have no indexes, and collations do not change how rows are stored, so the
+// definitions are rewritten in the schema itself; its version is raised so that every
+// connection reads it anew.
+void rewriteDefinitions(db::Connection& target, const QList<QPair<QString, QString>>& definitions) {
+    if (definitions.isEmpty())
+        return;
+    db::Recordset version;
+    version.open(target, QStringLiteral("PRAGMA main.schema_version"));
+    const qint64 schemaVersion = version.value(0).toInteger().value_or(0);
+    version.close();
+    target.execute(QStringLiteral("BEGIN"));
+    target.execute(QStringLiteral("PRAGMA main.writable_schema = ON"));
+    for (const auto& [name, sql] : definitions)
+        target.execute(QStringLiteral("UPDATE main.sqlite_master SET sql = ? WHERE type = 'table' "
+                                      "AND name = ?"),
+                       {sql, name});
+    target.execute(QStringLiteral("PRAGMA main.schema_version = %1").arg(schemaVersion + 1));
+    target.execute(QStringLiteral("PRAGMA main.writable_schema = OFF"));
+    target.execute(QStringLiteral("COMMIT"));
 }
 
 // Which source tables to copy, in the source's order, with their own spelling.
@@ -143,6 +195,7 @@ public:
     AttachedSource(db::Connection& target, const QString& file) : target_(target) {
         target_.execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(kSource),
                         {QFileInfo(file).absoluteFilePath()});
+        target_.execute(QStringLiteral("PRAGMA %1.mmap_size = 268435456").arg(kSource));
     }
     ~AttachedSource() {
         try {
@@ -174,36 +227,59 @@ QStringList parseTableList(const QString& text) {
     return names;
 }
 
-void copyTables(db::Connection& target, const QString& sourceFile, const QStringList& tables,
-                TextComparison textColumns) {
-    if (!QFileInfo(sourceFile).isFile())
-        throw TableCopyError(Reason::SourceUnreadable,
-                             QStringLiteral("The database file \"%1\" does not exist.").arg(sourceFile));
+namespace {
+
+// The engine's own objects and each table's converted definition, for the tables kept.
+QList<QPair<QString, QString>> convertedDefinitions(db::Connection& connection,
+                                                    const QString& schema,
+                                                    const QList<SourceTable>& tables,
+                                                    TextComparison textColumns) {
+    QList<QPair<QString, QString>> converted;
+    for (const SourceTable& table : tables) {
+        const QList<Column> columns = columnsOf(connection, schema, table.name);
+        const QString asInSource =
+            createStatement(table, columns, Collations::AsInSource, textColumns);
+        const QString wanted = createStatement(table, columns, Collations::Converted, textColumns);
+        if (wanted != asInSource)
+            converted.append({table.name, wanted});
+    }
+    return converted;
+}
+
+// A source in write-ahead mode keeps rows outside its file, so its file cannot be copied as it
+// stands: each table is copied row by row instead, in one read transaction.
+void copyRowByRow(db::Connection& target, const QString& sourceFile, const QStringList& tables,
+                  TextComparison textColumns) {
     QList<SourceTable> chosen;
     std::unique_ptr<AttachedSource> source;
     try {
         source = std::make_unique<AttachedSource>(target, sourceFile);
-        // One read transaction: every table as it stood at one moment.
         target.execute(QStringLiteral("BEGIN"));
-        chosen = chooseTables(sourceTables(target), tables);
+        chosen = chooseTables(sourceTables(target, kSource), tables);
     } catch (const db::DbError& error) {
         throw TableCopyError(Reason::SourceUnreadable,
                              QStringLiteral("\"%1\" cannot be read: %2").arg(sourceFile, error.message()));
     }
+    QList<QPair<QString, QString>> converted;
     for (const SourceTable& table : chosen) {
         QList<Column> columns;
         try {
-            columns = columnsOf(target, table.name);
+            columns = columnsOf(target, kSource, table.name);
         } catch (const db::DbError& error) {
             throw TableCopyError(Reason::SourceUnreadable, error.message());
         }
+        const QString asInSource =
+            createStatement(table, columns, Collations::AsInSource, textColumns);
+        const QString wanted = createStatement(table, columns, Collations::Converted, textColumns);
         try {
-            target.execute(createStatement(table, columns, textColumns));
+            target.execute(asInSource);
         } catch (const db::DbError& error) {
             throw TableCopyError(Reason::TargetUnwritable, error.message());
         }
+        if (wanted != asInSource)
+            converted.append({table.name, wanted});
         try {
-            target.execute(insertStatement(table, columns));
+            target.execute(insertStatement(table));
         } catch (const db::DbError& error) {
             const int primary = error.code() & 0xff;
             const bool sourceFault = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ||
@@ -214,6 +290,90 @@ void copyTables(db::Connection& target, const QString& sourceFile, const QString
     }
     try {
         target.execute(QStringLiteral("COMMIT"));
+        source.reset();
+        rewriteDefinitions(target, converted);
+    } catch (const db::DbError& error) {
+        throw TableCopyError(Reason::TargetUnwritable, error.message());
+    }
+}
+
+// Drops from the copy whatever does not travel: indexes, views and triggers (each program
+// makes its own) and the tables not asked for.
+void dropWhatStaysBehind(db::Connection& copy, const QList<SourceTable>& kept) {
+    db::Recordset objects;
+    objects.open(copy, QStringLiteral("SELECT type, name FROM main.sqlite_master WHERE name NOT "
+                                      "LIKE 'sqlite\\_%' ESCAPE '\\' AND type IN ('index', "
+                                      "'view', 'trigger', 'table') ORDER BY type = 'table'"));
+    QStringList statements;
+    for (objects.moveFirst(); !objects.isEof(); objects.moveNext()) {
+        const QString type = objects.value(0).toText();
+        const QString name = objects.value(1).toText();
+        if (type == QStringLiteral("table") &&
+            std::any_of(kept.begin(), kept.end(),
+                        [&name](const SourceTable& table) { return table.name == name; }))
+            continue;
+        statements.append(QStringLiteral("DROP %1 main.%2").arg(type.toUpper(), quoteIdentifier(name)));
+    }
+    objects.close();
+    for (const QString& statement : statements)
+        copy.execute(statement);
+}
+
+// The indexes the engine makes for a table's own keys follow the columns' new collations.
+void reindexKeptKeys(db::Connection& copy) {
+    db::Recordset tables;
+    tables.open(copy, QStringLiteral("SELECT DISTINCT tbl_name FROM main.sqlite_master WHERE "
+                                     "type = 'index'"));
+    QStringList names;
+    for (tables.moveFirst(); !tables.isEof(); tables.moveNext())
+        names.append(tables.value(0).toText());
+    tables.close();
+    for (const QString& name : names)
+        copy.execute(QStringLiteral("REINDEX main.%1").arg(quoteIdentifier(name)));
+}
+
+} // namespace
+
+void copyTables(AtomicDatabaseFile& target, const QString& sourceFile, const QStringList& tables,
+                TextComparison textColumns) {
+    if (!QFileInfo(sourceFile).isFile())
+        throw TableCopyError(Reason::SourceUnreadable,
+                             QStringLiteral("The database file \"%1\" does not exist.").arg(sourceFile));
+    QList<SourceTable> chosen;
+    {
+        // The source's file is copied whole while a read lock keeps every writer out, so the
+        // copy is the database as it stood at one moment.
+        db::Connection source;
+        try {
+            source.open(sourceFile);
+            db::Recordset mode;
+            mode.open(source, QStringLiteral("PRAGMA journal_mode"));
+            if (mode.value(0).toText().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0) {
+                mode.close();
+                source.close();
+                copyRowByRow(target.connection(), sourceFile, tables, textColumns);
+                return;
+            }
+            mode.close();
+            source.execute(QStringLiteral("BEGIN"));
+            chosen = chooseTables(sourceTables(source, QStringLiteral("main")), tables);
+        } catch (const db::DbError& error) {
+            throw TableCopyError(Reason::SourceUnreadable,
+                                 QStringLiteral("\"%1\" cannot be read: %2").arg(sourceFile, error.message()));
+        }
+        try {
+            target.copyFrom(sourceFile);
+        } catch (const FileReplaceError& error) {
+            throw TableCopyError(Reason::TargetUnwritable, error.message());
+        }
+    }
+    db::Connection& copy = target.connection();
+    try {
+        copy.execute(QStringLiteral("BEGIN"));
+        dropWhatStaysBehind(copy, chosen);
+        copy.execute(QStringLiteral("COMMIT"));
+        rewriteDefinitions(copy, convertedDefinitions(copy, QStringLiteral("main"), chosen, textColumns));
+        reindexKeptKeys(copy);
     } catch (const db::DbError& error) {
         throw TableCopyError(Reason::TargetUnwritable, error.message());
     }

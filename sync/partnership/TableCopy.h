@@ -5,11 +5,9 @@
 
 #include <stdexcept>
 
-namespace db {
-class Connection;
-}
-
 namespace syncservice {
+
+class AtomicDatabaseFile;
 
 // How the text columns of copied tables compare: the PC's ignore letter case, the handheld's
 // compare exactly.
@@ -31,15 +29,16 @@ private:
     Reason reason_;
 };
 
-// Copies tables of the database file sourceFile into the database open on target, which must
-// not hold tables of those names yet. tables names the tables to copy (letter case ignored);
-// an empty list copies every table of the source but the engine's own, in the order they were
-// made. Each table gets the source's columns with their declared types, NOT NULL, DEFAULT and
-// PRIMARY KEY, and text columns declared to compare as textColumns says; every row is copied
-// with its values as stored, in the source's order. Indexes, views and triggers stay behind:
-// each program makes its own. The source is read in one transaction, so the copy is a
-// consistent picture of it even while another program writes to it. Throws TableCopyError.
-void copyTables(db::Connection& target, const QString& sourceFile, const QStringList& tables,
+// Copies tables of the database file sourceFile into the new file target, which must be empty.
+// tables names the tables to copy (letter case ignored); an empty list copies every table of
+// the source but the engine's own. Each table keeps its columns with their declared types,
+// NOT NULL, DEFAULT and PRIMARY KEY, its rows with their values as stored and in their order,
+// and its text columns are declared to compare as textColumns says. Indexes, views and
+// triggers stay behind: each program makes its own. The copy is the source as it stood at one
+// moment, even while another program writes to it: the source's file is copied whole under
+// its read lock, then trimmed and its definitions converted (a source in write-ahead mode is
+// copied row by row in one read transaction instead). Throws TableCopyError.
+void copyTables(AtomicDatabaseFile& target, const QString& sourceFile, const QStringList& tables,
                 TextComparison textColumns);
 
 // A table list given as one text: names separated by commas; blanks around them are dropped.

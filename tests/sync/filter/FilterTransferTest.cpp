@@ -32,7 +32,7 @@ const QStringList kPcStatements = {
                    "-1, 5, 6, 0.1, 1)"),
     QStringLiteral("INSERT INTO ShoppingLists VALUES (5, 'milk', 1, '', 0, 0, NULL, NULL, NULL, "
                    "NULL)"),
-    QStringLiteral("CREATE TABLE Stores (Name text NOT NULL DEFAULT 'none', Opens integer, "
+    QStringLiteral("CREATE TABLE Stores (Name text NOT NULL DEFAULT 'none', Opens integer DEFAULT (6+1), "
                    "PRIMARY KEY (Name))"),
     QStringLiteral("INSERT INTO Stores VALUES ('Kroger', 7)"),
     QStringLiteral("CREATE TABLE \"Odd \"\"name\"\"\" (x)"),
@@ -100,6 +100,9 @@ TEST_F(FilterTransferTest, EveryTableTravelsWithItsRowsInOrderAndTheirValues) {
     EXPECT_EQ(rows(deviceFile(), QStringLiteral("SELECT \"notnull\", dflt_value, pk FROM "
                                                 "pragma_table_info('Stores') WHERE name = 'Name'")),
               (QList<QStringList>{{"1", "'none'", "1"}}));
+    EXPECT_EQ(rows(deviceFile(), QStringLiteral("SELECT dflt_value FROM pragma_table_info('Stores') "
+                                                "WHERE name = 'Opens'")),
+              (QList<QStringList>{{"6+1"}}));
     EXPECT_EQ(rows(deviceFile(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
                                                 "'index' AND name = 'StoreIdx'")),
               QList<QStringList>{});
@@ -229,4 +232,47 @@ TEST_F(FilterTransferTest, TheSyncFlagRecordsThePartnershipWithTheTableAsSent) {
                                 partnershipFile, 300);
     EXPECT_EQ(absent.desktopToDevice(send(true)), status::kDeviceNotConnected);
     EXPECT_EQ(syncservice::Partnership::read(partnershipFile)->snapshot.rows.size(), 3u);
+}
+
+TEST_F(FilterTransferTest, BothCopiesPassTheIntegrityCheckWithKeysFollowingTheNewComparison) {
+    ASSERT_EQ(filter.desktopToDevice(send()), status::kOk);
+    const QString copy = pcDir.filePath(QStringLiteral("slist_pda.mdb"));
+    ASSERT_EQ(filter.deviceToDesktop(get(copy)), status::kOk);
+    for (const QString& file : {deviceFile(), copy})
+        EXPECT_EQ(rows(file, QStringLiteral("PRAGMA integrity_check")),
+                  (QList<QStringList>{{"ok"}}))
+            << file.toStdString();
+    // Back on the PC the store's key compares without letter case.
+    EXPECT_EQ(rows(copy, QStringLiteral("SELECT Opens FROM Stores WHERE Name = 'KROGER'")),
+              (QList<QStringList>{{"7"}}));
+    EXPECT_EQ(rows(deviceFile(), QStringLiteral("SELECT Opens FROM Stores WHERE Name = 'KROGER'")),
+              QList<QStringList>{});
+}
+
+TEST_F(FilterTransferTest, TheCopyIsTheSourceAsLastCommittedWhileAnotherProgramWrites) {
+    // A program in the middle of a write: its rows are not yet the database's.
+    {
+        db::Connection writer;
+        writer.open(pcFile);
+        writer.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        writer.execute(QStringLiteral("DELETE FROM ShoppingLists"));
+        ASSERT_EQ(filter.desktopToDevice(send()), status::kOk);
+        writer.execute(QStringLiteral("ROLLBACK"));
+    }
+    EXPECT_EQ(rows(deviceFile(), QStringLiteral("SELECT count(*) FROM ShoppingLists")),
+              (QList<QStringList>{{"3"}}));
+
+    // A source kept in write-ahead mode, whose latest rows are still in its log.
+    db::Connection wal;
+    wal.open(pcFile);
+    wal.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+    wal.execute(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    wal.execute(QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName) VALUES (77, 'Logged')"));
+    ASSERT_EQ(filter.desktopToDevice(send()), status::kOk);
+    EXPECT_EQ(rows(deviceFile(), QStringLiteral("SELECT ItemName FROM ShoppingLists WHERE ID = 77")),
+              (QList<QStringList>{{"Logged"}}));
+    EXPECT_EQ(rows(deviceFile(), QStringLiteral("PRAGMA integrity_check")),
+              (QList<QStringList>{{"ok"}}));
+    EXPECT_EQ(rows(deviceFile(), QStringLiteral("PRAGMA journal_mode")),
+              (QList<QStringList>{{"delete"}}));
 }
