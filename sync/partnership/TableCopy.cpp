@@ -246,13 +246,16 @@ QList<QPair<QString, QString>> convertedDefinitions(db::Connection& connection,
     return converted;
 }
 
-// A source in write-ahead mode keeps rows outside its file, so its file cannot be copied as it
-// stands: each table is copied row by row instead, in one read transaction.
+// Each table copied row by row, in one read transaction: for a source in write-ahead mode,
+// which keeps rows outside its file, and for one whose indexes would make up much of a whole
+// copy.
 void copyRowByRow(db::Connection& target, const QString& sourceFile, const QStringList& tables,
                   TextComparison textColumns) {
     QList<SourceTable> chosen;
     std::unique_ptr<AttachedSource> source;
     try {
+        // Large pages: the new file is written with a sixteenth of the writes.
+        target.execute(QStringLiteral("PRAGMA main.page_size = 65536"));
         source = std::make_unique<AttachedSource>(target, sourceFile);
         target.execute(QStringLiteral("BEGIN"));
         chosen = chooseTables(sourceTables(target, kSource), tables);
@@ -297,26 +300,12 @@ void copyRowByRow(db::Connection& target, const QString& sourceFile, const QStri
     }
 }
 
-// Drops from the copy whatever does not travel: indexes, views and triggers (each program
-// makes its own) and the tables not asked for.
-void dropWhatStaysBehind(db::Connection& copy, const QList<SourceTable>& kept) {
+bool hasObjectsToDrop(db::Connection& source) {
     db::Recordset objects;
-    objects.open(copy, QStringLiteral("SELECT type, name FROM main.sqlite_master WHERE name NOT "
-                                      "LIKE 'sqlite\\_%' ESCAPE '\\' AND type IN ('index', "
-                                      "'view', 'trigger', 'table') ORDER BY type = 'table'"));
-    QStringList statements;
-    for (objects.moveFirst(); !objects.isEof(); objects.moveNext()) {
-        const QString type = objects.value(0).toText();
-        const QString name = objects.value(1).toText();
-        if (type == QStringLiteral("table") &&
-            std::any_of(kept.begin(), kept.end(),
-                        [&name](const SourceTable& table) { return table.name == name; }))
-            continue;
-        statements.append(QStringLiteral("DROP %1 main.%2").arg(type.toUpper(), quoteIdentifier(name)));
-    }
-    objects.close();
-    for (const QString& statement : statements)
-        copy.execute(statement);
+    objects.open(source, QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type IN "
+                                        "('index', 'view', 'trigger') AND name NOT LIKE "
+                                        "'sqlite\\_autoindex\\_%' ESCAPE '\\'"));
+    return objects.value(0).toInteger().value_or(0) > 0;
 }
 
 // The indexes the engine makes for a table's own keys follow the columns' new collations.
@@ -356,7 +345,15 @@ void copyTables(AtomicDatabaseFile& target, const QString& sourceFile, const QSt
             }
             mode.close();
             source.execute(QStringLiteral("BEGIN"));
-            chosen = chooseTables(sourceTables(source, QStringLiteral("main")), tables);
+            const QList<SourceTable> all = sourceTables(source, QStringLiteral("main"));
+            chosen = chooseTables(all, tables);
+            // Copying the file pays off when little of it stays behind; a file with indexes
+            // (the PC's) is cheaper to copy row by row than to copy whole and trim.
+            if (chosen.size() != all.size() || hasObjectsToDrop(source)) {
+                source.close();
+                copyRowByRow(target.connection(), sourceFile, tables, textColumns);
+                return;
+            }
         } catch (const db::DbError& error) {
             throw TableCopyError(Reason::SourceUnreadable,
                                  QStringLiteral("\"%1\" cannot be read: %2").arg(sourceFile, error.message()));
@@ -369,9 +366,6 @@ void copyTables(AtomicDatabaseFile& target, const QString& sourceFile, const QSt
     }
     db::Connection& copy = target.connection();
     try {
-        copy.execute(QStringLiteral("BEGIN"));
-        dropWhatStaysBehind(copy, chosen);
-        copy.execute(QStringLiteral("COMMIT"));
         rewriteDefinitions(copy, convertedDefinitions(copy, QStringLiteral("main"), chosen, textColumns));
         reindexKeptKeys(copy);
     } catch (const db::DbError& error) {

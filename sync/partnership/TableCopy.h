@@ -35,9 +35,10 @@ private:
 // NOT NULL, DEFAULT and PRIMARY KEY, its rows with their values as stored and in their order,
 // and its text columns are declared to compare as textColumns says. Indexes, views and
 // triggers stay behind: each program makes its own. The copy is the source as it stood at one
-// moment, even while another program writes to it: the source's file is copied whole under
-// its read lock, then trimmed and its definitions converted (a source in write-ahead mode is
-// copied row by row in one read transaction instead). Throws TableCopyError.
+// moment, even while another program writes to it: a source with nothing to leave behind is
+// copied whole under its read lock and its definitions converted; any other (with indexes,
+// tables not asked for, or in write-ahead mode) is copied row by row in one read transaction.
+// Throws TableCopyError.
 void copyTables(AtomicDatabaseFile& target, const QString& sourceFile, const QStringList& tables,
                 TextComparison textColumns);
 

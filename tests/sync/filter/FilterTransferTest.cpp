@@ -261,6 +261,18 @@ TEST_F(FilterTransferTest, TheCopyIsTheSourceAsLastCommittedWhileAnotherProgramW
     }
     EXPECT_EQ(rows(deviceFile(), QStringLiteral("SELECT count(*) FROM ShoppingLists")),
               (QList<QStringList>{{"3"}}));
+    // The same for the handheld's file, which is copied whole.
+    const QString copy = pcDir.filePath(QStringLiteral("slist_pda.mdb"));
+    {
+        db::Connection handheld;
+        handheld.open(deviceFile());
+        handheld.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        handheld.execute(QStringLiteral("UPDATE ShoppingLists SET QtyToBuy = 99"));
+        ASSERT_EQ(filter.deviceToDesktop(get(copy)), status::kOk);
+        handheld.execute(QStringLiteral("COMMIT"));
+    }
+    EXPECT_EQ(rows(copy, QStringLiteral("SELECT QtyToBuy FROM ShoppingLists ORDER BY rowid")),
+              (QList<QStringList>{{"2"}, {"0"}, {"1"}}));
 
     // A source kept in write-ahead mode, whose latest rows are still in its log.
     db::Connection wal;
