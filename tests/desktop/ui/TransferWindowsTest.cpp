@@ -1,6 +1,7 @@
 #include "desktop/data/DesktopSettings.h"
 #include "desktop/transfer/DeviceTransfer.h"
 #include "desktop/ui/OneMoment.h"
+#include "desktop/ui/TransferWindows.h"
 #include "desktop/ui/frmSyncSetup.h"
 #include "platform/db/Connection.h"
 #include "tests/desktop/transfer/TransferFixture.h"
@@ -52,8 +53,9 @@ class SyncSetupTest : public TransferFixture {
         return *window_;
     }
 
-    void click(const char* name) {
-        auto* button = window().findChild<QAbstractButton*>(QLatin1String(name));
+    void click(const char* name) { click(window(), name); }
+    static void click(QWidget& window, const char* name) {
+        auto* button = window.findChild<QAbstractButton*>(QLatin1String(name));
         ASSERT_NE(button, nullptr) << name;
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, 8));
     }
@@ -240,4 +242,27 @@ TEST_F(SyncSetupTest, AMissingFilterLibraryIsReportedAndTheWindowStaysOpen) {
               QStringList{QStringLiteral("53 File not found: libbasketeer-transfer-filter.so")});
     EXPECT_TRUE(window().isVisible());
     EXPECT_FALSE(oneMoment.isVisible());
+}
+
+TEST_F(SyncSetupTest, TheMainWindowsCommandsSendAtOnceAndOfferTheSetUpUntilAnswered) {
+    TransferWindows windows(data, fake.services(), kHandheld,
+                            std::make_unique<TransferFilterLibrary>(
+                                QStringList{QStringLiteral(FILTER_FOLDER)}));
+    settings.setSync(QString());
+    EXPECT_TRUE(windows.OfferSyncSetup());
+    EXPECT_TRUE(windows.syncSetup().isVisible());
+    click(windows.syncSetup(), "btnCancel");
+    EXPECT_EQ(settings.sync(), QStringLiteral("Cancelled"));
+    EXPECT_FALSE(windows.OfferSyncSetup());
+    EXPECT_FALSE(windows.syncSetup().isVisible());
+
+    windows.SendData();
+    EXPECT_EQ(fake.messageTexts(),
+              QStringList{QStringLiteral("Data sent to your Mobile Device.  Use the 'Refresh' "
+                                         "command on the tools menu to see the items.")});
+    EXPECT_EQ(device.query(kHandheld, kRows), folder.query(database, kRows));
+    EXPECT_FALSE(windows.oneMoment().isVisible());
+
+    windows.SetupSynchronization();
+    EXPECT_TRUE(windows.syncSetup().isVisible());
 }
