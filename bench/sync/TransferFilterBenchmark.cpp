@@ -37,7 +37,9 @@ class Catalog {
 
     QString pcFile() const { return dir_.filePath(QStringLiteral("slist40.mdb")); }
     QString deviceRoot() const { return dir_.filePath(QStringLiteral("device")); }
-    QString deviceFile() const { return deviceRoot() + QStringLiteral("/Windows/shoplistdata.cdb"); }
+    QString deviceFile() const {
+        return deviceRoot() + QStringLiteral("/Windows/shoplistdata.cdb");
+    }
     QString copyBack() const { return dir_.filePath(QStringLiteral("slist_pda.mdb")); }
     QString rawTarget() const { return dir_.filePath(QStringLiteral("raw-copy.mdb")); }
     const syncservice::FilterTransfer& filter() const { return filter_; }
@@ -120,9 +122,9 @@ void filterAndFileCopy(benchmark::State& state, Direction direction, bool report
         state.ResumeTiming();
         const double ours = secondsOf(
             [&] {
-                const syncservice::TransferRequest request{
-                    send ? catalog.pcFile() : catalog.copyBack(), QString(), false, true,
-                    kDevicePath};
+                const syncservice::TransferRequest request{send ? catalog.pcFile()
+                                                                : catalog.copyBack(),
+                                                           QString(), false, true, kDevicePath};
                 const std::uint32_t status = send ? catalog.filter().desktopToDevice(request)
                                                   : catalog.filter().deviceToDesktop(request);
                 return status == transfer_filter::kOk;
@@ -137,9 +139,15 @@ void filterAndFileCopy(benchmark::State& state, Direction direction, bool report
     state.counters["median x raw"] = median(ratios);
 }
 
-void BM_Send(benchmark::State& state) { filterAndFileCopy(state, Direction::Send, true); }
-void BM_RawSendCopy(benchmark::State& state) { filterAndFileCopy(state, Direction::Send, false); }
-void BM_CopyBack(benchmark::State& state) { filterAndFileCopy(state, Direction::CopyBack, true); }
+void BM_Send(benchmark::State& state) {
+    filterAndFileCopy(state, Direction::Send, true);
+}
+void BM_RawSendCopy(benchmark::State& state) {
+    filterAndFileCopy(state, Direction::Send, false);
+}
+void BM_CopyBack(benchmark::State& state) {
+    filterAndFileCopy(state, Direction::CopyBack, true);
+}
 void BM_RawCopyBackCopy(benchmark::State& state) {
     filterAndFileCopy(state, Direction::CopyBack, false);
 }
@@ -158,7 +166,7 @@ BENCHMARK(BM_RawCopyBackCopy)->Apply(arguments);
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    return runWithRatios(argc, argv,
-                         {{"BM_Send", "BM_RawSendCopy", 3.0},
-                          {"BM_CopyBack", "BM_RawCopyBackCopy", 3.0}});
+    return runWithRatios(
+        argc, argv,
+        {{"BM_Send", "BM_RawSendCopy", 3.0}, {"BM_CopyBack", "BM_RawCopyBackCopy", 3.0}});
 }

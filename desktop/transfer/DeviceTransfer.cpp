@@ -37,8 +37,7 @@ void playConfirmation(TransferContext& context) {
 void showCriticalError(TransferContext& context, const RunTimeError& error) {
     context.services.messageBox.show(
         QStringLiteral("%1 %2").arg(error.number()).arg(error.description()),
-        QStringLiteral("Basketeer"), platform::MessageButtons::Ok,
-        platform::MessageIcon::Critical);
+        QStringLiteral("Basketeer"), platform::MessageButtons::Ok, platform::MessageIcon::Critical);
 }
 
 } // namespace
@@ -72,8 +71,7 @@ void SendToDevice(TransferContext& context) {
                      QStringLiteral("Data sent to your Mobile Device.  Use the 'Refresh' command "
                                     "on the tools menu to see the items."));
         } else {
-            ShowInfo(context.services.messageBox,
-                     QStringLiteral("Error %1 Occurred.").arg(status));
+            ShowInfo(context.services.messageBox, QStringLiteral("Error %1 Occurred.").arg(status));
         }
         ShowProgress(context.progress, false);
     } catch (const RunTimeError& error) {
@@ -97,7 +95,8 @@ bool SendForSync(TransferContext& context) {
         } else {
             // The routine's error state is clear here, so the description after the colon is
             // empty.
-            ShowInfo(context.services.messageBox, QStringLiteral("Error %1 Occurred: ").arg(status));
+            ShowInfo(context.services.messageBox,
+                     QStringLiteral("Error %1 Occurred: ").arg(status));
         }
         ShowProgress(context.progress, false);
     } catch (const RunTimeError& error) {

@@ -9,11 +9,20 @@
 
 const QStringList& ReplacedColumns() {
     static const QStringList columns = {
-        QStringLiteral("ID"),        QStringLiteral("ItemName"), QStringLiteral("QtyToBuy"),
-        QStringLiteral("UnitOfPurchase"), QStringLiteral("ItemNameDetail"),
-        QStringLiteral("Dept"),      QStringLiteral("Store"),    QStringLiteral("GiftFor"),
-        QStringLiteral("Checked"),   QStringLiteral("DeptOrder"), QStringLiteral("ID1"),
-        QStringLiteral("ID2"),       QStringLiteral("Price"),    QStringLiteral("Coupon"),
+        QStringLiteral("ID"),
+        QStringLiteral("ItemName"),
+        QStringLiteral("QtyToBuy"),
+        QStringLiteral("UnitOfPurchase"),
+        QStringLiteral("ItemNameDetail"),
+        QStringLiteral("Dept"),
+        QStringLiteral("Store"),
+        QStringLiteral("GiftFor"),
+        QStringLiteral("Checked"),
+        QStringLiteral("DeptOrder"),
+        QStringLiteral("ID1"),
+        QStringLiteral("ID2"),
+        QStringLiteral("Price"),
+        QStringLiteral("Coupon"),
     };
     return columns;
 }

@@ -62,16 +62,14 @@ std::int32_t TransferFilterLibrary::call(transfer_filter::TransferFunction funct
 
 std::int32_t TransferFilterLibrary::DESKTOPTODEVICE(const QString& desktopPath,
                                                     const QString& tableList, bool syncFlag,
-                                                    bool overwriteFlag,
-                                                    const QString& devicePath) {
+                                                    bool overwriteFlag, const QString& devicePath) {
     return call(function(transfer_filter::kDesktopToDevice), desktopPath, tableList, syncFlag,
                 overwriteFlag, devicePath);
 }
 
 std::int32_t TransferFilterLibrary::DEVICETODESKTOP(const QString& desktopPath,
                                                     const QString& tableList, bool syncFlag,
-                                                    bool overwriteFlag,
-                                                    const QString& devicePath) {
+                                                    bool overwriteFlag, const QString& devicePath) {
     return call(function(transfer_filter::kDeviceToDesktop), desktopPath, tableList, syncFlag,
                 overwriteFlag, devicePath);
 }

@@ -30,9 +30,9 @@ class TransferFilterLibrary final : public TransferFilter {
     // Throws RunTimeError 53 when no folder holds the library, 48 when it cannot be loaded,
     // 453 when it lacks the function.
     transfer_filter::TransferFunction function(const char* name);
-    static std::int32_t call(transfer_filter::TransferFunction function,
-                             const QString& desktopPath, const QString& tableList,
-                             bool syncFlag, bool overwriteFlag, const QString& devicePath);
+    static std::int32_t call(transfer_filter::TransferFunction function, const QString& desktopPath,
+                             const QString& tableList, bool syncFlag, bool overwriteFlag,
+                             const QString& devicePath);
 
     QStringList folders_;
     std::unique_ptr<QLibrary> library_;

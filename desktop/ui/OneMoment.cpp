@@ -54,20 +54,30 @@ OneMoment::OneMoment(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     txtStatus_->clear();
 }
 
-void OneMoment::setOneMomentVisible(bool visible) { lblOnemoment_->setVisible(visible); }
+void OneMoment::setOneMomentVisible(bool visible) {
+    lblOnemoment_->setVisible(visible);
+}
 
-void OneMoment::setSuccessVisible(bool visible) { lblSuccess_->setVisible(visible); }
+void OneMoment::setSuccessVisible(bool visible) {
+    lblSuccess_->setVisible(visible);
+}
 
-void OneMoment::setStatusText(const QString& text) { txtStatus_->setText(text); }
+void OneMoment::setStatusText(const QString& text) {
+    txtStatus_->setText(text);
+}
 
-QString OneMoment::statusText() const { return txtStatus_->text(); }
+QString OneMoment::statusText() const {
+    return txtStatus_->text();
+}
 
 void OneMoment::showNonModal() {
     show();
     raise();
 }
 
-void OneMoment::hideWindow() { hide(); }
+void OneMoment::hideWindow() {
+    hide();
+}
 
 void OneMoment::repaintNow() {
     // The caller blocks right after this in the filter call: paint now, not later.

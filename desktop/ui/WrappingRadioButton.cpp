@@ -13,8 +13,8 @@ QRect WrappingRadioButton::textRect() const {
 }
 
 QSize WrappingRadioButton::sizeHint() const {
-    const QRect bounds = fontMetrics().boundingRect(textRect().adjusted(0, 0, 0, 10000),
-                                                    Qt::TextWordWrap, text());
+    const QRect bounds =
+        fontMetrics().boundingRect(textRect().adjusted(0, 0, 0, 10000), Qt::TextWordWrap, text());
     return {width(), std::max(bounds.height(), QRadioButton::sizeHint().height())};
 }
 
@@ -27,8 +27,8 @@ void WrappingRadioButton::paintEvent(QPaintEvent*) {
     const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, this);
     option.rect.setHeight(std::max(indicator, fontMetrics().height()));
     painter.drawControl(QStyle::CE_RadioButton, option);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   QPalette::WindowText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text());
     if (hasFocus()) {
         QStyleOptionFocusRect focus;

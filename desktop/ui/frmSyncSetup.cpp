@@ -44,8 +44,9 @@ frmSyncSetup::frmSyncSetup(TransferContext& context, QWidget* parent)
     datSrc_ = QDir(context_.data.applicationFolder()).filePath(kCopyFileName);
     QFile::remove(datSrc_);
 
-    QLabel* title = makeLabel(this, "Label1", QStringLiteral("Setup Basketeer Data Synchronization"),
-                              twips::rect(240, 180, 7080, 420));
+    QLabel* title =
+        makeLabel(this, "Label1", QStringLiteral("Setup Basketeer Data Synchronization"),
+                  twips::rect(240, 180, 7080, 420));
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);

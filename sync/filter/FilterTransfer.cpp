@@ -43,7 +43,8 @@ FilterTransfer::FilterTransfer(platform::DeviceFolder device, QString partnershi
 
 FilterTransfer FilterTransfer::fromEnvironment() {
     bool isNumber = false;
-    const int timeout = qEnvironmentVariableIntValue("BASKETEER_TRANSFER_LOCK_TIMEOUT_MS", &isNumber);
+    const int timeout =
+        qEnvironmentVariableIntValue("BASKETEER_TRANSFER_LOCK_TIMEOUT_MS", &isNumber);
     return FilterTransfer(platform::DeviceFolder::fromEnvironment(), Partnership::defaultFile(),
                           isNumber && timeout >= 0 ? timeout : kDefaultLockTimeoutMs);
 }

@@ -23,7 +23,7 @@ struct TransferRequest {
 // the statuses of TransferFilterApi.h: 0 for success, a failure with the high bit set when
 // the handheld is not in its cradle or a file cannot be read or written.
 class FilterTransfer {
-public:
+  public:
     FilterTransfer(platform::DeviceFolder device, QString partnershipFile, int lockTimeoutMs);
     // The device folder and the sync folder of the environment; the lock timeout is
     // $BASKETEER_TRANSFER_LOCK_TIMEOUT_MS, by default 5000.
@@ -32,9 +32,9 @@ public:
     std::uint32_t desktopToDevice(const TransferRequest& request) const;
     std::uint32_t deviceToDesktop(const TransferRequest& request) const;
 
-private:
-    std::uint32_t copy(const QString& source, const QString& target,
-                       const TransferRequest& request, bool toDevice) const;
+  private:
+    std::uint32_t copy(const QString& source, const QString& target, const TransferRequest& request,
+                       bool toDevice) const;
 
     platform::DeviceFolder device_;
     QString partnershipFile_;

@@ -51,7 +51,9 @@ void removeLeftovers(const QString& target) {
     }
 }
 
-QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+QByteArray nativePath(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 // Pushes a file's or folder's contents to the disk.
 bool syncToDisk(const QString& path, bool isFolder) {
@@ -68,7 +70,9 @@ struct SqliteCloser {
 };
 using SqlitePtr = std::unique_ptr<sqlite3, SqliteCloser>;
 
-int run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int run(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 // Runs a statement to its first row; the first column's text goes to text when asked.
 int step(sqlite3* db, const char* sql, QByteArray* text) {
@@ -87,13 +91,13 @@ int step(sqlite3* db, const char* sql, QByteArray* text) {
 // a database (missing, damaged, some other file) has no lock to take; its journal files, if
 // any, belong to nobody and would be applied to the new file, so they are removed.
 class TargetLock {
-public:
+  public:
     TargetLock(const QString& target, int timeoutMs) {
         if (!QFileInfo(target).isFile())
             return;
         sqlite3* raw = nullptr;
-        const int opened = sqlite3_open_v2(nativePath(target).constData(), &raw,
-                                           SQLITE_OPEN_READWRITE, nullptr);
+        const int opened =
+            sqlite3_open_v2(nativePath(target).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         db_.reset(raw);
         if (opened != SQLITE_OK) {
             db_.reset();
@@ -139,10 +143,10 @@ public:
             QFile::remove(target + QLatin1String(suffix));
     }
 
-private:
+  private:
     static FileReplaceError busy(const QString& target) {
-        return FileReplaceError(Reason::Busy,
-                                QStringLiteral("\"%1\" stayed in use by another program.").arg(target));
+        return FileReplaceError(
+            Reason::Busy, QStringLiteral("\"%1\" stayed in use by another program.").arg(target));
     }
 
     SqlitePtr db_;
@@ -158,15 +162,15 @@ AtomicDatabaseFile::AtomicDatabaseFile(QString target)
         throw FileReplaceError(Reason::Unwritable,
                                QStringLiteral("The folder \"%1\" cannot be made.").arg(folder));
     removeLeftovers(target_);
-    temporary_ = QDir(folder).filePath(temporaryPrefix(target_) +
-                                       QString::number(::getpid()) + kTemporarySuffix);
+    temporary_ = QDir(folder).filePath(temporaryPrefix(target_) + QString::number(::getpid()) +
+                                       kTemporarySuffix);
     QFile::remove(temporary_);
     {
         QFile file(temporary_);
         if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly))
-            throw FileReplaceError(Reason::Unwritable,
-                                   QStringLiteral("\"%1\" cannot be written: %2")
-                                       .arg(temporary_, file.errorString()));
+            throw FileReplaceError(
+                Reason::Unwritable,
+                QStringLiteral("\"%1\" cannot be written: %2").arg(temporary_, file.errorString()));
     }
     openScratch();
 }
@@ -190,8 +194,9 @@ void AtomicDatabaseFile::copyFrom(const QString& sourceFile) {
     QFile::remove(temporary_);
     QFile source(sourceFile);
     if (!source.copy(temporary_))
-        throw FileReplaceError(Reason::Unwritable, QStringLiteral("\"%1\" cannot be copied to \"%2\": %3")
-                                                       .arg(sourceFile, temporary_, source.errorString()));
+        throw FileReplaceError(Reason::Unwritable,
+                               QStringLiteral("\"%1\" cannot be copied to \"%2\": %3")
+                                   .arg(sourceFile, temporary_, source.errorString()));
     // The copy is ours to write, whatever the source allowed.
     QFile::setPermissions(temporary_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ReadGroup | QFileDevice::ReadOther);

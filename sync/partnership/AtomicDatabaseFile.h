@@ -11,7 +11,7 @@ namespace syncservice {
 // renamed over the target. Whoever reads the target, even after the program was killed or the
 // power failed at any moment, finds either the old file or the whole new one.
 class AtomicDatabaseFile {
-public:
+  public:
     // Makes the empty temporary file beside target (and the target's folder when missing) and
     // opens it. Leftovers of earlier builds that were stopped are removed first. Throws
     // FileReplaceError (Unwritable) when the folder cannot be written.
@@ -39,7 +39,7 @@ public:
     // Unwritable when the file cannot be synced or renamed. The target is then unchanged.
     void commit(int lockTimeoutMs);
 
-private:
+  private:
     void openScratch();
 
     QString target_;

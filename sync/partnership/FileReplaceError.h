@@ -8,7 +8,7 @@ namespace syncservice {
 
 // Why a new database file could not be put in its target's place.
 class FileReplaceError : public std::runtime_error {
-public:
+  public:
     enum class Reason {
         Unwritable, // the folder or the target cannot be written
         Busy,       // another program kept the target locked past the timeout
@@ -19,7 +19,7 @@ public:
     Reason reason() const { return reason_; }
     QString message() const { return QString::fromStdString(what()); }
 
-private:
+  private:
     Reason reason_;
 };
 

@@ -18,11 +18,13 @@ namespace syncservice {
 
 namespace {
 
-const QString kRecordTable = QStringLiteral(
-    "CREATE TABLE Partnership (PcPath text NOT NULL, DevicePath text NOT NULL, "
-    "DeviceRoot text NOT NULL, Established text NOT NULL)");
+const QString kRecordTable =
+    QStringLiteral("CREATE TABLE Partnership (PcPath text NOT NULL, DevicePath text NOT NULL, "
+                   "DeviceRoot text NOT NULL, Established text NOT NULL)");
 
-QString timeText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODate); }
+QString timeText(const QDateTime& time) {
+    return time.toUTC().toString(Qt::ISODate);
+}
 
 void writeRecordRow(db::Connection& connection, const QString& pcPath, const QString& devicePath,
                     const QString& deviceRoot, const QDateTime& established) {
@@ -76,7 +78,9 @@ int SnapshotTable::columnIndex(const QString& name) const {
     return -1;
 }
 
-QString Partnership::defaultFile() { return QDir(syncFolder()).filePath(kFileName); }
+QString Partnership::defaultFile() {
+    return QDir(syncFolder()).filePath(kFileName);
+}
 
 std::optional<Partnership> Partnership::read(const QString& file) {
     if (!QFileInfo::exists(file))
@@ -121,9 +125,9 @@ void Partnership::write(const QString& file) const {
             const QString table = quoteIdentifier(kSnapshotTable);
             connection.execute(QStringLiteral("CREATE TABLE %1 (%2)")
                                    .arg(table, definitions.join(QStringLiteral(", "))));
-            const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(table, names.join(QStringLiteral(", ")),
-                                            marks.join(QStringLiteral(", ")));
+            const QString insert =
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
             // One prepared statement for every row: the snapshot may hold many thousands.
             db::Statement statement(*connection.handle(), insert);
             for (const QList<db::Value>& row : snapshot.rows) {
@@ -137,11 +141,9 @@ void Partnership::write(const QString& file) const {
     newFile.commit(kLockTimeoutMs);
 }
 
-std::unique_ptr<AtomicDatabaseFile> Partnership::buildFromFile(const QString& file,
-                                                              const QString& pcPath,
-                                                              const QString& devicePath,
-                                                              const QString& deviceRoot,
-                                                              const QString& sentFile) {
+std::unique_ptr<AtomicDatabaseFile>
+Partnership::buildFromFile(const QString& file, const QString& pcPath, const QString& devicePath,
+                           const QString& deviceRoot, const QString& sentFile) {
     auto newFile = std::make_unique<AtomicDatabaseFile>(file);
     bool withSnapshot = false;
     {

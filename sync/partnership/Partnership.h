@@ -45,7 +45,7 @@ struct SnapshotTable {
 // complete record or the one before. A program that keeps the record up to date inside its
 // own transaction may also attach the file and change the two tables in place.
 class Partnership {
-public:
+  public:
     QString pcPath;
     QString devicePath;
     QString deviceRoot;
@@ -75,11 +75,9 @@ public:
     // TableCopyError when sentFile cannot be read.
     // The new record of recordFromFile, built beside file but not yet put in its place: the
     // caller commits it (AtomicDatabaseFile::commit) once the send it belongs to is done.
-    static std::unique_ptr<AtomicDatabaseFile> buildFromFile(const QString& file,
-                                                             const QString& pcPath,
-                                                             const QString& devicePath,
-                                                             const QString& deviceRoot,
-                                                             const QString& sentFile);
+    static std::unique_ptr<AtomicDatabaseFile>
+    buildFromFile(const QString& file, const QString& pcPath, const QString& devicePath,
+                  const QString& deviceRoot, const QString& sentFile);
     static void recordFromFile(const QString& file, const QString& pcPath,
                                const QString& devicePath, const QString& deviceRoot,
                                const QString& sentFile);

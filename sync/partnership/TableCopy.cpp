@@ -62,7 +62,8 @@ QList<SourceTable> sourceTables(db::Connection& target, const QString& schema) {
                           .arg(schema));
     QList<SourceTable> tables;
     for (rows.moveFirst(); !rows.isEof(); rows.moveNext())
-        tables.append({rows.value(0).toText(), withoutRowid.match(rows.value(1).toText()).hasMatch()});
+        tables.append(
+            {rows.value(0).toText(), withoutRowid.match(rows.value(1).toText()).hasMatch()});
     return tables;
 }
 
@@ -75,9 +76,12 @@ QList<Column> columnsOf(db::Connection& target, const QString& schema, const QSt
               {table});
     QList<Column> columns;
     for (rows.moveFirst(); !rows.isEof(); rows.moveNext()) {
-        Column column{rows.value(0).toText(), rows.value(1).toText(),
-                      rows.value(2).toInteger().value_or(0) != 0, rows.value(3).toText(),
-                      int(rows.value(4).toInteger().value_or(0)), QStringLiteral("BINARY")};
+        Column column{rows.value(0).toText(),
+                      rows.value(1).toText(),
+                      rows.value(2).toInteger().value_or(0) != 0,
+                      rows.value(3).toText(),
+                      int(rows.value(4).toInteger().value_or(0)),
+                      QStringLiteral("BINARY")};
         const char* collation = nullptr;
         if (sqlite3_table_column_metadata(target.handle()->get(), schema.toUtf8().constData(),
                                           table.toUtf8().constData(),
@@ -108,10 +112,10 @@ QString createStatement(const SourceTable& table, const QList<Column>& columns,
             definition += QStringLiteral(" DEFAULT ") + defaultClause(column.defaultValue);
         QString collation = column.collation;
         if (collations == Collations::Converted)
-            collation = textColumns == TextComparison::IgnoreCase &&
-                                hasTextAffinity(column.declaredType)
-                            ? QStringLiteral("NOCASE")
-                            : QStringLiteral("BINARY");
+            collation =
+                textColumns == TextComparison::IgnoreCase && hasTextAffinity(column.declaredType)
+                    ? QStringLiteral("NOCASE")
+                    : QStringLiteral("BINARY");
         if (collation.compare(QStringLiteral("BINARY"), Qt::CaseInsensitive) != 0)
             definition += QStringLiteral(" COLLATE ") + collation;
         definitions.append(definition);
@@ -119,13 +123,13 @@ QString createStatement(const SourceTable& table, const QList<Column>& columns,
             key.append(&column);
     }
     if (!key.isEmpty()) {
-        std::sort(key.begin(), key.end(), [](const Column* a, const Column* b) {
-            return a->keyPosition < b->keyPosition;
-        });
+        std::sort(key.begin(), key.end(),
+                  [](const Column* a, const Column* b) { return a->keyPosition < b->keyPosition; });
         QStringList names;
         for (const Column* column : key)
             names.append(quoteIdentifier(column->name));
-        definitions.append(QStringLiteral("PRIMARY KEY (%1)").arg(names.join(QStringLiteral(", "))));
+        definitions.append(
+            QStringLiteral("PRIMARY KEY (%1)").arg(names.join(QStringLiteral(", "))));
     }
     return QStringLiteral("CREATE TABLE %1 (%2)%3")
         .arg(quoteIdentifier(table.name), definitions.join(QStringLiteral(", ")),
@@ -191,7 +195,7 @@ QList<SourceTable> chooseTables(const QList<SourceTable>& all, const QStringList
 
 // Detaches the source whatever happens, and ends the transaction that reads it.
 class AttachedSource {
-public:
+  public:
     AttachedSource(db::Connection& target, const QString& file) : target_(target) {
         target_.execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(kSource),
                         {QFileInfo(file).absoluteFilePath()});
@@ -209,7 +213,7 @@ public:
     AttachedSource(const AttachedSource&) = delete;
     AttachedSource& operator=(const AttachedSource&) = delete;
 
-private:
+  private:
     db::Connection& target_;
 };
 
@@ -260,8 +264,9 @@ void copyRowByRow(db::Connection& target, const QString& sourceFile, const QStri
         target.execute(QStringLiteral("BEGIN"));
         chosen = chooseTables(sourceTables(target, kSource), tables);
     } catch (const db::DbError& error) {
-        throw TableCopyError(Reason::SourceUnreadable,
-                             QStringLiteral("\"%1\" cannot be read: %2").arg(sourceFile, error.message()));
+        throw TableCopyError(
+            Reason::SourceUnreadable,
+            QStringLiteral("\"%1\" cannot be read: %2").arg(sourceFile, error.message()));
     }
     QList<QPair<QString, QString>> converted;
     for (const SourceTable& table : chosen) {
@@ -285,8 +290,8 @@ void copyRowByRow(db::Connection& target, const QString& sourceFile, const QStri
             target.execute(insertStatement(table));
         } catch (const db::DbError& error) {
             const int primary = error.code() & 0xff;
-            const bool sourceFault = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ||
-                                     primary == SQLITE_BUSY;
+            const bool sourceFault =
+                primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_BUSY;
             throw TableCopyError(sourceFault ? Reason::SourceUnreadable : Reason::TargetUnwritable,
                                  error.message());
         }
@@ -326,8 +331,9 @@ void reindexKeptKeys(db::Connection& copy) {
 void copyTables(AtomicDatabaseFile& target, const QString& sourceFile, const QStringList& tables,
                 TextComparison textColumns) {
     if (!QFileInfo(sourceFile).isFile())
-        throw TableCopyError(Reason::SourceUnreadable,
-                             QStringLiteral("The database file \"%1\" does not exist.").arg(sourceFile));
+        throw TableCopyError(
+            Reason::SourceUnreadable,
+            QStringLiteral("The database file \"%1\" does not exist.").arg(sourceFile));
     QList<SourceTable> chosen;
     {
         // The source's file is copied whole while a read lock keeps every writer out, so the
@@ -355,8 +361,9 @@ void copyTables(AtomicDatabaseFile& target, const QString& sourceFile, const QSt
                 return;
             }
         } catch (const db::DbError& error) {
-            throw TableCopyError(Reason::SourceUnreadable,
-                                 QStringLiteral("\"%1\" cannot be read: %2").arg(sourceFile, error.message()));
+            throw TableCopyError(
+                Reason::SourceUnreadable,
+                QStringLiteral("\"%1\" cannot be read: %2").arg(sourceFile, error.message()));
         }
         try {
             target.copyFrom(sourceFile);
@@ -366,7 +373,8 @@ void copyTables(AtomicDatabaseFile& target, const QString& sourceFile, const QSt
     }
     db::Connection& copy = target.connection();
     try {
-        rewriteDefinitions(copy, convertedDefinitions(copy, QStringLiteral("main"), chosen, textColumns));
+        rewriteDefinitions(copy,
+                           convertedDefinitions(copy, QStringLiteral("main"), chosen, textColumns));
         reindexKeptKeys(copy);
     } catch (const db::DbError& error) {
         throw TableCopyError(Reason::TargetUnwritable, error.message());

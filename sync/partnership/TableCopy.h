@@ -15,7 +15,7 @@ enum class TextComparison { Exact, IgnoreCase };
 
 // Why tables could not be copied.
 class TableCopyError : public std::runtime_error {
-public:
+  public:
     enum class Reason {
         SourceUnreadable, // the source file is missing, not a database, or cannot be read
         NoSuchTable,      // a table that was asked for is not in the source
@@ -25,7 +25,7 @@ public:
         : std::runtime_error(message.toStdString()), reason_(reason) {}
     Reason reason() const { return reason_; }
 
-private:
+  private:
     Reason reason_;
 };
 

@@ -1,5 +1,5 @@
-#include "desktop/data/DesktopSettings.h"
 #include "desktop/transfer/DeviceTransfer.h"
+#include "desktop/data/DesktopSettings.h"
 #include "desktop/transfer/RequestSyncNow.h"
 #include "desktop/transfer/RunTimeError.h"
 #include "platform/db/Connection.h"
@@ -39,8 +39,8 @@ struct Row {
 
 std::string describe(const Row& row) {
     const char* kinds[] = {"library", "missing library", "small status"};
-    return std::string(kinds[int(row.filter)]) + (row.devicePresent ? ", device in its cradle"
-                                                                    : ", no device");
+    return std::string(kinds[int(row.filter)]) +
+           (row.devicePresent ? ", device in its cradle" : ", no device");
 }
 
 class DeviceTransferTest : public TransferFixture {
@@ -171,12 +171,14 @@ TEST_F(DeviceTransferTest, GetFromDeviceReportsEachOutcome) {
     };
     const GetRow rows[] = {
         {{FilterKind::Library, true, {QString(), MessageIcon::Information, 1, true}}, false},
-        {{FilterKind::SmallStatus, true,
+        {{FilterKind::SmallStatus,
+          true,
           {"An error occurred transferring the data", MessageIcon::Information, 0}},
          false},
         {{FilterKind::MissingLibrary, true, {QString(), MessageIcon::Information, 0}}, true},
         {{FilterKind::Library, false, {QString(), MessageIcon::Information, 0}}, true},
-        {{FilterKind::SmallStatus, false,
+        {{FilterKind::SmallStatus,
+          false,
           {"An error occurred transferring the data", MessageIcon::Information, 0}},
          false},
         {{FilterKind::MissingLibrary, false, {QString(), MessageIcon::Information, 0}}, true},
@@ -226,8 +228,8 @@ TEST_F(DeviceTransferTest, TheRoutinesPassTheirArgumentsToTheFilter) {
                   {"DESKTOPTODEVICE", path, "", "0", "1", "\\Windows\\shoplistdata.cdb"},
                   {"DESKTOPTODEVICE", path, "", "1", "1", "\\Windows\\shoplistdata.cdb"},
                   {"DEVICETODESKTOP",
-                   QDir(folder.applicationFolder()).filePath(QStringLiteral("slist_pda.mdb")),
-                   "", "0", "1", "\\WINDOWS\\SHOPLISTDATA.CDB"},
+                   QDir(folder.applicationFolder()).filePath(QStringLiteral("slist_pda.mdb")), "",
+                   "0", "1", "\\WINDOWS\\SHOPLISTDATA.CDB"},
               }));
 }
 

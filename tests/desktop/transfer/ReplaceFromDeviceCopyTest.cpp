@@ -50,10 +50,9 @@ TEST_F(ReplaceFromDeviceCopyTest, ThePcTableHoldsExactlyTheHandheldsRows) {
 
     EXPECT_EQ(folder.query(database, kPcRows),
               (QList<QStringList>{
-                  {"40", "Eggs", "12", "doz", "brown", "Dairy", "Kroger", "Ann", "1", "3", "7",
-                   "8", "2.75", "-1"},
-                  {"12", "Crème fraîche", "0", "", "", "Dairy", "", "", "", "-1", "", "", "0",
-                   "0"},
+                  {"40", "Eggs", "12", "doz", "brown", "Dairy", "Kroger", "Ann", "1", "3", "7", "8",
+                   "2.75", "-1"},
+                  {"12", "Crème fraîche", "0", "", "", "Dairy", "", "", "", "-1", "", "", "0", "0"},
                   {"41", "Eggs", "1", "pkg", "", "Dairy", "Aldi", "", "0", "3", "", "", "", "1"},
               }));
     // Empty texts stay empty texts, nulls stay null.
@@ -71,8 +70,8 @@ TEST_F(ReplaceFromDeviceCopyTest, ATableMadeOnTheHandheldLeavesId1AndId2Empty) {
                                 "'Drinks', 'Kroger', NULL, 1, 0, 3.5, 1)")});
     ReplaceFromDeviceCopy(data, copy());
     EXPECT_EQ(folder.query(database, kPcRows),
-              (QList<QStringList>{{"5", "Tea", "2", "box", "", "Drinks", "Kroger", "", "1", "0",
-                                   "", "", "3.5", "1"}}));
+              (QList<QStringList>{{"5", "Tea", "2", "box", "", "Drinks", "Kroger", "", "1", "0", "",
+                                   "", "3.5", "1"}}));
 }
 
 TEST_F(ReplaceFromDeviceCopyTest, ACopyWithoutRowsEmptiesThePcTable) {
@@ -111,8 +110,8 @@ TEST_F(ReplaceFromDeviceCopyTest, ACopyThatCannotBeReadToTheEndLeavesThePcTableA
     const QString withoutTable = folder.path(QStringLiteral("other.mdb"));
     db::Connection::createDatabase(withoutTable, {QStringLiteral("CREATE TABLE Other (x)")});
 
-    for (const QString& path : {damaged, notADatabase, withoutTable,
-                                folder.path(QStringLiteral("missing.mdb"))}) {
+    for (const QString& path :
+         {damaged, notADatabase, withoutTable, folder.path(QStringLiteral("missing.mdb"))}) {
         EXPECT_THROW(ReplaceFromDeviceCopy(data, path), db::DbError) << path.toStdString();
         EXPECT_EQ(folder.query(database, kPcRows), before) << path.toStdString();
     }

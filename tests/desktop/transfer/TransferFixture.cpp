@@ -37,8 +37,7 @@ void TransferFixture::useFilter(FilterKind kind) {
             QStringList{folder.path(QStringLiteral("nowhere")), QStringLiteral(FILTER_FOLDER)});
         break;
     case FilterKind::MissingLibrary:
-        filter = std::make_unique<TransferFilterLibrary>(
-            QStringList{folder.applicationFolder()});
+        filter = std::make_unique<TransferFilterLibrary>(QStringList{folder.applicationFolder()});
         break;
     case FilterKind::SmallStatus:
         filter = std::make_unique<ScriptedFilter>(3);
@@ -48,7 +47,9 @@ void TransferFixture::useFilter(FilterKind kind) {
         TransferContext{data, fake.services(), progress, *filter});
 }
 
-void TransferFixture::removeDevice() { QDir(device.device().root()).removeRecursively(); }
+void TransferFixture::removeDevice() {
+    QDir(device.device().root()).removeRecursively();
+}
 
 void TransferFixture::writeConfirmSound() {
     folder.writeFile(QDir(folder.applicationFolder()).filePath(QStringLiteral("syncconfirm.wav")),

@@ -98,7 +98,9 @@ class TransferFixture : public DesktopDataFixture {
     void writeConfirmSound();
 
     TransferContext& context() { return *context_; }
-    QString deviceFile() const { return device.path(QStringLiteral("\\Windows\\shoplistdata.cdb")); }
+    QString deviceFile() const {
+        return device.path(QStringLiteral("\\Windows\\shoplistdata.cdb"));
+    }
     QString partnershipFile() const { return folder.path(QStringLiteral("sync/partnership.db")); }
 
     TempDevice device;

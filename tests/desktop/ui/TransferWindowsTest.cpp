@@ -1,7 +1,7 @@
+#include "desktop/ui/TransferWindows.h"
 #include "desktop/data/DesktopSettings.h"
 #include "desktop/transfer/DeviceTransfer.h"
 #include "desktop/ui/OneMoment.h"
-#include "desktop/ui/TransferWindows.h"
 #include "desktop/ui/frmSyncSetup.h"
 #include "platform/db/Connection.h"
 #include "tests/desktop/transfer/TransferFixture.h"
@@ -62,12 +62,13 @@ class SyncSetupTest : public TransferFixture {
 
     // A handheld list unlike the PC's: its own IDs, a tick, a coupon, department orders.
     void storeHandheldList(bool withPcColumns = true) {
-        QStringList statements = {QStringLiteral(
-            "CREATE TABLE ShoppingLists (ID integer, ItemName varchar(30), QtyToBuy smallint, "
-            "UnitOfPurchase varchar(30), ItemNameDetail varchar(50), Dept varchar(30), "
-            "Store varchar(30), GiftFor varchar(15), checked bit, DeptOrder integer, "
-            "Price float, Coupon int%1)")
-                                      .arg(withPcColumns ? ", ID1 integer, ID2 integer" : "")};
+        QStringList statements = {
+            QStringLiteral(
+                "CREATE TABLE ShoppingLists (ID integer, ItemName varchar(30), QtyToBuy smallint, "
+                "UnitOfPurchase varchar(30), ItemNameDetail varchar(50), Dept varchar(30), "
+                "Store varchar(30), GiftFor varchar(15), checked bit, DeptOrder integer, "
+                "Price float, Coupon int%1)")
+                .arg(withPcColumns ? ", ID1 integer, ID2 integer" : "")};
         statements.append(QStringLiteral(
             "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Dept, Store, checked, DeptOrder, "
             "Price, Coupon) VALUES (21, 'Oat milk', 2, 'Dairy', 'Aldi', 1, 4, 1.79, 1)"));
@@ -190,7 +191,8 @@ TEST_F(SyncSetupTest, TheHandheldsDataReplacesThePcTableBeforeTheSend) {
         EXPECT_EQ(fake.messages().size(), 1) << withPcColumns;
         EXPECT_FALSE(window().isVisible());
         EXPECT_FALSE(oneMoment.isVisible());
-        EXPECT_EQ(oneMoment.statusText(), QStringLiteral("Copying data and preparing to synchronize..."));
+        EXPECT_EQ(oneMoment.statusText(),
+                  QStringLiteral("Copying data and preparing to synchronize..."));
         EXPECT_EQ(settings.sync(), database);
         // What was sent back is the same list.
         EXPECT_EQ(device.query(kHandheld, kRows), folder.query(database, kRows));
@@ -228,10 +230,10 @@ TEST_F(SyncSetupTest, ACopyThatCannotBeReadLeavesThePcTableAndTellsTheUser) {
     click("Command1");
     ASSERT_EQ(fake.messages().size(), 2);
     EXPECT_EQ(fake.messages()[0].icon, platform::MessageIcon::Critical);
-    EXPECT_TRUE(fake.messages()[0].text.contains(
-        QStringLiteral("the list on this PC was left as it was")));
-    EXPECT_TRUE(fake.messages()[1].text.startsWith(
-        QStringLiteral("Synchronization is now established")));
+    EXPECT_TRUE(
+        fake.messages()[0].text.contains(QStringLiteral("the list on this PC was left as it was")));
+    EXPECT_TRUE(
+        fake.messages()[1].text.startsWith(QStringLiteral("Synchronization is now established")));
     EXPECT_EQ(folder.query(database, kRows), before);
 }
 
@@ -245,9 +247,9 @@ TEST_F(SyncSetupTest, AMissingFilterLibraryIsReportedAndTheWindowStaysOpen) {
 }
 
 TEST_F(SyncSetupTest, TheMainWindowsCommandsSendAtOnceAndOfferTheSetUpUntilAnswered) {
-    TransferWindows windows(data, fake.services(), kHandheld,
-                            std::make_unique<TransferFilterLibrary>(
-                                QStringList{QStringLiteral(FILTER_FOLDER)}));
+    TransferWindows windows(
+        data, fake.services(), kHandheld,
+        std::make_unique<TransferFilterLibrary>(QStringList{QStringLiteral(FILTER_FOLDER)}));
     settings.setSync(QString());
     EXPECT_TRUE(windows.OfferSyncSetup());
     EXPECT_TRUE(windows.syncSetup().isVisible());

@@ -1,7 +1,7 @@
+#include "sync/filter/FilterTransfer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/filter/TransferFilterApi.h"
-#include "sync/filter/FilterTransfer.h"
 #include "sync/partnership/Partnership.h"
 #include "tests/support/TempDevice.h"
 
@@ -32,14 +32,16 @@ const QStringList kPcStatements = {
                    "-1, 5, 6, 0.1, 1)"),
     QStringLiteral("INSERT INTO ShoppingLists VALUES (5, 'milk', 1, '', 0, 0, NULL, NULL, NULL, "
                    "NULL)"),
-    QStringLiteral("CREATE TABLE Stores (Name text NOT NULL DEFAULT 'none', Opens integer DEFAULT (6+1), "
-                   "PRIMARY KEY (Name))"),
+    QStringLiteral(
+        "CREATE TABLE Stores (Name text NOT NULL DEFAULT 'none', Opens integer DEFAULT (6+1), "
+        "PRIMARY KEY (Name))"),
     QStringLiteral("INSERT INTO Stores VALUES ('Kroger', 7)"),
     QStringLiteral("CREATE TABLE \"Odd \"\"name\"\"\" (x)"),
     QStringLiteral("INSERT INTO \"Odd \"\"name\"\"\" VALUES (x'00ff')"),
 };
 
-QList<QStringList> rows(const QString& file, const QString& sql, const QList<db::Value>& params = {}) {
+QList<QStringList> rows(const QString& file, const QString& sql,
+                        const QList<db::Value>& params = {}) {
     db::Connection connection;
     connection.open(file);
     db::Recordset recordset;
@@ -55,7 +57,7 @@ QList<QStringList> rows(const QString& file, const QString& sql, const QList<db:
 }
 
 class FilterTransferTest : public ::testing::Test {
-protected:
+  protected:
     FilterTransferTest()
         : pcFile(pcDir.filePath(QStringLiteral("Mes données/slist40.mdb"))),
           partnershipFile(pcDir.filePath(QStringLiteral("sync/partnership.db"))),
@@ -100,9 +102,10 @@ TEST_F(FilterTransferTest, EveryTableTravelsWithItsRowsInOrderAndTheirValues) {
     EXPECT_EQ(rows(deviceFile(), QStringLiteral("SELECT \"notnull\", dflt_value, pk FROM "
                                                 "pragma_table_info('Stores') WHERE name = 'Name'")),
               (QList<QStringList>{{"1", "'none'", "1"}}));
-    EXPECT_EQ(rows(deviceFile(), QStringLiteral("SELECT dflt_value FROM pragma_table_info('Stores') "
-                                                "WHERE name = 'Opens'")),
-              (QList<QStringList>{{"6+1"}}));
+    EXPECT_EQ(
+        rows(deviceFile(), QStringLiteral("SELECT dflt_value FROM pragma_table_info('Stores') "
+                                          "WHERE name = 'Opens'")),
+        (QList<QStringList>{{"6+1"}}));
     EXPECT_EQ(rows(deviceFile(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
                                                 "'index' AND name = 'StoreIdx'")),
               QList<QStringList>{});
@@ -162,11 +165,14 @@ TEST_F(FilterTransferTest, FailuresCarryTheHighBitAndLeaveTheTargetAsItWas) {
         std::uint32_t expected;
     };
     const Case cases[] = {
-        {"missing PC file", {pcDir.filePath("none.mdb"), {}, false, true, kDevicePath},
+        {"missing PC file",
+         {pcDir.filePath("none.mdb"), {}, false, true, kDevicePath},
          status::kSourceUnreadable},
-        {"PC file that is no database", {notADatabase, {}, false, true, kDevicePath},
+        {"PC file that is no database",
+         {notADatabase, {}, false, true, kDevicePath},
          status::kSourceUnreadable},
-        {"target there, no overwrite", {pcFile, {}, false, false, kDevicePath},
+        {"target there, no overwrite",
+         {pcFile, {}, false, false, kDevicePath},
          status::kTargetExists},
     };
     for (const Case& c : cases) {
@@ -185,8 +191,7 @@ TEST_F(FilterTransferTest, FailuresCarryTheHighBitAndLeaveTheTargetAsItWas) {
     QFile after(deviceFile());
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);
-    EXPECT_EQ(QDir(QFileInfo(deviceFile()).absolutePath())
-                  .entryList(QDir::Files | QDir::Hidden),
+    EXPECT_EQ(QDir(QFileInfo(deviceFile()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("shoplistdata.cdb")});
 
     // Copying back: a missing handheld file, and a PC folder that cannot hold the copy.
@@ -281,8 +286,9 @@ TEST_F(FilterTransferTest, TheCopyIsTheSourceAsLastCommittedWhileAnotherProgramW
     wal.execute(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
     wal.execute(QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName) VALUES (77, 'Logged')"));
     ASSERT_EQ(filter.desktopToDevice(send()), status::kOk);
-    EXPECT_EQ(rows(deviceFile(), QStringLiteral("SELECT ItemName FROM ShoppingLists WHERE ID = 77")),
-              (QList<QStringList>{{"Logged"}}));
+    EXPECT_EQ(
+        rows(deviceFile(), QStringLiteral("SELECT ItemName FROM ShoppingLists WHERE ID = 77")),
+        (QList<QStringList>{{"Logged"}}));
     EXPECT_EQ(rows(deviceFile(), QStringLiteral("PRAGMA integrity_check")),
               (QList<QStringList>{{"ok"}}));
     EXPECT_EQ(rows(deviceFile(), QStringLiteral("PRAGMA journal_mode")),

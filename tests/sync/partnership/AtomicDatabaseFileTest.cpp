@@ -1,6 +1,6 @@
+#include "sync/partnership/AtomicDatabaseFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "sync/partnership/AtomicDatabaseFile.h"
 #include "sync/partnership/FileReplaceError.h"
 
 #include <QDir>
@@ -19,13 +19,13 @@ using syncservice::FileReplaceError;
 namespace {
 
 class AtomicDatabaseFileTest : public ::testing::Test {
-protected:
+  protected:
     QString target() const { return dir.filePath(QStringLiteral("shoplistdata.cdb")); }
 
     void makeTarget(const QString& marker) const {
-        db::Connection::createDatabase(target(), {QStringLiteral("CREATE TABLE Marker (m)"),
-                                                  QStringLiteral("INSERT INTO Marker VALUES ('%1')")
-                                                      .arg(marker)});
+        db::Connection::createDatabase(
+            target(), {QStringLiteral("CREATE TABLE Marker (m)"),
+                       QStringLiteral("INSERT INTO Marker VALUES ('%1')").arg(marker)});
     }
 
     static void fill(AtomicDatabaseFile& file, const QString& marker) {
@@ -202,6 +202,6 @@ TEST_F(AtomicDatabaseFileTest, AnUnwritableFolderIsReportedAsSuch) {
     } catch (const FileReplaceError& error) {
         EXPECT_EQ(error.reason(), FileReplaceError::Reason::Unwritable);
     }
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -1,7 +1,7 @@
+#include "sync/partnership/Partnership.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
-#include "sync/partnership/Partnership.h"
 #include "sync/partnership/SyncFolder.h"
 
 #include <QDir>
@@ -109,11 +109,11 @@ TEST(PartnershipTest, RecordFromFileTakesTheSentTableAsItStandsThere) {
     QTemporaryDir dir;
     const QString sent = dir.filePath(QStringLiteral("shoplistdata.cdb"));
     db::Connection::createDatabase(
-        sent, {kHandheldTable,
-               QStringLiteral("INSERT INTO ShoppingLists VALUES (7, 'Milk', 1, 0.99, 1)"),
-               QStringLiteral("INSERT INTO ShoppingLists VALUES (3, 'Olive oil ''extra''', 0, "
-                              "NULL, 0)"),
-               QStringLiteral("CREATE TABLE Other (x)")});
+        sent,
+        {kHandheldTable, QStringLiteral("INSERT INTO ShoppingLists VALUES (7, 'Milk', 1, 0.99, 1)"),
+         QStringLiteral("INSERT INTO ShoppingLists VALUES (3, 'Olive oil ''extra''', 0, "
+                        "NULL, 0)"),
+         QStringLiteral("CREATE TABLE Other (x)")});
     const QString file = dir.filePath(QStringLiteral("sync/partnership.db"));
     Partnership::recordFromFile(file, QStringLiteral("/pc/slist40.mdb"),
                                 QStringLiteral("\\Windows\\shoplistdata.cdb"),
@@ -140,7 +140,8 @@ TEST(PartnershipTest, RecordFromFileTakesTheSentTableAsItStandsThere) {
     rows.open(connection, QStringLiteral("SELECT count(*) FROM ShoppingLists WHERE ItemName = ?"),
               {QStringLiteral("milk")});
     EXPECT_EQ(rows.value(0).toInteger(), 0);
-    rows.open(connection, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Other'"));
+    rows.open(connection,
+              QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Other'"));
     EXPECT_EQ(rows.value(0).toInteger(), 0);
 }
 
@@ -149,8 +150,8 @@ TEST(PartnershipTest, ASentFileWithoutTheTableGivesAnEmptySnapshot) {
     const QString sent = dir.filePath(QStringLiteral("other.cdb"));
     db::Connection::createDatabase(sent, {QStringLiteral("CREATE TABLE Other (x)")});
     const QString file = dir.filePath(QStringLiteral("partnership.db"));
-    Partnership::recordFromFile(file, QStringLiteral("a"), QStringLiteral("b"),
-                                QStringLiteral("c"), sent);
+    Partnership::recordFromFile(file, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                sent);
     const std::optional<Partnership> read = Partnership::read(file);
     ASSERT_TRUE(read.has_value());
     EXPECT_TRUE(read->snapshot.columns.isEmpty());
