@@ -1,7 +1,9 @@
 #include "desktop/ui/CompanionWindows.h"
 
 #include "desktop/data/DataEnvironment1.h"
+#include "desktop/transfer/TransferFilter.h"
 #include "desktop/ui/EditGrid.h"
+#include "desktop/ui/TransferWindows.h"
 #include "desktop/ui/frmAbout.h"
 #include "desktop/ui/frmGetData.h"
 #include "desktop/ui/frmOptions.h"
@@ -15,16 +17,18 @@ CompanionWindows::CompanionWindows(DataEnvironment1& data, platform::Services& s
 CompanionWindows::~CompanionWindows() {
     for (const QPointer<QWidget>& window : madeAnew_)
         delete window.data();
+    transfers_.reset();
     mainWindow_.reset();
     splash_.reset();
 }
 
-// The synchronization set-up and the send are wired here; until then their menu items stay
-// disabled.
+// What the main window's buttons and menu items open.
 UploadDownloadDialog::Commands CompanionWindows::mainWindowCommands() {
     UploadDownloadDialog::Commands commands;
     commands.editData = [this] { showNew<EditGrid>(); };
     commands.print = [this] { showOnce<frmPrintDialog>(printDialog_); };
+    commands.setupSync = [this] { transfers().SetupSynchronization(); };
+    commands.sendData = [this] { transfers().SendData(); };
     commands.getData = [this] { bringUp(getData()); };
     commands.options = [this] { bringUp(options()); };
     commands.about = [this] { bringUp(about()); };
@@ -70,6 +74,15 @@ frmAbout& CompanionWindows::about() {
     if (!about_)
         about_ = new frmAbout(&mainWindow());
     return *about_;
+}
+
+TransferWindows& CompanionWindows::transfers() {
+    if (!transfers_) {
+        UploadDownloadDialog& main = mainWindow();
+        transfers_ = std::make_unique<TransferWindows>(data_, services_, main.deviceDatabasePath(),
+                                                       nullptr, &main);
+    }
+    return *transfers_;
 }
 
 void CompanionWindows::showMainWindow() {

@@ -11,6 +11,7 @@
 #include <memory>
 
 class DataEnvironment1;
+class TransferWindows;
 class frmAbout;
 class frmGetData;
 class frmOptions;
@@ -44,6 +45,8 @@ class CompanionWindows : public QObject {
     frmOptions& options();
     frmGetData& getData();
     frmAbout& about();
+    // The progress window, the filter and the synchronization set-up window.
+    TransferWindows& transfers();
 
     void showMainWindow();
     // Hides every window and calls the end hook.
@@ -51,7 +54,7 @@ class CompanionWindows : public QObject {
 
   signals:
     // The main window became active while synchronization has never been set up or
-    // declined; the set-up window, once wired in, is shown for it.
+    // declined; the set-up window is shown for it.
     void syncSetupOffered();
 
   private:
@@ -88,9 +91,10 @@ class CompanionWindows : public QObject {
     QPointer<frmOptions> options_;
     QPointer<frmGetData> getData_;
     QPointer<frmAbout> about_;
-    // The print dialog, and the synchronization set-up once it is wired in: made once.
+    // The print dialog: made once.
     QPointer<QWidget> printDialog_;
-    QPointer<QWidget> syncSetup_;
+    // Over the main window; gone before it.
+    std::unique_ptr<TransferWindows> transfers_;
     // Grid editors still open.
     QList<QPointer<QWidget>> madeAnew_;
 };

@@ -29,6 +29,7 @@ enum Status : std::uint32_t {
     kTargetBusy = 0x80040004,         // the target stayed locked by another program
     kTargetExists = 0x80040005,       // the target exists and overwrite was not asked for
     kPartnershipFailed = 0x80040006,  // the copy arrived but the partnership was not recorded
+    kUnexpectedFailure = 0x80040007,  // the filter failed in a way it did not foresee
 };
 
 } // namespace transfer_filter

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSoundEffect>
 #include <QThread>
 #include <QUrl>
@@ -117,13 +118,17 @@ private:
     SoundPlayer* player_ = new SoundPlayer;
 };
 
-// Stands in for the handheld's own programs. The help viewer "PegHelp.exe" opens its page
-// (a handheld path with an optional #anchor) in the desktop's HTML viewer.
+// Stands in for the programs the two sides start. The help viewer "PegHelp.exe" opens its
+// page (a handheld path with an optional #anchor) in the desktop's HTML viewer; the
+// synchronization manager "wcesmgr.exe" is our basketeer-sync, found beside the running
+// program, started with the same command line and not waited for.
 class QtLauncher final : public ProgramLauncher {
 public:
     explicit QtLauncher(DeviceFolder device) : device_(std::move(device)) {}
 
     bool start(const QString& program, const QString& commandLine) override {
+        if (program.compare(QStringLiteral("wcesmgr.exe"), Qt::CaseInsensitive) == 0)
+            return startSyncManager(commandLine);
         if (program.compare(QStringLiteral("PegHelp.exe"), Qt::CaseInsensitive) != 0)
             return false;
         const qsizetype hash = commandLine.indexOf(u'#');
@@ -138,6 +143,14 @@ public:
     }
 
 private:
+    static bool startSyncManager(const QString& commandLine) {
+        const QString manager =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/basketeer-sync");
+        if (!QFileInfo(manager).isExecutable())
+            return false;
+        return QProcess::startDetached(manager, QProcess::splitCommand(commandLine));
+    }
+
     DeviceFolder device_;
 };
 

@@ -76,9 +76,9 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsAndWindowsNotYetAtHandAreDisabled) {
         bool enabled;
     };
     const Item items[] = {
-        {"FileMenu", "SetupSync", "Setup Synchronization...", false},
+        {"FileMenu", "SetupSync", "Setup Synchronization...", true},
         {"FileMenu", "GetData", "Get Data from Mobile Device", true},
-        {"FileMenu", "SendData", "Send Data to Mobile Device", false},
+        {"FileMenu", "SendData", "Send Data to Mobile Device", true},
         {"Tools", "Options", "Options...", true},
         {"HelpMenu", "CheckForUpdates", "Check online for updates...", true},
         {"HelpMenu", "SuggestMnu", "Suggest a new feature online...", true},

@@ -1,0 +1,5 @@
+#include "desktop/transfer/RunTimeError.h"
+
+RunTimeError::RunTimeError(int number, const QString& description)
+    : std::runtime_error(QStringLiteral("%1 %2").arg(number).arg(description).toStdString()),
+      number_(number), description_(description) {}

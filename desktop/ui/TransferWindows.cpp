@@ -1,0 +1,51 @@
+#include "desktop/ui/TransferWindows.h"
+
+#include "desktop/data/DataEnvironment1.h"
+#include "desktop/data/DesktopSettings.h"
+#include "desktop/transfer/DeviceTransfer.h"
+#include "desktop/transfer/TransferFilterLibrary.h"
+#include "desktop/ui/OneMoment.h"
+#include "desktop/ui/frmSyncSetup.h"
+
+TransferWindows::TransferWindows(DataEnvironment1& data, platform::Services& services,
+                                 QString devicePath, std::unique_ptr<TransferFilter> filter,
+                                 QWidget* parent)
+    : data_(data), services_(services), devicePath_(std::move(devicePath)), parent_(parent),
+      filter_(filter ? std::move(filter) : std::make_unique<TransferFilterLibrary>()) {}
+
+TransferWindows::~TransferWindows() = default;
+
+OneMoment& TransferWindows::oneMoment() {
+    if (!oneMoment_) {
+        oneMoment_ = std::make_unique<OneMoment>(parent_);
+        context_ = std::make_unique<TransferContext>(
+            TransferContext{data_, services_, *oneMoment_, *filter_, devicePath_});
+    }
+    return *oneMoment_;
+}
+
+frmSyncSetup& TransferWindows::syncSetup() {
+    oneMoment();
+    if (!syncSetup_)
+        syncSetup_ = std::make_unique<frmSyncSetup>(*context_, parent_);
+    return *syncSetup_;
+}
+
+void TransferWindows::SendData() {
+    oneMoment();
+    SendToDevice(*context_);
+}
+
+void TransferWindows::SetupSynchronization() {
+    frmSyncSetup& window = syncSetup();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+bool TransferWindows::OfferSyncSetup() {
+    if (!data_.settings().sync().isEmpty())
+        return false;
+    SetupSynchronization();
+    return true;
+}

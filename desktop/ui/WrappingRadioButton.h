@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QRadioButton>
+
+// An option button whose caption wraps onto further lines within the button's width, as the
+// long captions of the set-up window need; the text stays the caption as given.
+class WrappingRadioButton final : public QRadioButton {
+    Q_OBJECT
+  public:
+    WrappingRadioButton(const QString& text, QWidget* parent);
+
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QRect textRect() const;
+};

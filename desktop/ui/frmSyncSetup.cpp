@@ -1,0 +1,144 @@
+#include "desktop/ui/frmSyncSetup.h"
+
+#include "desktop/data/DataEnvironment1.h"
+#include "desktop/data/DesktopSettings.h"
+#include "desktop/data/SharedRoutines.h"
+#include "desktop/transfer/DeviceTransfer.h"
+#include "desktop/transfer/ProgressWindow.h"
+#include "desktop/transfer/ReplaceFromDeviceCopy.h"
+#include "desktop/ui/TransferPictures.h"
+#include "desktop/ui/Twips.h"
+#include "desktop/ui/WrappingRadioButton.h"
+#include "platform/db/DbError.h"
+#include "platform/services/Services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString kCopyFileName = QStringLiteral("slist_pda.mdb");
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place,
+                  bool wrap = false) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(place);
+    label->setWordWrap(wrap);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+frmSyncSetup::frmSyncSetup(TransferContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context) {
+    setObjectName(QStringLiteral("frmSyncSetup"));
+    setWindowTitle(QStringLiteral("Basketeer"));
+    setFixedSize(twips::rect(0, 0, 7560, 6780).size());
+
+    // Made once: an old handheld copy goes, so that it is never read in place of a new one.
+    datSrc_ = QDir(context_.data.applicationFolder()).filePath(kCopyFileName);
+    QFile::remove(datSrc_);
+
+    QLabel* title =
+        makeLabel(this, "Label1", QStringLiteral("Setup Basketeer Data Synchronization"),
+                  twips::rect(240, 180, 7080, 420));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    title->setFont(titleFont);
+
+    makeLabel(this, "Label2",
+              QStringLiteral("Please place your Mobile Device in its cradle and click the button "
+                             "below.  Once a synchronized relationship is established, ActiveSync "
+                             "will synchronize your desktop and Mobile Device shopping lists each "
+                             "time it runs."),
+              twips::rect(240, 720, 7080, 780), true);
+
+    const int pictureSide = twips::toPixels(660);
+    auto* picture1 = makeLabel(this, "Picture1", QString(), twips::rect(240, 1620, 660, 660));
+    picture1->setPixmap(TransferPictures::handheld(pictureSide));
+    makeLabel(this, "lblPDALocation", context_.devicePath, twips::rect(1080, 1830, 6240, 300));
+    auto* picture2 = makeLabel(this, "Picture2", QString(), twips::rect(240, 2400, 660, 660));
+    picture2->setPixmap(TransferPictures::desktopPc(pictureSide));
+    QLabel* pcLocation = makeLabel(this, "lblPCLocation", context_.data.currentDatabasePath(),
+                                   twips::rect(1080, 2610, 6240, 300));
+    pcLocation->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* frmImport = new QGroupBox(QStringLiteral("Which data is most current ?"), this);
+    frmImport->setObjectName(QStringLiteral("frmImport"));
+    frmImport->setGeometry(twips::rect(240, 3240, 7080, 1620));
+    Option1_ = new WrappingRadioButton(
+        QStringLiteral("My PDA has a Basketeer database that I'd like to import before "
+                       "synchronization (3.x users, choose this option.)"),
+        frmImport);
+    Option1_->setObjectName(QStringLiteral("Option1"));
+    Option1_->setGeometry(twips::rect(180, 360, 6720, 540));
+    Option1_->setChecked(true);
+    auto* option2 = new WrappingRadioButton(
+        QStringLiteral("Use the shopping list data on my PC.  (New Basketeer users, select this "
+                       "option.)"),
+        frmImport);
+    option2->setObjectName(QStringLiteral("Option2"));
+    option2->setGeometry(twips::rect(180, 1020, 6720, 480));
+
+    makeLabel(this, "Label3",
+              QStringLiteral("Note:  If you plan instead to use this PC to access your shopping "
+                             "list over a LAN, please  choose \"Cancel\" below.  And use "
+                             "\"Tools/Options\" to set the proper path to your main PC."),
+              twips::rect(240, 5040, 7080, 720), true);
+
+    auto* command1 = new QPushButton(QStringLiteral("Establish Synchronized Relationship"), this);
+    command1->setObjectName(QStringLiteral("Command1"));
+    command1->setGeometry(twips::rect(240, 5940, 4200, 540));
+    command1->setDefault(true);
+    auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(twips::rect(5760, 5940, 1560, 540));
+
+    connect(command1, &QPushButton::clicked, this,
+            &frmSyncSetup::establishSynchronizedRelationship);
+    connect(btnCancel, &QPushButton::clicked, this, &frmSyncSetup::cancel);
+}
+
+void frmSyncSetup::establishSynchronizedRelationship() {
+    ProgressWindow& progress = context_.progress;
+    progress.setStatusText(QString());
+    if (Option1_->isChecked()) {
+        if (GetFromDevice(context_, kCopyFileName)) {
+            progress.setStatusText(QStringLiteral("Copying data and preparing to synchronize..."));
+            progress.repaintNow();
+            try {
+                ReplaceFromDeviceCopy(context_.data, datSrc_);
+            } catch (const db::DbError& error) {
+                // The PC table kept its rows; the set-up goes on with the send.
+                context_.services.messageBox.show(
+                    QStringLiteral("%1 The handheld's list could not be read, so the list on "
+                                   "this PC was left as it was: %2")
+                        .arg(error.code())
+                        .arg(error.message()),
+                    QStringLiteral("Basketeer"), platform::MessageButtons::Ok,
+                    platform::MessageIcon::Critical);
+            }
+        } else {
+            progress.setStatusText(QString());
+        }
+    }
+    if (SendForSync(context_)) {
+        ShowInfo(context_.services.messageBox,
+                 QStringLiteral("Synchronization is now established between your PDA and your "
+                                "desktop PC's file called ") +
+                     context_.data.currentDatabasePath());
+        hide();
+    }
+    ShowProgress(progress, false);
+}
+
+void frmSyncSetup::cancel() {
+    context_.data.settings().setSync(QStringLiteral("Cancelled"));
+    hide();
+}

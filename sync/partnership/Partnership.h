@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/db/Value.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace syncservice {
+
+class AtomicDatabaseFile;
+
+// The table as it was when the two sides were last in step: its columns with their declared
+// types, and its rows in their stored order.
+struct SnapshotTable {
+    QStringList columns;
+    QStringList declaredTypes;
+    std::vector<QList<db::Value>> rows;
+
+    // The position of a column, letter case ignored; -1 when there is none.
+    int columnIndex(const QString& name) const;
+};
+
+// The partnership between the PC database and the handheld database that a send with the
+// sync flag sets up: the two paths and the table as it was sent.
+//
+// It lives in one SQLite file, by default "partnership.db" in the synchronization service's
+// folder (syncFolder()), with two tables:
+//
+//   Partnership (PcPath text, DevicePath text, DeviceRoot text, Established text)
+//       one row: the PC database's full path; the handheld path of the handheld database
+//       (such as "\Windows\shoplistdata.cdb"); the device root it was mapped through when
+//       the partnership was made; the UTC time it was made or last brought in step, in ISO
+//       8601 form ("2026-12-13T17:45:00Z").
+//   ShoppingLists (...)
+//       the snapshot: the handheld's table exactly as it was written, with its columns and
+//       declared types (text columns compare exactly), its rows in their stored order.
+//
+// The file is only ever replaced whole (temporary file, sync, rename), so a reader sees a
+// complete record or the one before. A program that keeps the record up to date inside its
+// own transaction may also attach the file and change the two tables in place.
+class Partnership {
+  public:
+    QString pcPath;
+    QString devicePath;
+    QString deviceRoot;
+    QDateTime established; // UTC
+    SnapshotTable snapshot;
+
+    static inline const QString kFileName = QStringLiteral("partnership.db");
+    static inline const QString kSnapshotTable = QStringLiteral("ShoppingLists");
+    // How long replacing the file waits for a program that has it open.
+    static constexpr int kLockTimeoutMs = 5000;
+
+    // syncFolder()/partnership.db.
+    static QString defaultFile();
+
+    // Reads the record in file. Nothing when there is no file (no partnership yet). Throws
+    // db::DbError when the file is damaged or not a partnership record. A record without a
+    // snapshot table has an empty snapshot.
+    static std::optional<Partnership> read(const QString& file);
+
+    // Replaces the record in file by this one in one step (the folder is made when missing).
+    // Throws FileReplaceError, or db::DbError when the record cannot be written.
+    void write(const QString& file) const;
+
+    // Records a partnership whose snapshot is the table kSnapshotTable of the database file
+    // sentFile, copied as it stands there (the handheld file just written, for a send). The
+    // snapshot is left empty when sentFile has no such table. Throws as write does, and
+    // TableCopyError when sentFile cannot be read.
+    // The new record of recordFromFile, built beside file but not yet put in its place: the
+    // caller commits it (AtomicDatabaseFile::commit) once the send it belongs to is done.
+    static std::unique_ptr<AtomicDatabaseFile>
+    buildFromFile(const QString& file, const QString& pcPath, const QString& devicePath,
+                  const QString& deviceRoot, const QString& sentFile);
+    static void recordFromFile(const QString& file, const QString& pcPath,
+                               const QString& devicePath, const QString& deviceRoot,
+                               const QString& sentFile);
+};
+
+} // namespace syncservice

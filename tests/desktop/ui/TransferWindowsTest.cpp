@@ -1,0 +1,270 @@
+#include "desktop/ui/TransferWindows.h"
+#include "desktop/data/DesktopSettings.h"
+#include "desktop/transfer/DeviceTransfer.h"
+#include "desktop/ui/OneMoment.h"
+#include "desktop/ui/frmSyncSetup.h"
+#include "platform/db/Connection.h"
+#include "tests/desktop/transfer/TransferFixture.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kHandheld = QStringLiteral("\\Windows\\shoplistdata.cdb");
+const QString kCanceledMessage = QStringLiteral(
+    "Action Canceled.  Please make sure your Mobile Device is connected to your computer and "
+    "that ActiveSync is installed and running.");
+const QString kRows = QStringLiteral(
+    "SELECT ID, ItemName, QtyToBuy, checked, Coupon, DeptOrder, ID1, ID2 FROM ShoppingLists "
+    "ORDER BY rowid");
+
+QString labelText(const QWidget& window, const char* name) {
+    const auto* label = window.findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+// The set-up window over the fixture's data, driven through the real progress window.
+class SyncSetupTest : public TransferFixture {
+  protected:
+    SyncSetupTest() {
+        context_ = std::make_unique<TransferContext>(
+            TransferContext{data, fake.services(), oneMoment, *filter});
+    }
+
+    void useFilter(FilterKind kind) {
+        TransferFixture::useFilter(kind);
+        context_ = std::make_unique<TransferContext>(
+            TransferContext{data, fake.services(), oneMoment, *filter});
+    }
+
+    frmSyncSetup& window() {
+        if (!window_) {
+            window_ = std::make_unique<frmSyncSetup>(context());
+            window_->show();
+        }
+        return *window_;
+    }
+
+    void click(const char* name) { click(window(), name); }
+    static void click(QWidget& window, const char* name) {
+        auto* button = window.findChild<QAbstractButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, 8));
+    }
+
+    // A handheld list unlike the PC's: its own IDs, a tick, a coupon, department orders.
+    void storeHandheldList(bool withPcColumns = true) {
+        QStringList statements = {
+            QStringLiteral(
+                "CREATE TABLE ShoppingLists (ID integer, ItemName varchar(30), QtyToBuy smallint, "
+                "UnitOfPurchase varchar(30), ItemNameDetail varchar(50), Dept varchar(30), "
+                "Store varchar(30), GiftFor varchar(15), checked bit, DeptOrder integer, "
+                "Price float, Coupon int%1)")
+                .arg(withPcColumns ? ", ID1 integer, ID2 integer" : "")};
+        statements.append(QStringLiteral(
+            "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Dept, Store, checked, DeptOrder, "
+            "Price, Coupon) VALUES (21, 'Oat milk', 2, 'Dairy', 'Aldi', 1, 4, 1.79, 1)"));
+        statements.append(QStringLiteral(
+            "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Dept, Store, checked, DeptOrder, "
+            "Price, Coupon) VALUES (8, 'Café moulu', 0, 'Drinks', 'Aldi', 0, -1, 6.5, 0)"));
+        device.createDatabase(kHandheld, statements);
+    }
+
+    OneMoment oneMoment;
+    std::unique_ptr<frmSyncSetup> window_;
+};
+
+} // namespace
+
+TEST(OneMomentTest, OneOfTheTwoLabelsShowsAndTheStatusLineStartsEmpty) {
+    OneMoment window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Please wait..."));
+    EXPECT_EQ(labelText(window, "Label1"), QStringLiteral("Communicating with PDA"));
+    auto* waiting = window.findChild<QLabel*>(QStringLiteral("lblOnemoment"));
+    auto* success = window.findChild<QLabel*>(QStringLiteral("lblSuccess"));
+    auto* status = window.findChild<QLineEdit*>(QStringLiteral("txtStatus"));
+    ASSERT_TRUE(waiting && success && status);
+    EXPECT_EQ(waiting->text(), QStringLiteral("One Moment Please..."));
+    EXPECT_EQ(success->text(), QStringLiteral("Success!"));
+    EXPECT_EQ(waiting->geometry(), success->geometry());
+    EXPECT_TRUE(status->text().isEmpty());
+
+    ShowProgress(window, true);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(waiting->isVisible());
+    EXPECT_FALSE(success->isVisible());
+    window.setOneMomentVisible(false);
+    window.setSuccessVisible(true);
+    window.setStatusText(QStringLiteral("Importing to desktop..."));
+    EXPECT_TRUE(success->isVisible());
+    EXPECT_EQ(window.statusText(), QStringLiteral("Importing to desktop..."));
+    ShowProgress(window, false);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(SyncSetupTest, TheWindowShowsItsTextsAndBothPathsAndDeletesAnOldCopy) {
+    const QString oldCopy = QDir(folder.applicationFolder()).filePath("slist_pda.mdb");
+    folder.writeFile(oldCopy, QByteArray("left from an earlier set-up"));
+
+    frmSyncSetup& setup = window();
+    EXPECT_FALSE(QFileInfo::exists(oldCopy));
+    EXPECT_EQ(setup.datSrc(), oldCopy);
+    EXPECT_EQ(setup.windowTitle(), QStringLiteral("Basketeer"));
+    EXPECT_EQ(labelText(setup, "Label1"), QStringLiteral("Setup Basketeer Data Synchronization"));
+    EXPECT_EQ(labelText(setup, "Label2"),
+              QStringLiteral("Please place your Mobile Device in its cradle and click the button "
+                             "below.  Once a synchronized relationship is established, ActiveSync "
+                             "will synchronize your desktop and Mobile Device shopping lists each "
+                             "time it runs."));
+    EXPECT_EQ(labelText(setup, "lblPDALocation"), kHandheld);
+    EXPECT_EQ(labelText(setup, "lblPCLocation"), database);
+    EXPECT_EQ(labelText(setup, "Label3"),
+              QStringLiteral("Note:  If you plan instead to use this PC to access your shopping "
+                             "list over a LAN, please  choose \"Cancel\" below.  And use "
+                             "\"Tools/Options\" to set the proper path to your main PC."));
+    EXPECT_EQ(setup.findChild<QGroupBox*>(QStringLiteral("frmImport"))->title(),
+              QStringLiteral("Which data is most current ?"));
+    auto* option1 = setup.findChild<QRadioButton*>(QStringLiteral("Option1"));
+    auto* option2 = setup.findChild<QRadioButton*>(QStringLiteral("Option2"));
+    EXPECT_EQ(option1->text(),
+              QStringLiteral("My PDA has a Basketeer database that I'd like to import before "
+                             "synchronization (3.x users, choose this option.)"));
+    EXPECT_EQ(option2->text(), QStringLiteral("Use the shopping list data on my PC.  (New "
+                                              "Basketeer users, select this option.)"));
+    EXPECT_TRUE(option1->isChecked());
+    EXPECT_EQ(setup.findChild<QPushButton*>(QStringLiteral("Command1"))->text(),
+              QStringLiteral("Establish Synchronized Relationship"));
+    EXPECT_EQ(setup.findChild<QPushButton*>(QStringLiteral("btnCancel"))->text(),
+              QStringLiteral("Cancel"));
+}
+
+TEST_F(SyncSetupTest, CancelRecordsTheRefusalAndChangesNoData) {
+    const QList<QStringList> before = folder.query(database, kRows);
+    click("Option2");
+    click("btnCancel");
+    EXPECT_EQ(settings.sync(), QStringLiteral("Cancelled"));
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(folder.query(database, kRows), before);
+    EXPECT_FALSE(QFileInfo::exists(deviceFile()));
+    EXPECT_TRUE(fake.messages().isEmpty());
+    // Shown again in the same run, it is as it was left.
+    window().show();
+    EXPECT_TRUE(window().findChild<QRadioButton*>(QStringLiteral("Option2"))->isChecked());
+}
+
+TEST_F(SyncSetupTest, ThePcsDataIsSentAndThePartnershipEstablished) {
+    storeHandheldList();
+    click("Option2");
+    click("Command1");
+
+    EXPECT_EQ(fake.messageTexts(),
+              QStringList{QStringLiteral("Synchronization is now established between your PDA "
+                                         "and your desktop PC's file called ") +
+                          database});
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_FALSE(oneMoment.isVisible());
+    EXPECT_EQ(settings.sync(), database);
+    EXPECT_FALSE(QFileInfo::exists(window().datSrc())); // no copy was made
+    EXPECT_EQ(device.query(kHandheld, kRows), folder.query(database, kRows));
+    EXPECT_TRUE(QFileInfo::exists(partnershipFile()));
+}
+
+TEST_F(SyncSetupTest, TheHandheldsDataReplacesThePcTableBeforeTheSend) {
+    for (const bool withPcColumns : {true, false}) {
+        storeHandheldList(withPcColumns);
+        fake.clear();
+        window_.reset();
+        click("Command1"); // the first option is chosen from the start
+
+        EXPECT_EQ(folder.query(database, kRows),
+                  (QList<QStringList>{{"21", "Oat milk", "2", "1", "1", "4", "", ""},
+                                      {"8", "Café moulu", "0", "0", "0", "-1", "", ""}}))
+            << withPcColumns;
+        EXPECT_EQ(fake.messages().size(), 1) << withPcColumns;
+        EXPECT_FALSE(window().isVisible());
+        EXPECT_FALSE(oneMoment.isVisible());
+        EXPECT_EQ(oneMoment.statusText(),
+                  QStringLiteral("Copying data and preparing to synchronize..."));
+        EXPECT_EQ(settings.sync(), database);
+        // What was sent back is the same list.
+        EXPECT_EQ(device.query(kHandheld, kRows), folder.query(database, kRows));
+        QFile::remove(deviceFile());
+    }
+}
+
+TEST_F(SyncSetupTest, WithoutTheHandheldNothingChangesAndTheWindowStaysOpen) {
+    const QList<QStringList> before = folder.query(database, kRows);
+    settings.setSync(QString());
+    removeDevice();
+    for (const char* option : {"Option1", "Option2"}) {
+        fake.clear();
+        click(option);
+        click("Command1");
+        EXPECT_EQ(fake.messageTexts(), QStringList{kCanceledMessage}) << option;
+        EXPECT_TRUE(window().isVisible()) << option;
+        EXPECT_FALSE(oneMoment.isVisible()) << option;
+        EXPECT_EQ(folder.query(database, kRows), before) << option;
+        EXPECT_EQ(settings.sync(), QString()) << option;
+    }
+}
+
+TEST_F(SyncSetupTest, AHandheldWithoutAListLeavesThePcTableAndSendsIt) {
+    const QList<QStringList> before = folder.query(database, kRows);
+    click("Command1");
+    EXPECT_EQ(folder.query(database, kRows), before);
+    EXPECT_EQ(device.query(kHandheld, kRows), before);
+    EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(SyncSetupTest, ACopyThatCannotBeReadLeavesThePcTableAndTellsTheUser) {
+    const QList<QStringList> before = folder.query(database, kRows);
+    device.createDatabase(kHandheld, {QStringLiteral("CREATE TABLE Notes (Text text)")});
+    click("Command1");
+    ASSERT_EQ(fake.messages().size(), 2);
+    EXPECT_EQ(fake.messages()[0].icon, platform::MessageIcon::Critical);
+    EXPECT_TRUE(
+        fake.messages()[0].text.contains(QStringLiteral("the list on this PC was left as it was")));
+    EXPECT_TRUE(
+        fake.messages()[1].text.startsWith(QStringLiteral("Synchronization is now established")));
+    EXPECT_EQ(folder.query(database, kRows), before);
+}
+
+TEST_F(SyncSetupTest, AMissingFilterLibraryIsReportedAndTheWindowStaysOpen) {
+    useFilter(FilterKind::MissingLibrary);
+    click("Command1");
+    EXPECT_EQ(fake.messageTexts(),
+              QStringList{QStringLiteral("53 File not found: libbasketeer-transfer-filter.so")});
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_FALSE(oneMoment.isVisible());
+}
+
+TEST_F(SyncSetupTest, TheMainWindowsCommandsSendAtOnceAndOfferTheSetUpUntilAnswered) {
+    TransferWindows windows(
+        data, fake.services(), kHandheld,
+        std::make_unique<TransferFilterLibrary>(QStringList{QStringLiteral(FILTER_FOLDER)}));
+    settings.setSync(QString());
+    EXPECT_TRUE(windows.OfferSyncSetup());
+    EXPECT_TRUE(windows.syncSetup().isVisible());
+    click(windows.syncSetup(), "btnCancel");
+    EXPECT_EQ(settings.sync(), QStringLiteral("Cancelled"));
+    EXPECT_FALSE(windows.OfferSyncSetup());
+    EXPECT_FALSE(windows.syncSetup().isVisible());
+
+    windows.SendData();
+    EXPECT_EQ(fake.messageTexts(),
+              QStringList{QStringLiteral("Data sent to your Mobile Device.  Use the 'Refresh' "
+                                         "command on the tools menu to see the items.")});
+    EXPECT_EQ(device.query(kHandheld, kRows), folder.query(database, kRows));
+    EXPECT_FALSE(windows.oneMoment().isVisible());
+
+    windows.SetupSynchronization();
+    EXPECT_TRUE(windows.syncSetup().isVisible());
+}

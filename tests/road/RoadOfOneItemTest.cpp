@@ -1,0 +1,69 @@
+#include "desktop/transfer/DeviceTransfer.h"
+#include "handheld/app/CShopApp.h"
+#include "handheld/dialogs/CItemListCtrl.h"
+#include "handheld/mainwindow/CMainListDlg.h"
+#include "handheld/mainwindow/ItemListModel.h"
+#include "tests/desktop/transfer/TransferFixture.h"
+
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using RoadOfOneItemTest = TransferFixture;
+
+QStringList shownNames(CMainListDlg& window) {
+    const QAbstractItemModel* model = window.List().model();
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names.append(model->index(row, ItemListModel::ItemColumn).data().toString());
+    return names;
+}
+
+} // namespace
+
+// An item added to the PC table, "Send Data to Mobile Device", and the handheld program's main
+// window, opened on the same device folder as the program opens it, lists the item on "Need"
+// at its department's place in the walk.
+TEST_F(RoadOfOneItemTest, AnItemAddedOnThePcIsNeededOnTheHandheldAfterASend) {
+    const std::optional<int> id = data.newItemId();
+    ASSERT_EQ(id, 8);
+    ResultSet& rows = data.rsAllFields();
+    rows.open();
+    rows.addNew();
+    rows.setValue(QStringLiteral("ID"), *id);
+    rows.setValue(QStringLiteral("ItemName"), QStringLiteral("Bay leaves"));
+    rows.setValue(QStringLiteral("QtyToBuy"), 2);
+    rows.setValue(QStringLiteral("UnitOfPurchase"), QStringLiteral("jar"));
+    rows.setValue(QStringLiteral("Dept"), QStringLiteral("Produce"));
+    rows.setValue(QStringLiteral("Store"), QStringLiteral("Kroger"));
+    rows.setValue(QStringLiteral("DeptOrder"), 1);
+    rows.setValue(QStringLiteral("Price"), 1.5);
+    rows.setValue(QStringLiteral("Coupon"), 0);
+    rows.update();
+
+    SendToDevice(context());
+    ASSERT_EQ(fake.messageTexts(),
+              QStringList{QStringLiteral("Data sent to your Mobile Device.  Use the 'Refresh' "
+                                         "command on the tools menu to see the items.")});
+
+    FakeServices handheldServices;
+    CShopApp app(handheldServices.services(), device.device(), {});
+    CMainListDlg window(app);
+    window.OnInitDialog();
+    window.show();
+
+    // The table arrived with both upgrade columns: the structure check says nothing.
+    EXPECT_TRUE(handheldServices.messageTexts().isEmpty());
+    const auto* tabs = window.findChild<QTabBar*>(QStringLiteral("1060"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Need"));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    // Walk order, then name: Tea (-1), the produce (1), Bread (2), Milk (3), Soap (5).
+    EXPECT_EQ(shownNames(window),
+              (QStringList{"Tea", "Apricots", "Bay leaves", "Bread", "Milk", "Soap"}));
+    EXPECT_EQ(window.ItemCountLine(), QStringLiteral("6 items needed (All Items)  "));
+    // Its extended price is in the total: 2 x 1.50 beside 3.50 x 2, 2.00, 4.00 and 2 x 1.00.
+    EXPECT_DOUBLE_EQ(window.RunningTotal(), 3.0 + 7.0 + 2.0 + 4.0 + 2.0);
+}

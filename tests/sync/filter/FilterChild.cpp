@@ -1,0 +1,26 @@
+// Runs one send through the transfer filter library, as the companion does, so that a test
+// can stop it at any moment: filter-child <library> <PC database> <handheld path>.
+#include "platform/filter/TransferFilterApi.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: filter-child <library> <PC database> <handheld path>\n");
+        return 2;
+    }
+    QLibrary library(QString::fromLocal8Bit(argv[1]));
+    const auto send = reinterpret_cast<transfer_filter::TransferFunction>(
+        library.resolve(transfer_filter::kDesktopToDevice));
+    if (!send) {
+        std::fprintf(stderr, "%s\n", qPrintable(library.errorString()));
+        return 3;
+    }
+    const std::int32_t status = send(argv[2], "", 0, 1, argv[3]);
+    std::printf("%u\n", static_cast<unsigned>(status));
+    return status == 0 ? 0 : 1;
+}
