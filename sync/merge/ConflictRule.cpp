@@ -1,0 +1,13 @@
+#include "sync/merge/ConflictRule.h"
+
+#include <QStringList>
+
+namespace shopsync {
+
+Side conflictWinner(const QString& column) {
+    static const QStringList storeColumns = {QStringLiteral("QtyToBuy"), QStringLiteral("Checked"),
+                                             QStringLiteral("Coupon")};
+    return storeColumns.contains(column, Qt::CaseInsensitive) ? Side::Handheld : Side::Pc;
+}
+
+} // namespace shopsync

@@ -1,0 +1,12 @@
+#include "sync/merge/RowSet.h"
+
+namespace shopsync {
+
+int RowSet::columnIndex(const QString& name) const {
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace shopsync

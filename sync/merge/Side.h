@@ -1,0 +1,8 @@
+#pragma once
+
+namespace shopsync {
+
+// The two copies of the shopping list that a synchronization keeps in step.
+enum class Side { Pc, Handheld, Both };
+
+} // namespace shopsync

@@ -1,0 +1,421 @@
+#include "sync/merge/ThreeWayMerge.h"
+
+#include "sync/merge/ConflictRule.h"
+#include "sync/merge/IdAllocator.h"
+
+#include <array>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace shopsync {
+
+namespace {
+
+constexpr int kPc = 0;
+constexpr int kHandheld = 1;
+// Rows without a usable ID are grouped under this key; each of them gets a new ID.
+constexpr std::int64_t kNoId = std::numeric_limits<std::int64_t>::min();
+
+const db::Value kNull;
+
+int indexIn(const QStringList& names, const QString& name) {
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+std::int64_t idKey(const db::Value& id) {
+    return id.toInteger().value_or(kNoId);
+}
+
+// One side's table seen through the columns of the merge.
+struct SideView {
+    const RowSet* rows = nullptr;
+    std::vector<int> column;  // per merge column: the side's column, or -1
+    std::vector<char> gained; // per merge column: gained since the snapshot
+    int idColumn = -1;
+};
+
+// One item followed through the three copies: its snapshot row and its row on each side (-1
+// where there is none), and what it becomes.
+struct Lineage {
+    int snapshot = -1;
+    std::array<int, 2> row{-1, -1};
+    bool alive = false;
+    std::vector<db::Value> values;
+    std::vector<Conflict> conflicts;
+};
+
+class Merger {
+  public:
+    explicit Merger(const MergeInput& input) : input_(input) {
+        columns_ = input.snapshot.columns;
+        for (const RowSet* side : {&input.pc, &input.handheld})
+            for (const QString& name : side->columns)
+                if (indexIn(columns_, name) < 0)
+                    columns_.append(name);
+        for (const QString& name : columns_)
+            snapshotColumn_.push_back(input.snapshot.columnIndex(name));
+        snapshotId_ = input.snapshot.columnIndex(QStringLiteral("ID"));
+        itemName_ = indexIn(columns_, QStringLiteral("ItemName"));
+        store_ = indexIn(columns_, QStringLiteral("Store"));
+        id_ = indexIn(columns_, QStringLiteral("ID"));
+        view_[kPc] = makeView(input.pc, input.pcColumnsAtSnapshot, "PC");
+        view_[kHandheld] = makeView(input.handheld, input.handheldColumnsAtSnapshot, "handheld");
+    }
+
+    MergeResult run() {
+        std::array<std::vector<int>, 2> match;
+        std::array<std::vector<char>, 2> matched;
+        for (int side : {kPc, kHandheld})
+            matchToSnapshot(side, match[side], matched[side]);
+
+        for (int s = 0; s < int(input_.snapshot.rows.size()); ++s)
+            mergeExisting(s, match[kPc][s], match[kHandheld][s]);
+        addNewRows(matched);
+        giveOutIds();
+        return writes();
+    }
+
+  private:
+    SideView makeView(const RowSet& rows, const std::optional<QStringList>& columnsAtSnapshot,
+                      const char* sideName) const {
+        SideView view;
+        view.rows = &rows;
+        view.idColumn = rows.columnIndex(QStringLiteral("ID"));
+        if (view.idColumn < 0)
+            throw MergeError(std::string("The ") + sideName + " table has no ID column.");
+        const QStringList& before =
+            columnsAtSnapshot ? *columnsAtSnapshot : input_.snapshot.columns;
+        for (const QString& name : columns_) {
+            const int column = rows.columnIndex(name);
+            view.column.push_back(column);
+            view.gained.push_back(column >= 0 && indexIn(before, name) < 0 &&
+                                  input_.snapshot.columnIndex(name) >= 0);
+        }
+        return view;
+    }
+
+    const db::Value& base(int s, int c) const {
+        if (s < 0 || snapshotColumn_[c] < 0)
+            return kNull;
+        return input_.snapshot.rows[s].values[snapshotColumn_[c]];
+    }
+
+    // The side's value of column c as the merge counts it, or null when the side lacks the
+    // column. A column gained since the snapshot counts as unchanged in the snapshot's rows.
+    const db::Value* sideValue(int side, int r, int s, int c) const {
+        const SideView& view = view_[side];
+        if (view.column[c] < 0)
+            return nullptr;
+        if (s >= 0 && view.gained[c])
+            return &base(s, c);
+        return &view.rows->rows[r].values[view.column[c]];
+    }
+
+    bool equalsSnapshot(int side, int r, int s) const {
+        for (int c = 0; c < int(columns_.size()); ++c) {
+            const db::Value* value = sideValue(side, r, s, c);
+            if (value && *value != base(s, c))
+                return false;
+        }
+        return true;
+    }
+
+    // An ID given out again after its row was deleted: name and store both differ.
+    bool sameItem(int side, int r, int s) const {
+        const auto differs = [&](int c) {
+            if (c < 0 || snapshotColumn_[c] < 0)
+                return false;
+            const db::Value* value = sideValue(side, r, s, c);
+            return value && *value != base(s, c);
+        };
+        return !(differs(itemName_) && differs(store_));
+    }
+
+    // Pairs each row of one side with the snapshot row of its ID: an unchanged row first, then
+    // a row that is still the same item; rows left over are new on that side.
+    void matchToSnapshot(int side, std::vector<int>& match, std::vector<char>& matched) const {
+        const RowSet& snapshot = input_.snapshot;
+        const std::vector<Row>& rows = view_[side].rows->rows;
+        match.assign(snapshot.rows.size(), -1);
+        matched.assign(rows.size(), 0);
+
+        std::unordered_map<std::int64_t, std::vector<int>> byId;
+        byId.reserve(snapshot.rows.size());
+        for (int s = 0; s < int(snapshot.rows.size()); ++s)
+            byId[snapshotId_ < 0 ? kNoId : idKey(snapshot.rows[s].values[snapshotId_])].push_back(
+                s);
+
+        std::vector<const std::vector<int>*> candidates(rows.size(), nullptr);
+        for (int r = 0; r < int(rows.size()); ++r) {
+            const auto found = byId.find(idKey(rows[r].values[view_[side].idColumn]));
+            if (found != byId.end())
+                candidates[r] = &found->second;
+        }
+        const auto pair = [&](bool (Merger::*fits)(int, int, int) const) {
+            for (int r = 0; r < int(rows.size()); ++r) {
+                if (matched[r] || !candidates[r])
+                    continue;
+                for (const int s : *candidates[r])
+                    if (match[s] < 0 && (this->*fits)(side, r, s)) {
+                        match[s] = r;
+                        matched[r] = 1;
+                        break;
+                    }
+            }
+        };
+        pair(&Merger::equalsSnapshot);
+        pair(&Merger::sameItem);
+    }
+
+    void mergeExisting(int s, int pcRow, int handheldRow) {
+        Lineage lineage;
+        lineage.snapshot = s;
+        lineage.row = {pcRow, handheldRow};
+        if (pcRow >= 0 && handheldRow >= 0) {
+            lineage.alive = true;
+            mergeColumns(lineage);
+        } else if (pcRow >= 0 || handheldRow >= 0) {
+            const int side = pcRow >= 0 ? kPc : kHandheld;
+            const int r = lineage.row[side];
+            // Deleted on the other side: gone when this side left it as it was, kept when
+            // this side edited it.
+            if (!equalsSnapshot(side, r, s)) {
+                lineage.alive = true;
+                for (int c = 0; c < int(columns_.size()); ++c) {
+                    const db::Value* value = sideValue(side, r, s, c);
+                    lineage.values.push_back(value ? *value : base(s, c));
+                }
+                Conflict conflict;
+                conflict.kind = Conflict::Kind::EditOverDelete;
+                conflict.side = side == kPc ? Side::Pc : Side::Handheld;
+                lineage.conflicts.push_back(conflict);
+            }
+        }
+        lineages_.push_back(std::move(lineage));
+    }
+
+    void mergeColumns(Lineage& lineage) {
+        const int s = lineage.snapshot;
+        for (int c = 0; c < int(columns_.size()); ++c) {
+            const db::Value& was = base(s, c);
+            const db::Value* pc = sideValue(kPc, lineage.row[kPc], s, c);
+            const db::Value* handheld = sideValue(kHandheld, lineage.row[kHandheld], s, c);
+            if (!pc && !handheld)
+                lineage.values.push_back(was);
+            else if (!handheld || (pc && *handheld == was))
+                lineage.values.push_back(*pc);
+            else if (!pc || *pc == was || *pc == *handheld)
+                lineage.values.push_back(*handheld);
+            else {
+                Conflict conflict;
+                conflict.kind = Conflict::Kind::ColumnEdited;
+                conflict.side = conflictWinner(columns_[c]);
+                conflict.column = columns_[c];
+                conflict.kept = conflict.side == Side::Handheld ? *handheld : *pc;
+                conflict.lost = conflict.side == Side::Handheld ? *pc : *handheld;
+                lineage.values.push_back(conflict.kept);
+                lineage.conflicts.push_back(std::move(conflict));
+            }
+        }
+    }
+
+    std::vector<db::Value> newRowValues(int pcRow, int handheldRow) const {
+        std::vector<db::Value> values;
+        values.reserve(columns_.size());
+        for (int c = 0; c < int(columns_.size()); ++c) {
+            const db::Value* pc = pcRow >= 0 ? sideValue(kPc, pcRow, -1, c) : nullptr;
+            const db::Value* handheld =
+                handheldRow >= 0 ? sideValue(kHandheld, handheldRow, -1, c) : nullptr;
+            values.push_back(pc ? *pc : handheld ? *handheld : kNull);
+        }
+        return values;
+    }
+
+    bool sameNewRow(int pcRow, int handheldRow) const {
+        for (int c = 0; c < int(columns_.size()); ++c) {
+            const db::Value* pc = sideValue(kPc, pcRow, -1, c);
+            const db::Value* handheld = sideValue(kHandheld, handheldRow, -1, c);
+            if (pc && handheld && *pc != *handheld)
+                return false;
+        }
+        return true;
+    }
+
+    // Rows new on the PC, then rows new on the handheld; a handheld row equal to a new PC row
+    // of the same ID is that row.
+    void addNewRows(const std::array<std::vector<char>, 2>& matched) {
+        const std::vector<Row>& pcRows = input_.pc.rows;
+        const std::vector<Row>& handheldRows = input_.handheld.rows;
+        std::unordered_map<std::int64_t, std::vector<std::size_t>> newPcById;
+        const std::size_t firstNew = lineages_.size();
+        for (int r = 0; r < int(pcRows.size()); ++r) {
+            if (matched[kPc][r])
+                continue;
+            newPcById[idKey(pcRows[r].values[view_[kPc].idColumn])].push_back(lineages_.size());
+            Lineage lineage;
+            lineage.row[kPc] = r;
+            lineage.alive = true;
+            lineages_.push_back(std::move(lineage));
+        }
+        for (int r = 0; r < int(handheldRows.size()); ++r) {
+            if (matched[kHandheld][r])
+                continue;
+            const std::int64_t id = idKey(handheldRows[r].values[view_[kHandheld].idColumn]);
+            bool joined = false;
+            if (const auto found = newPcById.find(id); found != newPcById.end() && id != kNoId)
+                for (const std::size_t l : found->second)
+                    if (lineages_[l].row[kHandheld] < 0 && sameNewRow(lineages_[l].row[kPc], r)) {
+                        lineages_[l].row[kHandheld] = r;
+                        joined = true;
+                        break;
+                    }
+            if (!joined) {
+                Lineage lineage;
+                lineage.row[kHandheld] = r;
+                lineage.alive = true;
+                lineages_.push_back(std::move(lineage));
+            }
+        }
+        for (std::size_t l = firstNew; l < lineages_.size(); ++l)
+            lineages_[l].values = newRowValues(lineages_[l].row[kPc], lineages_[l].row[kHandheld]);
+    }
+
+    // Existing rows keep their IDs first, then new PC rows, then new handheld rows; a row whose
+    // ID is already held, or that has none, gets a new one.
+    void giveOutIds() {
+        std::unordered_set<std::int64_t> used;
+        const auto collect = [&used](const RowSet& rows, int idColumn) {
+            if (idColumn < 0)
+                return;
+            for (const Row& row : rows.rows)
+                if (const auto id = row.values[idColumn].toInteger())
+                    used.insert(*id);
+        };
+        collect(input_.snapshot, snapshotId_);
+        collect(input_.pc, view_[kPc].idColumn);
+        collect(input_.handheld, view_[kHandheld].idColumn);
+        IdAllocator allocator(used);
+
+        std::unordered_set<std::int64_t> held;
+        held.reserve(lineages_.size());
+        for (Lineage& lineage : lineages_) {
+            if (!lineage.alive)
+                continue;
+            const std::optional<std::int64_t> id = lineage.values[id_].toInteger();
+            if (id && held.insert(*id).second)
+                continue;
+            const std::optional<std::int64_t> newId = allocator.next();
+            if (!newId)
+                throw MergeError("Every item ID from 1 to 32767 is in use; no row can be "
+                                 "given a new one.");
+            held.insert(*newId);
+            Conflict conflict;
+            conflict.kind = Conflict::Kind::NewId;
+            conflict.side =
+                lineage.snapshot >= 0 || (lineage.row[kPc] >= 0 && lineage.row[kHandheld] >= 0)
+                    ? Side::Both
+                : lineage.row[kPc] >= 0 ? Side::Pc
+                                        : Side::Handheld;
+            conflict.lost = lineage.values[id_];
+            conflict.kept = db::Value(*newId);
+            lineage.values[id_] = db::Value(*newId);
+            lineage.conflicts.push_back(std::move(conflict));
+        }
+    }
+
+    // The writes for one table: rows, per merge column, its column number or -1.
+    struct Writes {
+        std::vector<Change> deletes, updates, inserts;
+
+        void add(const std::vector<Row>& rows, const std::vector<int>& column, int r,
+                 const Lineage& lineage) {
+            if (!lineage.alive) {
+                if (r >= 0)
+                    deletes.push_back({Change::Kind::Delete, rows[r].key, {}});
+                return;
+            }
+            Change change;
+            change.kind = r >= 0 ? Change::Kind::Update : Change::Kind::Insert;
+            for (int c = 0; c < int(column.size()); ++c) {
+                if (column[c] < 0)
+                    continue;
+                const db::Value& value = lineage.values[c];
+                if (r < 0 || rows[r].values[column[c]] != value)
+                    change.values.emplace_back(column[c], value);
+            }
+            if (r < 0)
+                inserts.push_back(std::move(change));
+            else if (!change.values.empty()) {
+                change.key = rows[r].key;
+                updates.push_back(std::move(change));
+            }
+        }
+
+        TableChanges take(const QStringList& columns) {
+            TableChanges result;
+            result.columns = columns;
+            result.changes = std::move(deletes);
+            for (auto* part : {&updates, &inserts})
+                result.changes.insert(result.changes.end(), std::make_move_iterator(part->begin()),
+                                      std::make_move_iterator(part->end()));
+            return result;
+        }
+    };
+
+    MergeResult writes() {
+        // The snapshot's rows seen through the merge's columns: a column it lacks reads NULL.
+        RowSet snapshotRows;
+        snapshotRows.rows.reserve(input_.snapshot.rows.size());
+        std::vector<int> allColumns;
+        for (int c = 0; c < int(columns_.size()); ++c)
+            allColumns.push_back(c);
+        for (int s = 0; s < int(input_.snapshot.rows.size()); ++s) {
+            Row row{input_.snapshot.rows[s].key, {}};
+            row.values.reserve(columns_.size());
+            for (int c = 0; c < int(columns_.size()); ++c)
+                row.values.push_back(base(s, c));
+            snapshotRows.rows.push_back(std::move(row));
+        }
+
+        Writes pc, handheld, snapshot;
+        MergeResult result;
+        for (const Lineage& lineage : lineages_) {
+            pc.add(input_.pc.rows, view_[kPc].column, lineage.row[kPc], lineage);
+            handheld.add(input_.handheld.rows, view_[kHandheld].column, lineage.row[kHandheld],
+                         lineage);
+            snapshot.add(snapshotRows.rows, allColumns, lineage.snapshot, lineage);
+            for (Conflict conflict : lineage.conflicts) {
+                conflict.id = lineage.values[id_];
+                conflict.itemName = itemName_ >= 0 ? lineage.values[itemName_] : kNull;
+                conflict.store = store_ >= 0 ? lineage.values[store_] : kNull;
+                result.conflicts.push_back(std::move(conflict));
+            }
+        }
+        result.pc = pc.take(input_.pc.columns);
+        result.handheld = handheld.take(input_.handheld.columns);
+        result.snapshot = snapshot.take(columns_);
+        return result;
+    }
+
+    const MergeInput& input_;
+    QStringList columns_;
+    std::vector<int> snapshotColumn_;
+    int snapshotId_ = -1;
+    int id_ = -1;
+    int itemName_ = -1;
+    int store_ = -1;
+    std::array<SideView, 2> view_;
+    std::vector<Lineage> lineages_;
+};
+
+} // namespace
+
+MergeResult threeWayMerge(const MergeInput& input) {
+    return Merger(input).run();
+}
+
+} // namespace shopsync

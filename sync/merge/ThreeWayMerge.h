@@ -1,0 +1,55 @@
+#pragma once
+
+#include "sync/merge/Conflict.h"
+#include "sync/merge/RowSet.h"
+#include "sync/merge/TableChanges.h"
+
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace shopsync {
+
+struct MergeInput {
+    // The table as it was when both sides were last in step, and the two sides as they are now.
+    RowSet snapshot;
+    RowSet pc;
+    RowSet handheld;
+    // The columns each side had when the snapshot was taken; nothing: the snapshot's own. A
+    // column that a side has gained since (the handheld's structure upgrade fills it with NULL)
+    // holds no edit of the user in its older rows, so the merged values are written into it.
+    std::optional<QStringList> pcColumnsAtSnapshot;
+    std::optional<QStringList> handheldColumnsAtSnapshot;
+};
+
+struct MergeResult {
+    TableChanges pc;       // over the PC table's columns
+    TableChanges handheld; // over the handheld table's columns
+    TableChanges snapshot; // over every column of the snapshot and both sides
+    std::vector<Conflict> conflicts;
+
+    bool changesAnyTable() const {
+        return !pc.isEmpty() || !handheld.isEmpty() || !snapshot.isEmpty();
+    }
+};
+
+// A merge that cannot be made: a side without an ID column, or no free ID left.
+class MergeError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Brings the PC and the handheld copy of the shopping list into step, losing no edit of either.
+// Rows are identified by ID. A row changed on one side takes that change (deletes included);
+// a row changed on both merges column by column, and a column changed differently on both
+// follows conflictWinner, the other value going into the conflicts. A row deleted on one side
+// and edited on the other is kept with the edit. A row whose ItemName and Store both differ
+// from the snapshot's row of its ID is a new row (its ID was given out again). New rows of
+// both sides with one ID become one row when they are equal; otherwise, and for rows that
+// share an ID inside one table, the row that came later gets a new ID. Columns that one side
+// lacks are left alone on that side.
+MergeResult threeWayMerge(const MergeInput& input);
+
+} // namespace shopsync

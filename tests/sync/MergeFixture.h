@@ -1,0 +1,37 @@
+#pragma once
+
+#include "sync/merge/Conflict.h"
+#include "sync/merge/RowSet.h"
+#include "sync/merge/ThreeWayMerge.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Rows written as text for the merge tests: "5,Milk,2,Safeway" gives 5, 'Milk', 2, 'Safeway';
+// an empty field is NULL, a field with a point a real number.
+namespace merge_fixture {
+
+db::Value parseField(const QString& field);
+shopsync::RowSet table(const QStringList& columns, const QStringList& rows);
+// Rows as text, ordered by ID, in the columns given (those the table has).
+QStringList rowsText(const shopsync::RowSet& rows, const QStringList& columns);
+QString conflictText(const shopsync::Conflict& conflict);
+QStringList conflictsText(const std::vector<shopsync::Conflict>& conflicts);
+
+// The three tables after a merge's changes are applied.
+struct Synced {
+    shopsync::RowSet snapshot;
+    shopsync::RowSet pc;
+    shopsync::RowSet handheld;
+    shopsync::MergeResult result;
+};
+
+// Merges, applies the changes in memory, and checks what must hold after every
+// synchronization: both sides equal in their shared columns, the snapshot equal to them, IDs
+// unique, and a second merge changing nothing. Failures are reported through GoogleTest.
+Synced mergeAndApply(const shopsync::MergeInput& input);
+
+} // namespace merge_fixture
