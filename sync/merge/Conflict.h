@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace shopsync {
+namespace syncservice {
 
 // Something the merge decided that the user may want to check: each loses no data, but one
 // side's edit or number did not stand as it was.
@@ -33,4 +33,4 @@ struct Conflict {
     bool operator==(const Conflict& other) const = default;
 };
 
-} // namespace shopsync
+} // namespace syncservice

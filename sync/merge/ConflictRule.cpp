@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace shopsync {
+namespace syncservice {
 
 Side conflictWinner(const QString& column) {
     static const QStringList storeColumns = {QStringLiteral("QtyToBuy"), QStringLiteral("Checked"),
@@ -10,4 +10,4 @@ Side conflictWinner(const QString& column) {
     return storeColumns.contains(column, Qt::CaseInsensitive) ? Side::Handheld : Side::Pc;
 }
 
-} // namespace shopsync
+} // namespace syncservice

@@ -4,10 +4,10 @@
 
 #include <QString>
 
-namespace shopsync {
+namespace syncservice {
 
 // Which side's value stands when both changed a column differently: the handheld wins what is
 // done in the store (quantity, tick, coupon), the PC wins the catalog and every other column.
 Side conflictWinner(const QString& column);
 
-} // namespace shopsync
+} // namespace syncservice

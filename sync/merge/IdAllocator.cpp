@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace shopsync {
+namespace syncservice {
 
 IdAllocator::IdAllocator(std::unordered_set<std::int64_t> used) : used_(std::move(used)) {
     // Only IDs up to the limit matter for "above": anything higher already rules it out.
@@ -23,4 +23,4 @@ std::optional<std::int64_t> IdAllocator::next() {
     return lowestCandidate_++;
 }
 
-} // namespace shopsync
+} // namespace syncservice

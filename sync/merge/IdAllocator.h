@@ -4,7 +4,7 @@
 #include <optional>
 #include <unordered_set>
 
-namespace shopsync {
+namespace syncservice {
 
 // Gives out new item IDs for rows whose ID another row holds: above every ID in use while that
 // stays within the PC's 16-bit limit, after that the lowest free one.
@@ -23,4 +23,4 @@ class IdAllocator {
     std::int64_t lowestCandidate_ = 1;
 };
 
-} // namespace shopsync
+} // namespace syncservice

@@ -1,6 +1,6 @@
 #include "sync/merge/RowSet.h"
 
-namespace shopsync {
+namespace syncservice {
 
 int RowSet::columnIndex(const QString& name) const {
     for (int i = 0; i < columns.size(); ++i)
@@ -9,4 +9,4 @@ int RowSet::columnIndex(const QString& name) const {
     return -1;
 }
 
-} // namespace shopsync
+} // namespace syncservice

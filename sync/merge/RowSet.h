@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace shopsync {
+namespace syncservice {
 
 // One row of a table as read: the key by which its table finds it again (SQLite's rowid) and
 // its values in the order of the row set's columns.
@@ -26,4 +26,4 @@ struct RowSet {
     int columnIndex(const QString& name) const;
 };
 
-} // namespace shopsync
+} // namespace syncservice

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace shopsync {
+namespace syncservice {
 
 // The two copies of the shopping list that a synchronization keeps in step.
 enum class Side { Pc, Handheld, Both };
 
-} // namespace shopsync
+} // namespace syncservice

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-namespace shopsync {
+namespace syncservice {
 
 int TableChanges::count(Change::Kind kind) const {
     return int(std::count_if(changes.begin(), changes.end(),
@@ -70,4 +70,4 @@ void applyChanges(RowSet& rows, const TableChanges& changes) {
     rows.rows = std::move(kept);
 }
 
-} // namespace shopsync
+} // namespace syncservice

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace shopsync {
+namespace syncservice {
 
 // One write to a table: a new row, changed values of a row, or a row removed.
 struct Change {
@@ -37,4 +37,4 @@ struct TableChanges {
 // lacks are added first (NULL in every row); a new row gets the next key above all others.
 void applyChanges(RowSet& rows, const TableChanges& changes);
 
-} // namespace shopsync
+} // namespace syncservice

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-namespace shopsync {
+namespace syncservice {
 
 namespace {
 
@@ -105,14 +105,16 @@ class Merger {
     }
 
     // The side's value of column c as the merge counts it, or null when the side lacks the
-    // column. A column gained since the snapshot counts as unchanged in the snapshot's rows.
+    // column. In a column gained since the snapshot, the NULL that the upgrade put into the
+    // older rows counts as unchanged; a value there is an edit.
     const db::Value* sideValue(int side, int r, int s, int c) const {
         const SideView& view = view_[side];
         if (view.column[c] < 0)
             return nullptr;
-        if (s >= 0 && view.gained[c])
+        const db::Value& value = view.rows->rows[r].values[view.column[c]];
+        if (s >= 0 && view.gained[c] && value.isNull())
             return &base(s, c);
-        return &view.rows->rows[r].values[view.column[c]];
+        return &value;
     }
 
     bool equalsSnapshot(int side, int r, int s) const {
@@ -418,4 +420,4 @@ MergeResult threeWayMerge(const MergeInput& input) {
     return Merger(input).run();
 }
 
-} // namespace shopsync
+} // namespace syncservice

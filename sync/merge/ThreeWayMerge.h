@@ -10,16 +10,16 @@
 #include <stdexcept>
 #include <vector>
 
-namespace shopsync {
+namespace syncservice {
 
 struct MergeInput {
     // The table as it was when both sides were last in step, and the two sides as they are now.
     RowSet snapshot;
     RowSet pc;
     RowSet handheld;
-    // The columns each side had when the snapshot was taken; nothing: the snapshot's own. A
-    // column that a side has gained since (the handheld's structure upgrade fills it with NULL)
-    // holds no edit of the user in its older rows, so the merged values are written into it.
+    // The columns each side had when the snapshot was taken; nothing: the snapshot's own. In a
+    // column that a side has gained since, a NULL in an older row is what the structure
+    // upgrade put there, not an edit, and the merged value is written over it.
     std::optional<QStringList> pcColumnsAtSnapshot;
     std::optional<QStringList> handheldColumnsAtSnapshot;
 };
@@ -52,4 +52,4 @@ class MergeError : public std::runtime_error {
 // lacks are left alone on that side.
 MergeResult threeWayMerge(const MergeInput& input);
 
-} // namespace shopsync
+} // namespace syncservice

@@ -21,14 +21,14 @@ db::Value parseField(const QString& field) {
     return db::Value(field);
 }
 
-shopsync::RowSet table(const QStringList& columns, const QStringList& rows) {
-    shopsync::RowSet result;
+syncservice::RowSet table(const QStringList& columns, const QStringList& rows) {
+    syncservice::RowSet result;
     result.columns = columns;
     std::int64_t key = 100;
     for (const QString& text : rows) {
         const QStringList fields = text.split(QLatin1Char(','));
         EXPECT_EQ(fields.size(), columns.size()) << text.toStdString();
-        shopsync::Row row{key++, {}};
+        syncservice::Row row{key++, {}};
         for (int i = 0; i < columns.size(); ++i)
             row.values.push_back(i < fields.size() ? parseField(fields[i]) : db::Value());
         result.rows.push_back(std::move(row));
@@ -36,17 +36,17 @@ shopsync::RowSet table(const QStringList& columns, const QStringList& rows) {
     return result;
 }
 
-QStringList rowsText(const shopsync::RowSet& rows, const QStringList& columns) {
+QStringList rowsText(const syncservice::RowSet& rows, const QStringList& columns) {
     const int id = rows.columnIndex(QStringLiteral("ID"));
-    std::vector<const shopsync::Row*> ordered;
-    for (const shopsync::Row& row : rows.rows)
+    std::vector<const syncservice::Row*> ordered;
+    for (const syncservice::Row& row : rows.rows)
         ordered.push_back(&row);
     std::stable_sort(
-        ordered.begin(), ordered.end(), [id](const shopsync::Row* a, const shopsync::Row* b) {
+        ordered.begin(), ordered.end(), [id](const syncservice::Row* a, const syncservice::Row* b) {
             return a->values[id].toInteger().value_or(0) < b->values[id].toInteger().value_or(0);
         });
     QStringList result;
-    for (const shopsync::Row* row : ordered) {
+    for (const syncservice::Row* row : ordered) {
         QStringList fields;
         for (const QString& column : columns)
             if (const int c = rows.columnIndex(column); c >= 0)
@@ -56,34 +56,34 @@ QStringList rowsText(const shopsync::RowSet& rows, const QStringList& columns) {
     return result;
 }
 
-QString conflictText(const shopsync::Conflict& conflict) {
+QString conflictText(const syncservice::Conflict& conflict) {
     static const char* const sides[] = {"pc", "handheld", "both"};
     const QString side = QString::fromLatin1(sides[int(conflict.side)]);
     const QString id = conflict.id.toText();
     switch (conflict.kind) {
-    case shopsync::Conflict::Kind::ColumnEdited:
+    case syncservice::Conflict::Kind::ColumnEdited:
         return QStringLiteral("%1 %2: %3 kept %4, lost %5")
             .arg(id, conflict.column, side, conflict.kept.toText(), conflict.lost.toText());
-    case shopsync::Conflict::Kind::EditOverDelete:
+    case syncservice::Conflict::Kind::EditOverDelete:
         return QStringLiteral("%1: edit on %2 kept over delete").arg(id, side);
-    case shopsync::Conflict::Kind::NewId:
+    case syncservice::Conflict::Kind::NewId:
         return QStringLiteral("%1: %2 row had ID %3").arg(id, side, conflict.lost.toText());
     }
     return {};
 }
 
-QStringList conflictsText(const std::vector<shopsync::Conflict>& conflicts) {
+QStringList conflictsText(const std::vector<syncservice::Conflict>& conflicts) {
     QStringList result;
-    for (const shopsync::Conflict& conflict : conflicts)
+    for (const syncservice::Conflict& conflict : conflicts)
         result.append(conflictText(conflict));
     return result;
 }
 
-Synced mergeAndApply(const shopsync::MergeInput& input) {
-    Synced synced{input.snapshot, input.pc, input.handheld, shopsync::threeWayMerge(input)};
-    shopsync::applyChanges(synced.pc, synced.result.pc);
-    shopsync::applyChanges(synced.handheld, synced.result.handheld);
-    shopsync::applyChanges(synced.snapshot, synced.result.snapshot);
+Synced mergeAndApply(const syncservice::MergeInput& input) {
+    Synced synced{input.snapshot, input.pc, input.handheld, syncservice::threeWayMerge(input)};
+    syncservice::applyChanges(synced.pc, synced.result.pc);
+    syncservice::applyChanges(synced.handheld, synced.result.handheld);
+    syncservice::applyChanges(synced.snapshot, synced.result.snapshot);
 
     QStringList shared;
     for (const QString& column : synced.pc.columns)
@@ -94,15 +94,15 @@ Synced mergeAndApply(const shopsync::MergeInput& input) {
 
     const int id = synced.pc.columnIndex(QStringLiteral("ID"));
     std::set<std::int64_t> ids;
-    for (const shopsync::Row& row : synced.pc.rows) {
+    for (const syncservice::Row& row : synced.pc.rows) {
         const std::optional<std::int64_t> value = row.values[id].toInteger();
         EXPECT_TRUE(value && ids.insert(*value).second)
             << "ID " << row.values[id].toText().toStdString() << " missing or repeated";
     }
 
-    shopsync::MergeInput again{synced.snapshot, synced.pc, synced.handheld, synced.pc.columns,
+    syncservice::MergeInput again{synced.snapshot, synced.pc, synced.handheld, synced.pc.columns,
                                synced.handheld.columns};
-    const shopsync::MergeResult second = shopsync::threeWayMerge(again);
+    const syncservice::MergeResult second = syncservice::threeWayMerge(again);
     EXPECT_FALSE(second.changesAnyTable()) << "a second merge still changes the tables";
     EXPECT_TRUE(second.conflicts.empty());
     return synced;

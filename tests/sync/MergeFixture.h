@@ -15,23 +15,23 @@
 namespace merge_fixture {
 
 db::Value parseField(const QString& field);
-shopsync::RowSet table(const QStringList& columns, const QStringList& rows);
+syncservice::RowSet table(const QStringList& columns, const QStringList& rows);
 // Rows as text, ordered by ID, in the columns given (those the table has).
-QStringList rowsText(const shopsync::RowSet& rows, const QStringList& columns);
-QString conflictText(const shopsync::Conflict& conflict);
-QStringList conflictsText(const std::vector<shopsync::Conflict>& conflicts);
+QStringList rowsText(const syncservice::RowSet& rows, const QStringList& columns);
+QString conflictText(const syncservice::Conflict& conflict);
+QStringList conflictsText(const std::vector<syncservice::Conflict>& conflicts);
 
 // The three tables after a merge's changes are applied.
 struct Synced {
-    shopsync::RowSet snapshot;
-    shopsync::RowSet pc;
-    shopsync::RowSet handheld;
-    shopsync::MergeResult result;
+    syncservice::RowSet snapshot;
+    syncservice::RowSet pc;
+    syncservice::RowSet handheld;
+    syncservice::MergeResult result;
 };
 
 // Merges, applies the changes in memory, and checks what must hold after every
 // synchronization: both sides equal in their shared columns, the snapshot equal to them, IDs
 // unique, and a second merge changing nothing. Failures are reported through GoogleTest.
-Synced mergeAndApply(const shopsync::MergeInput& input);
+Synced mergeAndApply(const syncservice::MergeInput& input);
 
 } // namespace merge_fixture

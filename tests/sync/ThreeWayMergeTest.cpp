@@ -41,7 +41,7 @@ class MergeCases : public ::testing::TestWithParam<MergeCase> {};
 
 TEST_P(MergeCases, BothSidesEndWithTheMergedRowsAndEveryConflictLogged) {
     const MergeCase& c = GetParam();
-    shopsync::MergeInput input{table(kPcColumns, c.snapshot), table(kPcColumns, c.pc),
+    syncservice::MergeInput input{table(kPcColumns, c.snapshot), table(kPcColumns, c.pc),
                                table(c.handheldColumns, c.handheld), std::nullopt,
                                c.handheldColumnsAtSnapshot};
     const merge_fixture::Synced synced = merge_fixture::mergeAndApply(input);
@@ -195,49 +195,49 @@ INSTANTIATE_TEST_SUITE_P(ThreeWayMerge, MergeCases, ::testing::ValuesIn(kCases),
                          });
 
 TEST(ThreeWayMerge, NothingChangedWritesNothing) {
-    const shopsync::MergeResult result =
-        shopsync::threeWayMerge({table(kPcColumns, kSnapshot), table(kPcColumns, kSnapshot),
+    const syncservice::MergeResult result =
+        syncservice::threeWayMerge({table(kPcColumns, kSnapshot), table(kPcColumns, kSnapshot),
                                  table(kHandheldColumns, kHandheld), std::nullopt, std::nullopt});
     EXPECT_FALSE(result.changesAnyTable());
     EXPECT_TRUE(result.conflicts.empty());
 }
 
 TEST(ThreeWayMerge, OneSidedEditWritesOnlyTheOtherSideAndTheSnapshot) {
-    const shopsync::MergeResult result = shopsync::threeWayMerge(
+    const syncservice::MergeResult result = syncservice::threeWayMerge(
         {table(kPcColumns, kSnapshot), table(kPcColumns, kSnapshot),
          table(kHandheldColumns,
                {"1,Milk,2,Safeway,1,1.5", "2,Bread,0,Safeway,0,2.25", "3,Eggs,1,Kroger,0,3.5"}),
          std::nullopt, std::nullopt});
     EXPECT_TRUE(result.handheld.isEmpty());
     ASSERT_EQ(result.pc.changes.size(), 1u);
-    const shopsync::Change& change = result.pc.changes.front();
-    EXPECT_EQ(change.kind, shopsync::Change::Kind::Update);
+    const syncservice::Change& change = result.pc.changes.front();
+    EXPECT_EQ(change.kind, syncservice::Change::Kind::Update);
     EXPECT_EQ(change.key, 100); // the PC's own key of the row
     ASSERT_EQ(change.values.size(), 1u);
     EXPECT_EQ(result.pc.columns[change.values[0].first], QStringLiteral("Checked"));
-    EXPECT_EQ(result.snapshot.count(shopsync::Change::Kind::Update), 1);
+    EXPECT_EQ(result.snapshot.count(syncservice::Change::Kind::Update), 1);
 }
 
 TEST(ThreeWayMerge, ASideWithoutAnIdColumnCannotBeMerged) {
     const QStringList noId = {"ItemName", "QtyToBuy"};
     EXPECT_THROW(
-        shopsync::threeWayMerge({table(kPcColumns, kSnapshot), table(noId, {"Milk,2"}),
+        syncservice::threeWayMerge({table(kPcColumns, kSnapshot), table(noId, {"Milk,2"}),
                                  table(kHandheldColumns, kHandheld), std::nullopt, std::nullopt}),
-        shopsync::MergeError);
+        syncservice::MergeError);
 }
 
 TEST(ConflictRule, HandheldWinsTheStoreColumnsAndThePcEverythingElse) {
     for (const char* column : {"QtyToBuy", "checked", "Coupon"})
-        EXPECT_EQ(shopsync::conflictWinner(QString::fromLatin1(column)), shopsync::Side::Handheld)
+        EXPECT_EQ(syncservice::conflictWinner(QString::fromLatin1(column)), syncservice::Side::Handheld)
             << column;
     for (const char* column : {"ItemName", "UnitOfPurchase", "ItemNameDetail", "Dept", "Store",
                                "GiftFor", "Price", "DeptOrder", "ID1", "ID2"})
-        EXPECT_EQ(shopsync::conflictWinner(QString::fromLatin1(column)), shopsync::Side::Pc)
+        EXPECT_EQ(syncservice::conflictWinner(QString::fromLatin1(column)), syncservice::Side::Pc)
             << column;
 }
 
 TEST(IdAllocator, AboveEveryIdThenTheLowestFreeWithinSixteenBits) {
-    shopsync::IdAllocator above({3, 7, 32765});
+    syncservice::IdAllocator above({3, 7, 32765});
     EXPECT_EQ(above.next(), 32766);
     EXPECT_EQ(above.next(), 32767);
     EXPECT_EQ(above.next(), 1);
@@ -245,14 +245,14 @@ TEST(IdAllocator, AboveEveryIdThenTheLowestFreeWithinSixteenBits) {
     EXPECT_EQ(above.next(), 4);
 
     // An ID beyond the limit (a handheld adds without one) leaves only the free ones below.
-    shopsync::IdAllocator beyond({1, 40000});
+    syncservice::IdAllocator beyond({1, 40000});
     EXPECT_EQ(beyond.next(), 2);
 
     std::unordered_set<std::int64_t> all;
-    for (std::int64_t id = 1; id <= shopsync::IdAllocator::kHighest; ++id)
+    for (std::int64_t id = 1; id <= syncservice::IdAllocator::kHighest; ++id)
         all.insert(id);
     all.erase(500);
-    shopsync::IdAllocator full(all);
+    syncservice::IdAllocator full(all);
     EXPECT_EQ(full.next(), 500);
     EXPECT_EQ(full.next(), std::nullopt);
 }
