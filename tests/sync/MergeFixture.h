@@ -8,7 +8,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
+
 #include <vector>
+
+namespace db {
+inline void PrintTo(const Value& value, std::ostream* out) {
+    static const char* const types[] = {"null", "integer", "real", "text"};
+    *out << types[int(value.type())] << ' ' << value.toText().toStdString();
+}
+} // namespace db
 
 // Rows written as text for the merge tests: "5,Milk,2,Safeway" gives 5, 'Milk', 2, 'Safeway';
 // an empty field is NULL, a field with a point a real number.

@@ -42,8 +42,8 @@ class MergeCases : public ::testing::TestWithParam<MergeCase> {};
 TEST_P(MergeCases, BothSidesEndWithTheMergedRowsAndEveryConflictLogged) {
     const MergeCase& c = GetParam();
     syncservice::MergeInput input{table(kPcColumns, c.snapshot), table(kPcColumns, c.pc),
-                               table(c.handheldColumns, c.handheld), std::nullopt,
-                               c.handheldColumnsAtSnapshot};
+                                  table(c.handheldColumns, c.handheld), std::nullopt,
+                                  c.handheldColumnsAtSnapshot};
     const merge_fixture::Synced synced = merge_fixture::mergeAndApply(input);
     EXPECT_EQ(rowsText(synced.pc, kPcColumns), c.expected);
     EXPECT_EQ(conflictsText(synced.result.conflicts), c.conflicts);
@@ -195,9 +195,9 @@ INSTANTIATE_TEST_SUITE_P(ThreeWayMerge, MergeCases, ::testing::ValuesIn(kCases),
                          });
 
 TEST(ThreeWayMerge, NothingChangedWritesNothing) {
-    const syncservice::MergeResult result =
-        syncservice::threeWayMerge({table(kPcColumns, kSnapshot), table(kPcColumns, kSnapshot),
-                                 table(kHandheldColumns, kHandheld), std::nullopt, std::nullopt});
+    const syncservice::MergeResult result = syncservice::threeWayMerge(
+        {table(kPcColumns, kSnapshot), table(kPcColumns, kSnapshot),
+         table(kHandheldColumns, kHandheld), std::nullopt, std::nullopt});
     EXPECT_FALSE(result.changesAnyTable());
     EXPECT_TRUE(result.conflicts.empty());
 }
@@ -220,15 +220,16 @@ TEST(ThreeWayMerge, OneSidedEditWritesOnlyTheOtherSideAndTheSnapshot) {
 
 TEST(ThreeWayMerge, ASideWithoutAnIdColumnCannotBeMerged) {
     const QStringList noId = {"ItemName", "QtyToBuy"};
-    EXPECT_THROW(
-        syncservice::threeWayMerge({table(kPcColumns, kSnapshot), table(noId, {"Milk,2"}),
-                                 table(kHandheldColumns, kHandheld), std::nullopt, std::nullopt}),
-        syncservice::MergeError);
+    EXPECT_THROW(syncservice::threeWayMerge({table(kPcColumns, kSnapshot), table(noId, {"Milk,2"}),
+                                             table(kHandheldColumns, kHandheld), std::nullopt,
+                                             std::nullopt}),
+                 syncservice::MergeError);
 }
 
 TEST(ConflictRule, HandheldWinsTheStoreColumnsAndThePcEverythingElse) {
     for (const char* column : {"QtyToBuy", "checked", "Coupon"})
-        EXPECT_EQ(syncservice::conflictWinner(QString::fromLatin1(column)), syncservice::Side::Handheld)
+        EXPECT_EQ(syncservice::conflictWinner(QString::fromLatin1(column)),
+                  syncservice::Side::Handheld)
             << column;
     for (const char* column : {"ItemName", "UnitOfPurchase", "ItemNameDetail", "Dept", "Store",
                                "GiftFor", "Price", "DeptOrder", "ID1", "ID2"})
