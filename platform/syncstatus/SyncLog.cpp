@@ -1,0 +1,80 @@
+#include "platform/syncstatus/SyncLog.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace synclog {
+
+namespace {
+constexpr int kReadTimeoutMs = 250;
+}
+
+QString defaultFolder() {
+    const QString folder = qEnvironmentVariable("BASKETEER_SYNC_DIR");
+    if (!folder.isEmpty())
+        return folder;
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty())
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    return dataHome + QStringLiteral("/basketeer/sync");
+}
+
+QString defaultPath() {
+    return QDir(defaultFolder()).filePath(kFileName);
+}
+
+QStringList schemaStatements() {
+    return {
+        // Finished is NULL while a run is under way and stays NULL when it was stopped.
+        QStringLiteral("CREATE TABLE SyncRuns (ID integer PRIMARY KEY, Started text NOT NULL, "
+                       "Finished text, Outcome text, Conflicts integer NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE TABLE Conflicts (ID integer PRIMARY KEY, RunID integer NOT NULL, "
+                       "Logged text NOT NULL, Kind text NOT NULL, Side text NOT NULL, "
+                       "ItemID, ItemName, Store, ColumnName text, Kept, Lost)"),
+        QStringLiteral("CREATE INDEX ConflictsByRun ON Conflicts (RunID)"),
+    };
+}
+
+std::optional<Status> readStatus(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    try {
+        db::Connection connection;
+        connection.open(path);
+        connection.setBusyTimeout(kReadTimeoutMs);
+        db::Recordset last;
+        last.open(connection,
+                  QStringLiteral("SELECT Finished, Conflicts, (SELECT count(*) FROM Conflicts) "
+                                 "FROM SyncRuns WHERE Finished IS NOT NULL ORDER BY ID DESC "
+                                 "LIMIT 1"));
+        if (last.isEof())
+            return std::nullopt;
+        Status status;
+        status.lastSync = QDateTime::fromString(last.value(0).toText(), Qt::ISODate);
+        status.lastSyncConflicts = int(last.value(1).toInteger().value_or(0));
+        status.loggedConflicts = int(last.value(2).toInteger().value_or(0));
+        if (!status.lastSync.isValid())
+            return std::nullopt;
+        return status;
+    } catch (const db::DbError&) {
+        return std::nullopt;
+    }
+}
+
+QString statusText(const std::optional<Status>& status) {
+    if (!status)
+        return QStringLiteral("Not synchronized yet.");
+    const QString when = QLocale().toString(status->lastSync.toLocalTime(), QLocale::ShortFormat);
+    const int n = status->lastSyncConflicts;
+    return QStringLiteral("Last synchronized: %1, %2 conflict%3 logged.")
+        .arg(when)
+        .arg(n)
+        .arg(n == 1 ? QString() : QStringLiteral("s"));
+}
+
+} // namespace synclog

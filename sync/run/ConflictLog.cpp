@@ -1,0 +1,196 @@
+#include "sync/run/ConflictLog.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/SqliteHandle.h"
+#include "platform/db/Transaction.h"
+#include "platform/syncstatus/SyncLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace syncservice {
+
+namespace {
+
+const QString kInStep = QStringLiteral("in step");
+
+QString now() {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+QString kindName(Conflict::Kind kind) {
+    switch (kind) {
+    case Conflict::Kind::ColumnEdited:
+        return QStringLiteral("column");
+    case Conflict::Kind::EditOverDelete:
+        return QStringLiteral("edit-over-delete");
+    case Conflict::Kind::NewId:
+        return QStringLiteral("new-id");
+    }
+    return {};
+}
+
+Conflict::Kind kindOf(const QString& name) {
+    if (name == QStringLiteral("edit-over-delete"))
+        return Conflict::Kind::EditOverDelete;
+    if (name == QStringLiteral("new-id"))
+        return Conflict::Kind::NewId;
+    return Conflict::Kind::ColumnEdited;
+}
+
+QString sideName(Side side) {
+    switch (side) {
+    case Side::Pc:
+        return QStringLiteral("pc");
+    case Side::Handheld:
+        return QStringLiteral("handheld");
+    case Side::Both:
+        return QStringLiteral("both");
+    }
+    return {};
+}
+
+Side sideOf(const QString& name) {
+    if (name == QStringLiteral("handheld"))
+        return Side::Handheld;
+    if (name == QStringLiteral("both"))
+        return Side::Both;
+    return Side::Pc;
+}
+
+// The side's name in a sentence: "the PC", "the handheld".
+QString sideText(Side side) {
+    return side == Side::Handheld ? QStringLiteral("the handheld") : QStringLiteral("the PC");
+}
+
+QString valueText(const db::Value& value) {
+    if (value.isNull())
+        return QStringLiteral("(empty)");
+    if (value.type() == db::Value::Type::Text)
+        return u'"' + value.toText() + u'"';
+    return value.toText();
+}
+
+} // namespace
+
+ConflictLog::ConflictLog(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        try {
+            db::Connection::createDatabase(path, synclog::schemaStatements());
+        } catch (const db::DbError&) {
+            // Another run made it at the same moment; open that one. A file that could not
+            // be made fails to open below with the engine's reason.
+        }
+    }
+    connection_.open(path);
+}
+
+std::int64_t ConflictLog::beginRun(const std::vector<Conflict>& conflicts) {
+    db::Transaction transaction(connection_);
+    connection_.execute(QStringLiteral("INSERT INTO SyncRuns (Started) VALUES (?)"), {now()});
+    const std::int64_t run = connection_.lastInsertRowId();
+    const QString logged = now();
+    for (const Conflict& conflict : conflicts) {
+        const QList<db::Value> values = {
+            kindName(conflict.kind), sideName(conflict.side), conflict.id,   conflict.itemName,
+            conflict.store,          conflict.column,         conflict.kept, conflict.lost};
+        // Logged already by a run that was stopped before it could bring both sides in step.
+        db::Statement earlier(
+            *connection_.handle(),
+            QStringLiteral("SELECT count(*) FROM Conflicts JOIN SyncRuns ON SyncRuns.ID = RunID "
+                           "WHERE Finished IS NULL AND RunID <> ? AND Kind = ? AND Side = ? AND "
+                           "ItemID IS ? AND ItemName IS ? AND Store IS ? AND ColumnName IS ? "
+                           "AND Kept IS ? AND Lost IS ?"));
+        earlier.bind(QList<db::Value>{run} + values);
+        if (earlier.step() && earlier.column(0).toInteger().value_or(0) > 0)
+            continue;
+        connection_.execute(
+            QStringLiteral("INSERT INTO Conflicts (RunID, Logged, Kind, Side, ItemID, ItemName, "
+                           "Store, ColumnName, Kept, Lost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            QList<db::Value>{run, logged} + values);
+    }
+    transaction.commit();
+    return run;
+}
+
+void ConflictLog::finishRun(std::int64_t run, const QString& outcome, int conflicts) {
+    db::Transaction transaction(connection_);
+    connection_.execute(QStringLiteral("UPDATE SyncRuns SET Finished = ?, Outcome = 'stopped' "
+                                       "WHERE Finished IS NULL AND ID < ?"),
+                        {now(), run});
+    connection_.execute(
+        QStringLiteral("UPDATE SyncRuns SET Finished = ?, Outcome = ?, Conflicts = ? WHERE ID = ?"),
+        {now(), outcome, conflicts, run});
+    transaction.commit();
+}
+
+void ConflictLog::recordInStep() {
+    db::Transaction transaction(connection_);
+    const int updated = connection_.execute(
+        QStringLiteral("UPDATE SyncRuns SET Finished = ? WHERE ID = (SELECT max(ID) FROM "
+                       "SyncRuns) AND Outcome = ?"),
+        {now(), kInStep});
+    if (updated == 0)
+        connection_.execute(QStringLiteral("INSERT INTO SyncRuns (Started, Finished, Outcome) "
+                                           "VALUES (?, ?, ?)"),
+                            {now(), now(), kInStep});
+    transaction.commit();
+}
+
+std::vector<ConflictLog::Entry> ConflictLog::entries() {
+    db::Statement rows(*connection_.handle(),
+                       QStringLiteral("SELECT Logged, Kind, Side, ItemID, ItemName, Store, "
+                                      "ColumnName, Kept, Lost FROM Conflicts ORDER BY ID DESC"));
+    std::vector<Entry> result;
+    while (rows.step()) {
+        Entry entry;
+        entry.logged = QDateTime::fromString(rows.column(0).toText(), Qt::ISODateWithMs);
+        entry.conflict.kind = kindOf(rows.column(1).toText());
+        entry.conflict.side = sideOf(rows.column(2).toText());
+        entry.conflict.id = rows.column(3);
+        entry.conflict.itemName = rows.column(4);
+        entry.conflict.store = rows.column(5);
+        entry.conflict.column = rows.column(6).toText();
+        entry.conflict.kept = rows.column(7);
+        entry.conflict.lost = rows.column(8);
+        result.push_back(std::move(entry));
+    }
+    return result;
+}
+
+QString ConflictLog::describe(const Entry& entry) {
+    const Conflict& c = entry.conflict;
+    QString item = c.itemName.isNull() ? QStringLiteral("An item") : valueText(c.itemName);
+    if (!c.store.isNull() && !c.store.toText().isEmpty())
+        item += QStringLiteral(" (%1)").arg(c.store.toText());
+    const QString when = entry.logged.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString what;
+    switch (c.kind) {
+    case Conflict::Kind::ColumnEdited: {
+        const Side loser = c.side == Side::Handheld ? Side::Pc : Side::Handheld;
+        what = QStringLiteral("%1 was changed on both sides: %2's %3 was kept, %4's %5 was "
+                              "replaced.")
+                   .arg(c.column, sideText(c.side), valueText(c.kept), sideText(loser),
+                        valueText(c.lost));
+        break;
+    }
+    case Conflict::Kind::EditOverDelete: {
+        const Side deleter = c.side == Side::Handheld ? Side::Pc : Side::Handheld;
+        what = QStringLiteral("deleted on %1 but edited on %2: the edited item was kept on both.")
+                   .arg(sideText(deleter), sideText(c.side));
+        break;
+    }
+    case Conflict::Kind::NewId: {
+        const QString whose = c.side == Side::Both
+                                  ? QStringLiteral("the item")
+                                  : sideText(c.side) + QStringLiteral("'s new item");
+        what = QStringLiteral("%1 shared the ID %2 with another item; it now has ID %3.")
+                   .arg(whose, valueText(c.lost), valueText(c.kept));
+        break;
+    }
+    }
+    return QStringLiteral("%1  %2, ID %3: %4").arg(when, item, c.id.toText(), what);
+}
+
+} // namespace syncservice

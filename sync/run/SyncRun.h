@@ -1,0 +1,35 @@
+#pragma once
+
+#include "sync/run/SyncOutcome.h"
+
+#include <QString>
+
+namespace syncservice {
+
+// One synchronization of the partnership: reads the PC table, the handheld table and the
+// snapshot, merges them, and writes the handheld side in one transaction, then the PC table
+// with the new snapshot in another, so that a stop between the two converges on the next run.
+// Both files stay locked against other writers from the reading to their own commit, so
+// that an edit made meanwhile waits (busy timeout) instead of being overwritten. A run that
+// finds nothing changed writes neither file.
+class SyncRun {
+  public:
+    struct Settings {
+        QString partnershipFile; // the partnership record
+        QString logFile;         // the conflict log
+        // The device root; empty: the one the partnership was made with.
+        QString deviceRoot;
+        int busyTimeoutMs = 30000;
+    };
+
+    explicit SyncRun(Settings settings);
+
+    SyncOutcome run();
+
+  private:
+    SyncOutcome synchronize();
+
+    Settings settings_;
+};
+
+} // namespace syncservice

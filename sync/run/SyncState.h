@@ -1,0 +1,34 @@
+#pragma once
+
+#include "sync/run/FileStamp.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+namespace syncservice {
+
+// What the sync manager keeps beside the snapshot in the partnership record (table
+// SyncState): the columns each side had when the snapshot was taken, and the stamps of both
+// files as the last synchronization left them. A new send replaces the record and with it
+// this state.
+struct SyncState {
+    std::optional<QStringList> pcColumns;
+    std::optional<QStringList> handheldColumns;
+    std::optional<FileStamp> pcStamp;
+    std::optional<FileStamp> handheldStamp;
+
+    // Reads the state from the schema (an attached partnership record); empty when there is
+    // none yet.
+    static SyncState read(db::Connection& connection, const QString& schema);
+    // Writes it there, in the caller's transaction.
+    void write(db::Connection& connection, const QString& schema) const;
+
+    bool operator==(const SyncState& other) const = default;
+};
+
+} // namespace syncservice

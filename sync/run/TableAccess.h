@@ -1,0 +1,38 @@
+#pragma once
+
+#include "sync/merge/RowSet.h"
+#include "sync/merge/TableChanges.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Connection;
+}
+
+namespace syncservice {
+
+// Reading a table of a database (schema "main" or an attached one) into rows keyed by their
+// rowid, and writing a merge's changes back to it. Every value is bound as a parameter.
+namespace TableAccess {
+
+bool hasTable(db::Connection& connection, const QString& schema, const QString& table);
+
+// The declared type of each column, by column name, in the table's order.
+QStringList declaredTypes(db::Connection& connection, const QString& schema, const QString& table);
+
+// Every row with its rowid as the key, in rowid order. Throws db::DbError.
+RowSet readRows(db::Connection& connection, const QString& schema, const QString& table);
+
+// Adds the changes' columns that the table lacks, with the declared types given by
+// typeOf(column name).
+void addMissingColumns(db::Connection& connection, const QString& schema, const QString& table,
+                       const QStringList& columns, const QStringList& types);
+
+// Carries out the changes on the table. The caller holds the transaction.
+void writeChanges(db::Connection& connection, const QString& schema, const QString& table,
+                  const TableChanges& changes);
+
+} // namespace TableAccess
+
+} // namespace syncservice

@@ -1,0 +1,73 @@
+#include "tests/sync/PartneredFiles.h"
+
+#include "desktop/data/PcShoppingListTable.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "sync/partnership/Partnership.h"
+#include "sync/partnership/TableCopy.h"
+#include "sync/run/SyncRun.h"
+
+#include <QDir>
+#include <QFile>
+
+PartneredFiles::PartneredFiles(const QList<QList<db::Value>>& rows) {
+    QDir().mkpath(dir_.filePath(QStringLiteral("pc")));
+    QDir().mkpath(deviceRoot() + QStringLiteral("/Windows"));
+    PcShoppingListTable::createEmptyDatabase(pcPath());
+    for (const QList<db::Value>& row : rows)
+        execute(pcPath(),
+                QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Store, checked, "
+                               "Price, UnitOfPurchase, Dept, DeptOrder, Coupon) "
+                               "VALUES (?, ?, ?, ?, ?, ?, 'pkg', 'Dairy', 0, 0)"),
+                row);
+}
+
+QList<QList<db::Value>> PartneredFiles::defaultRows() {
+    return {{1, "Milk", 2, "Safeway", 0, 1.5},
+            {2, "Bread", 0, "Safeway", 0, 2.25},
+            {3, "Eggs", 1, "Kroger", 0, 3.5}};
+}
+
+void PartneredFiles::send() {
+    QFile::remove(handheldPath());
+    db::Connection::createDatabase(handheldPath(), {});
+    {
+        db::Connection handheld;
+        handheld.open(handheldPath());
+        syncservice::copyTables(handheld, pcPath(), {}, syncservice::TextComparison::Exact);
+    }
+    syncservice::Partnership::recordFromFile(partnershipFile(), pcPath(),
+                                             QStringLiteral("\\Windows\\shoplistdata.cdb"),
+                                             deviceRoot(), handheldPath());
+}
+
+syncservice::SyncOutcome PartneredFiles::sync(int busyTimeoutMs) const {
+    return syncservice::SyncRun({partnershipFile(), logFile(), deviceRoot(), busyTimeoutMs}).run();
+}
+
+int PartneredFiles::execute(const QString& path, const QString& sql,
+                            const QList<db::Value>& params) const {
+    db::Connection connection;
+    connection.open(path);
+    return connection.execute(sql, params);
+}
+
+QStringList PartneredFiles::query(const QString& path, const QString& sql) const {
+    db::Connection connection;
+    connection.open(path);
+    db::Recordset rows;
+    rows.open(connection, sql);
+    QStringList result;
+    for (rows.moveFirst(); !rows.isEof(); rows.moveNext()) {
+        QStringList fields;
+        for (int i = 0; i < rows.fieldCount(); ++i)
+            fields.append(rows.value(i).toText());
+        result.append(fields.join(u','));
+    }
+    return result;
+}
+
+QStringList PartneredFiles::rows(const QString& path) const {
+    return query(path, QStringLiteral("SELECT ID, ItemName, QtyToBuy, Store, Checked, Price FROM "
+                                      "ShoppingLists ORDER BY ID"));
+}

@@ -1,0 +1,204 @@
+#include "platform/db/Connection.h"
+#include "platform/syncstatus/SyncLog.h"
+#include "sync/partnership/Partnership.h"
+#include "sync/run/ConflictLog.h"
+#include "tests/sync/PartneredFiles.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Status = syncservice::SyncOutcome::Status;
+
+// The bytes and the modification time of a file: equal only when nobody wrote it.
+QString fileState(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("missing");
+    return QString::fromLatin1(
+               QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()) +
+           QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
+}
+
+class SyncRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override { files.send(); }
+
+    PartneredFiles files;
+};
+
+TEST_F(SyncRunTest, HandheldTickReachesThePcAndTheNextRunWritesNothing) {
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+    const syncservice::SyncOutcome outcome = files.sync();
+    EXPECT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
+    const QStringList expected = {"1,Milk,2,Safeway,1,1.5", "2,Bread,0,Safeway,0,2.25",
+                                  "3,Eggs,1,Kroger,0,3.5"};
+    EXPECT_EQ(files.rows(files.pcPath()), expected);
+    EXPECT_EQ(files.rows(files.handheldPath()), expected);
+    EXPECT_EQ(files.rows(files.partnershipFile()), expected); // the new snapshot
+
+    const QString pc = fileState(files.pcPath());
+    const QString handheld = fileState(files.handheldPath());
+    EXPECT_EQ(files.sync().status, Status::InStep);
+    EXPECT_EQ(fileState(files.pcPath()), pc);
+    EXPECT_EQ(fileState(files.handheldPath()), handheld);
+}
+
+TEST_F(SyncRunTest, PcEditReachesTheHandheldWithoutTouchingItsOtherRows) {
+    files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = 2.75 WHERE ID = 2");
+    files.execute(files.pcPath(),
+                  "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Store) VALUES (4, 'Tea', 1, "
+                  "'Aldi')");
+    files.execute(files.pcPath(), "DELETE FROM ShoppingLists WHERE ID = 3");
+    EXPECT_EQ(files.sync().status, Status::Synchronized);
+    EXPECT_EQ(
+        files.rows(files.handheldPath()),
+        QStringList({"1,Milk,2,Safeway,0,1.5", "2,Bread,0,Safeway,0,2.75", "4,Tea,1,Aldi,,"}));
+    EXPECT_EQ(files.query(files.handheldPath(),
+                          "SELECT rowid FROM ShoppingLists WHERE ID < 4 ORDER BY ID"),
+              QStringList({"1", "2"})); // updated in place
+}
+
+TEST_F(SyncRunTest, NothingChangedOrAChangeUndoneWritesNeitherFile) {
+    const QString pc = fileState(files.pcPath());
+    const QString handheld = fileState(files.handheldPath());
+    EXPECT_EQ(files.sync().status, Status::InStep); // first run after the send
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 0 WHERE ID = 1");
+    const QString handheldUndone = fileState(files.handheldPath());
+    EXPECT_EQ(files.sync().status, Status::InStep);
+    EXPECT_EQ(files.sync().status, Status::InStep);
+    EXPECT_EQ(fileState(files.pcPath()), pc);
+    EXPECT_NE(handheldUndone, handheld);
+    EXPECT_EQ(fileState(files.handheldPath()), handheldUndone);
+}
+
+TEST_F(SyncRunTest, AConflictIsSettledLoggedAndCounted) {
+    files.execute(files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 5 WHERE ID = 1");
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET QtyToBuy = 3 WHERE ID = 1");
+    const syncservice::SyncOutcome outcome = files.sync();
+    EXPECT_EQ(outcome.status, Status::Synchronized);
+    EXPECT_EQ(outcome.conflicts, 1);
+    EXPECT_EQ(files.rows(files.pcPath()).first(), QStringLiteral("1,Milk,3,Safeway,0,1.5"));
+
+    syncservice::ConflictLog log(files.logFile());
+    const auto entries = log.entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(syncservice::ConflictLog::describe(entries[0])
+                    .endsWith(QStringLiteral("\"Milk\" (Safeway), ID 1: QtyToBuy was changed on "
+                                             "both sides: the handheld's 3 was kept, the PC's 5 "
+                                             "was replaced.")))
+        << syncservice::ConflictLog::describe(entries[0]).toStdString();
+
+    const auto status = synclog::readStatus(files.logFile());
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->lastSyncConflicts, 1);
+    EXPECT_EQ(status->loggedConflicts, 1);
+    EXPECT_LE(status->lastSync.secsTo(QDateTime::currentDateTimeUtc()), 60);
+    EXPECT_TRUE(synclog::statusText(status).endsWith(QStringLiteral(", 1 conflict logged.")));
+
+    EXPECT_EQ(files.sync().status, Status::InStep);
+    EXPECT_EQ(synclog::readStatus(files.logFile())->lastSyncConflicts, 0);
+}
+
+TEST_F(SyncRunTest, WithoutPartnershipDeviceOrFileNothingIsWritten) {
+    const QString pc = fileState(files.pcPath());
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        std::function<void()> mendIt;
+        Status status;
+    };
+    const QString device = files.deviceRoot();
+    const QString moved = files.folder() + QStringLiteral("/elsewhere");
+    const Case cases[] = {
+        {"no partnership", [&] { QFile::rename(files.partnershipFile(), moved); },
+         [&] { QFile::rename(moved, files.partnershipFile()); }, Status::NoPartnership},
+        {"handheld not in its cradle", [&] { QDir().rename(device, moved); },
+         [&] { QDir().rename(moved, device); }, Status::DeviceNotConnected},
+        {"no handheld database", [&] { QFile::rename(files.handheldPath(), moved); },
+         [&] { QFile::rename(moved, files.handheldPath()); }, Status::FileMissing},
+    };
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+    std::set<int> exitCodes;
+    for (const Case& c : cases) {
+        c.breakIt();
+        const syncservice::SyncOutcome outcome = files.sync();
+        EXPECT_EQ(outcome.status, c.status) << c.name;
+        EXPECT_FALSE(outcome.message.isEmpty()) << c.name;
+        exitCodes.insert(outcome.exitCode());
+        EXPECT_EQ(fileState(files.pcPath()), pc) << c.name;
+        c.mendIt();
+    }
+    EXPECT_EQ(exitCodes.size(), 3u);
+    EXPECT_FALSE(exitCodes.contains(0));
+    EXPECT_EQ(files.sync().status, Status::Synchronized);
+}
+
+TEST_F(SyncRunTest, AnEditMadeDuringTheSyncWaitsAndIsNotLost) {
+    db::Connection handheld;
+    handheld.open(files.handheldPath());
+    handheld.execute("BEGIN IMMEDIATE");
+    handheld.execute("UPDATE ShoppingLists SET checked = 1 WHERE ID = 3");
+    syncservice::SyncOutcome outcome;
+    std::thread run([&] { outcome = files.sync(5000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    handheld.execute("COMMIT");
+    run.join();
+    EXPECT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
+    EXPECT_EQ(files.rows(files.pcPath()).last(), QStringLiteral("3,Eggs,1,Kroger,1,3.5"));
+}
+
+TEST_F(SyncRunTest, AFileLockedTooLongEndsTheRunWithoutWriting) {
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+    const QString pc = fileState(files.pcPath());
+    db::Connection other;
+    other.open(files.handheldPath());
+    other.execute("BEGIN IMMEDIATE");
+    const syncservice::SyncOutcome outcome = files.sync(200);
+    EXPECT_EQ(outcome.status, Status::Busy) << outcome.message.toStdString();
+    EXPECT_EQ(fileState(files.pcPath()), pc);
+    other.execute("ROLLBACK");
+    EXPECT_EQ(files.sync().status, Status::Synchronized);
+}
+
+TEST_F(SyncRunTest, ARecordWithoutSnapshotJoinsEqualRowsAndKeepsDifferentOnes) {
+    syncservice::Partnership record = *syncservice::Partnership::read(files.partnershipFile());
+    record.snapshot = {};
+    record.write(files.partnershipFile());
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET ItemName = 'Pears', Store = "
+                                        "'Aldi' WHERE ID = 3");
+    EXPECT_EQ(files.sync().status, Status::Synchronized);
+    const QStringList expected = {"1,Milk,2,Safeway,0,1.5", "2,Bread,0,Safeway,0,2.25",
+                                  "3,Eggs,1,Kroger,0,3.5", "4,Pears,1,Aldi,0,3.5"};
+    EXPECT_EQ(files.rows(files.pcPath()), expected);
+    EXPECT_EQ(files.rows(files.handheldPath()), expected);
+    EXPECT_EQ(files.sync().status, Status::InStep);
+}
+
+TEST(ConflictLog, AStoppedRunsConflictsAreNotLoggedTwice) {
+    QTemporaryDir dir;
+    syncservice::ConflictLog log(dir.filePath("sync/synclog.db"));
+    syncservice::Conflict conflict;
+    conflict.id = 1;
+    conflict.column = "QtyToBuy";
+    conflict.side = syncservice::Side::Handheld;
+    conflict.kept = 3;
+    conflict.lost = 5;
+    log.beginRun({conflict}); // stopped before it finished
+    const std::int64_t again = log.beginRun({conflict});
+    EXPECT_EQ(log.entries().size(), 1u);
+    log.finishRun(again, "synchronized", 1);
+    log.beginRun({conflict}); // the same conflict arising anew
+    EXPECT_EQ(log.entries().size(), 2u);
+}
+
+} // namespace
