@@ -1,0 +1,135 @@
+#include "sync/manager/SyncWatcher.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqliteHandle.h"
+#include "platform/device/DeviceFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace syncservice {
+
+namespace {
+
+struct Paths {
+    QString pcPath;
+    QString handheldPath;
+    QString deviceRoot;
+};
+
+Paths partnershipPaths(const QString& record, const QString& deviceRoot) {
+    Paths paths;
+    if (!QFileInfo(record).isFile())
+        return paths;
+    try {
+        db::Connection connection;
+        connection.open(record);
+        connection.setBusyTimeout(1000);
+        db::Statement row(*connection.handle(),
+                          QStringLiteral("SELECT PcPath, DevicePath, DeviceRoot FROM Partnership"));
+        if (!row.step())
+            return paths;
+        paths.pcPath = row.column(0).toText();
+        paths.deviceRoot = deviceRoot.isEmpty() ? row.column(2).toText() : deviceRoot;
+        paths.handheldPath =
+            platform::DeviceFolder(paths.deviceRoot).localPath(row.column(1).toText());
+    } catch (const db::DbError&) {
+        // Being replaced this moment: the next change brings it back.
+    }
+    return paths;
+}
+
+// The file as the file system sees it; two states of one file differ whenever it was
+// written or replaced. Journals beside it do not count.
+QString fileSignature(const QString& path) {
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("-");
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(info.st_ino)
+        .arg(info.st_size)
+        .arg(info.st_mtim.tv_sec)
+        .arg(info.st_mtim.tv_nsec);
+}
+
+} // namespace
+
+SyncWatcher::SyncWatcher(Settings settings, std::function<SyncOutcome()> synchronize,
+                         QObject* parent)
+    : QObject(parent), settings_(std::move(settings)), synchronize_(std::move(synchronize)) {
+    settle_.setSingleShot(true);
+    settle_.setInterval(settings_.settleMs);
+    periodic_.setInterval(settings_.periodicCheckMs);
+    connect(&settle_, &QTimer::timeout, this, &SyncWatcher::runNow);
+    connect(&periodic_, &QTimer::timeout, this, &SyncWatcher::changed);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &SyncWatcher::changed);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &SyncWatcher::changed);
+}
+
+void SyncWatcher::start() {
+    periodic_.start();
+    runNow();
+}
+
+QStringList SyncWatcher::watchedPaths() const {
+    const Paths paths = partnershipPaths(settings_.partnershipFile, settings_.deviceRoot);
+    QStringList watched = {settings_.partnershipFile,
+                           QFileInfo(settings_.partnershipFile).absolutePath()};
+    if (!paths.pcPath.isEmpty())
+        watched << paths.pcPath << QFileInfo(paths.pcPath).absolutePath();
+    if (!paths.deviceRoot.isEmpty()) {
+        // The root appears in its parent when the handheld is put in its cradle.
+        watched << paths.deviceRoot << QFileInfo(paths.deviceRoot).absolutePath();
+        watched << paths.handheldPath << QFileInfo(paths.handheldPath).absolutePath();
+    }
+    return watched;
+}
+
+QString SyncWatcher::signature() const {
+    const Paths paths = partnershipPaths(settings_.partnershipFile, settings_.deviceRoot);
+    return QStringList({fileSignature(settings_.partnershipFile), fileSignature(paths.pcPath),
+                        QDir(paths.deviceRoot).exists() ? QStringLiteral("+") : QStringLiteral("-"),
+                        fileSignature(paths.handheldPath)})
+        .join(u' ');
+}
+
+void SyncWatcher::rewatch() {
+    QStringList wanted;
+    for (const QString& path : watchedPaths())
+        if (QFileInfo::exists(path) && !wanted.contains(path))
+            wanted.append(path);
+    const QStringList current = watcher_.files() + watcher_.directories();
+    QStringList gone;
+    for (const QString& path : current)
+        if (!wanted.contains(path))
+            gone.append(path);
+    if (!gone.isEmpty())
+        watcher_.removePaths(gone);
+    QStringList added;
+    for (const QString& path : wanted)
+        if (!current.contains(path))
+            added.append(path);
+    if (!added.isEmpty())
+        watcher_.addPaths(added);
+}
+
+void SyncWatcher::changed() {
+    rewatch();
+    // Journals coming and going beside the files, and this program's own runs that found
+    // everything in step, leave the signature as it was.
+    if (signature() != lastSignature_)
+        settle_.start();
+}
+
+void SyncWatcher::runNow() {
+    // Taken before the run: a change made while it runs is seen afterwards. The run's own
+    // writes change it too, which costs one more run that finds both sides in step.
+    lastSignature_ = signature();
+    emit synchronized(synchronize_());
+    rewatch();
+}
+
+} // namespace syncservice

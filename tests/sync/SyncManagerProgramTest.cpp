@@ -1,0 +1,115 @@
+// The program basketeer-sync as the companion and the user start it.
+
+#include "tests/sync/PartneredFiles.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class SyncManagerProgram : public ::testing::Test {
+  protected:
+    void SetUp() override { files.send(); }
+
+    std::unique_ptr<QProcess> start(const QStringList& arguments) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BASKETEER_SYNC_DIR"), files.syncFolder());
+        environment.insert(QStringLiteral("BASKETEER_DEVICE_ROOT"), files.deviceRoot());
+        process->setProcessEnvironment(environment);
+        process->start(QStringLiteral(SYNC_MANAGER_PATH), arguments);
+        EXPECT_TRUE(process->waitForStarted(5000));
+        return process;
+    }
+
+    // Runs the program to its end; returns its exit status and its output.
+    int run(const QStringList& arguments, QString* output = nullptr) {
+        const auto process = start(arguments);
+        QSignalSpy finished(process.get(), &QProcess::finished);
+        EXPECT_TRUE(finished.wait(20000));
+        if (output)
+            *output = QString::fromUtf8(process->readAllStandardOutput() +
+                                        process->readAllStandardError());
+        return process->exitCode();
+    }
+
+    bool pcShows(const QString& row) {
+        return QTest::qWaitFor([&] { return files.rows(files.pcPath()).contains(row); }, 15000);
+    }
+
+    PartneredFiles files;
+};
+
+TEST_F(SyncManagerProgram, SyncNowSynchronizesOnceAndTellsHowItWent) {
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 2");
+    files.execute(files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 4 WHERE ID = 3");
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET QtyToBuy = 6 WHERE ID = 3");
+    QString output;
+    EXPECT_EQ(run({"/syncnow"}, &output), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("Synchronized")) << output.toStdString();
+    EXPECT_EQ(files.rows(files.pcPath()),
+              QStringList(
+                  {"1,Milk,2,Safeway,0,1.5", "2,Bread,0,Safeway,1,2.25", "3,Eggs,6,Kroger,0,3.5"}));
+    EXPECT_EQ(run({"--now"}, &output), 0);
+    EXPECT_TRUE(output.contains("already in step")) << output.toStdString();
+
+    EXPECT_EQ(run({"--log"}, &output), 0);
+    EXPECT_TRUE(output.contains("\"Eggs\" (Kroger), ID 3: QtyToBuy was changed on both sides: "
+                                "the handheld's 6 was kept, the PC's 4 was replaced."))
+        << output.toStdString();
+}
+
+TEST_F(SyncManagerProgram, FailuresEndWithTheirOwnStatus) {
+    QDir().rename(files.deviceRoot(), files.folder() + "/away");
+    QString output;
+    EXPECT_EQ(run({"/syncnow"}, &output), 3);
+    EXPECT_TRUE(output.contains("not connected")) << output.toStdString();
+    QFile::remove(files.partnershipFile());
+    EXPECT_EQ(run({"/syncnow"}, &output), 2);
+    EXPECT_TRUE(output.contains("not set up")) << output.toStdString();
+    EXPECT_EQ(run({"--bogus"}, &output), 64);
+    EXPECT_TRUE(output.contains("Usage")) << output.toStdString();
+}
+
+TEST_F(SyncManagerProgram, WatchFollowsBothFilesAndTheCradle) {
+    const auto watcher = start({"--watch"});
+    QString output;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFile::exists(files.syncFolder() + "/basketeer-sync.lock"); }, 10000));
+    EXPECT_EQ(run({"--watch"}, &output), 7);
+    EXPECT_TRUE(output.contains("already watching")) << output.toStdString();
+
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+    EXPECT_TRUE(pcShows("1,Milk,2,Safeway,1,1.5"));
+    files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = 2.5 WHERE ID = 2");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return files.rows(files.handheldPath()).contains("2,Bread,0,Safeway,0,2.5"); },
+        15000));
+
+    // Out of the cradle, edited on the PC; back in, the edit arrives.
+    const QString away = files.folder() + "/away";
+    ASSERT_TRUE(QDir().rename(files.deviceRoot(), away));
+    files.execute(files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 9 WHERE ID = 3");
+    QString said;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += QString::fromUtf8(watcher->readAllStandardError());
+            return said.contains("not connected");
+        },
+        15000));
+    ASSERT_TRUE(QDir().rename(away, files.deviceRoot()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return files.rows(files.handheldPath()).contains("3,Eggs,9,Kroger,0,3.5"); }, 15000));
+
+    watcher->terminate();
+    QSignalSpy finished(watcher.get(), &QProcess::finished);
+    EXPECT_TRUE(finished.wait(5000));
+}
+
+} // namespace
