@@ -16,6 +16,13 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; t
   exit 1
 fi
 
+# Once synchronization is set up, keep both lists in step in the background; a watcher that
+# already runs makes the new one end at once.
+sync_dir="${BASKETEER_SYNC_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/basketeer/sync}"
+if [ -f "$sync_dir/partnership.db" ]; then
+  nohup build/desktop/program/basketeer-sync --watch >>"$sync_dir/basketeer-sync.out" 2>&1 &
+fi
+
 program="${1:-basketeer}"
 case "$program" in
   basketeer) shift || true; exec build/handheld/program/basketeer "$@" ;;
