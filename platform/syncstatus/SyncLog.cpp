@@ -31,12 +31,12 @@ QString defaultPath() {
 QStringList schemaStatements() {
     return {
         // Finished is NULL while a run is under way and stays NULL when it was stopped.
-        QStringLiteral("CREATE TABLE SyncRuns (ID integer PRIMARY KEY, Started text NOT NULL, "
+        QStringLiteral("CREATE TABLE IF NOT EXISTS SyncRuns (ID integer PRIMARY KEY, Started text NOT NULL, "
                        "Finished text, Outcome text, Conflicts integer NOT NULL DEFAULT 0)"),
-        QStringLiteral("CREATE TABLE Conflicts (ID integer PRIMARY KEY, RunID integer NOT NULL, "
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Conflicts (ID integer PRIMARY KEY, RunID integer NOT NULL, "
                        "Logged text NOT NULL, Kind text NOT NULL, Side text NOT NULL, "
                        "ItemID, ItemName, Store, ColumnName text, Kept, Lost)"),
-        QStringLiteral("CREATE INDEX ConflictsByRun ON Conflicts (RunID)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ConflictsByRun ON Conflicts (RunID)"),
     };
 }
 

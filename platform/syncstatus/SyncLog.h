@@ -17,7 +17,7 @@ inline const QString kFileName = QStringLiteral("synclog.db");
 QString defaultFolder();
 QString defaultPath();
 
-// The statements that make a new, empty log.
+// The statements that make the log's tables where they are missing.
 QStringList schemaStatements();
 
 struct Status {

@@ -77,13 +77,18 @@ ConflictLog::ConflictLog(const QString& path) {
     if (!QFileInfo::exists(path)) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         try {
-            db::Connection::createDatabase(path, synclog::schemaStatements());
+            db::Connection::createDatabase(path, {});
         } catch (const db::DbError&) {
             // Another run made it at the same moment; open that one. A file that could not
             // be made fails to open below with the engine's reason.
         }
     }
     connection_.open(path);
+    // Also completes a log whose making was stopped half-way.
+    db::Transaction transaction(connection_);
+    for (const QString& statement : synclog::schemaStatements())
+        connection_.execute(statement);
+    transaction.commit();
 }
 
 std::int64_t ConflictLog::beginRun(const std::vector<Conflict>& conflicts) {

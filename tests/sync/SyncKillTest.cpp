@@ -1,0 +1,162 @@
+// basketeer-sync killed at random moments of a synchronization: both files stay readable and
+// the next synchronization ends with the same tables as a run that was never stopped.
+
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "tests/sync/PartneredFiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using Status = syncservice::SyncOutcome::Status;
+
+constexpr int kRows = 1000;
+constexpr qint64 kBudgetMs = 15000;
+
+// Every column of every row, ordered, so that two tables compare by content alone.
+QStringList table(const PartneredFiles& files, const QString& path) {
+    QStringList rows = files.query(path, QStringLiteral("SELECT * FROM ShoppingLists"));
+    rows.sort();
+    return rows;
+}
+
+QString integrity(const PartneredFiles& files, const QString& path) {
+    return files.query(path, QStringLiteral("PRAGMA integrity_check")).join(u' ');
+}
+
+class SyncKillTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        {
+            db::Connection pc;
+            pc.open(files.pcPath());
+            db::Transaction transaction(pc);
+            for (int id = 1; id <= kRows; ++id)
+                pc.execute(
+                    QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, "
+                                   "UnitOfPurchase, Dept, Store, checked, DeptOrder, "
+                                   "Price, Coupon) VALUES (?, ?, ?, 'pkg', ?, ?, 0, ?, ?, 0)"),
+                    {id, QStringLiteral("Item %1").arg(id), id % 4,
+                     QStringLiteral("Dept %1").arg(id % 9), QStringLiteral("Store %1").arg(id % 3),
+                     id % 9, (id % 700) / 100.0});
+            transaction.commit();
+        }
+        files.send();
+        // A day of edits on both sides: ticks and quantities in the store, prices and names
+        // on the PC, conflicting quantities, deletes, and new items that got the same ID.
+        const int last = kRows;
+        for (const auto& [path, sql] : std::initializer_list<std::pair<QString, QString>>{
+                 {files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID % 5 = 0"},
+                 {files.handheldPath(), "UPDATE ShoppingLists SET QtyToBuy = 7 WHERE ID % 11 = 0"},
+                 {files.handheldPath(), "DELETE FROM ShoppingLists WHERE ID % 97 = 0"},
+                 {files.pcPath(), "UPDATE ShoppingLists SET Price = 9.5 WHERE ID % 7 = 0"},
+                 {files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 3 WHERE ID % 11 = 0"},
+                 {files.pcPath(), "UPDATE ShoppingLists SET ItemName = ItemName || ' x' "
+                                  "WHERE ID % 13 = 0"},
+                 {files.pcPath(), "DELETE FROM ShoppingLists WHERE ID % 89 = 0"}})
+            files.execute(path, sql);
+        files.execute(files.pcPath(),
+                      "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Store) VALUES (?, "
+                      "'Tea', 1, 'Aldi')",
+                      {last + 1});
+        files.execute(files.handheldPath(),
+                      "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Store) VALUES (?, "
+                      "'Figs', 2, 'Kroger')",
+                      {last + 1});
+
+        pristine = files.folder() + QStringLiteral("/pristine");
+        QDir().mkpath(pristine);
+        for (const QString& path : synchronizedFiles())
+            QFile::copy(path, pristine + u'/' + QFileInfo(path).fileName());
+    }
+
+    QStringList synchronizedFiles() const {
+        return {files.pcPath(), files.handheldPath(), files.partnershipFile()};
+    }
+
+    void restore() {
+        QFile::remove(files.logFile());
+        for (const QString& path : synchronizedFiles()) {
+            QFile::remove(path);
+            QFile::remove(path + QStringLiteral("-journal"));
+            QFile::copy(pristine + u'/' + QFileInfo(path).fileName(), path);
+        }
+    }
+
+    // Starts the program and kills it after killAfterMs (never, when negative); true when it
+    // ran to its end by itself.
+    bool runProgram(int killAfterMs) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BASKETEER_SYNC_DIR"), files.syncFolder());
+        environment.insert(QStringLiteral("BASKETEER_DEVICE_ROOT"), files.deviceRoot());
+        process.setProcessEnvironment(environment);
+        QSignalSpy finished(&process, &QProcess::finished);
+        process.start(QStringLiteral(SYNC_MANAGER_PATH), {QStringLiteral("--now")});
+        if (killAfterMs >= 0)
+            QTimer::singleShot(killAfterMs, &process, &QProcess::kill);
+        EXPECT_TRUE(finished.wait(30000));
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    PartneredFiles files{QList<QList<db::Value>>()};
+    QString pristine;
+};
+
+TEST_F(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(runProgram(-1));
+    const qint64 fullRunMs = clock.elapsed();
+    const QStringList expectedPc = table(files, files.pcPath());
+    const QStringList expectedHandheld = table(files, files.handheldPath());
+    ASSERT_EQ(expectedPc.size(), expectedHandheld.size());
+
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    // Most kills fall where the writing happens, after the program has started and read.
+    std::uniform_int_distribution<int> anyMoment(0, int(fullRunMs));
+    std::uniform_int_distribution<int> lateMoment(int(fullRunMs / 2), int(fullRunMs * 11 / 10));
+    std::uniform_int_distribution<int> percent(0, 99);
+    int killed = 0;
+    int stoppedBetweenSides = 0;
+    int rounds = 0;
+    clock.restart();
+    while ((clock.elapsed() < kBudgetMs || rounds < 20) && rounds < 400 &&
+           !testing::Test::HasFailure()) {
+        ++rounds;
+        restore();
+        const int killAfter = percent(random) < 70 ? lateMoment(random) : anyMoment(random);
+        SCOPED_TRACE(testing::Message() << "killed after " << killAfter << " ms");
+        if (!runProgram(killAfter))
+            ++killed;
+        for (const QString& path : synchronizedFiles())
+            ASSERT_EQ(integrity(files, path), QStringLiteral("ok")) << path.toStdString();
+        if (table(files, files.handheldPath()) == expectedHandheld &&
+            table(files, files.pcPath()) != expectedPc)
+            ++stoppedBetweenSides;
+
+        const syncservice::SyncOutcome next = files.sync();
+        ASSERT_TRUE(next.succeeded()) << next.message.toStdString();
+        EXPECT_EQ(table(files, files.pcPath()), expectedPc);
+        EXPECT_EQ(table(files, files.handheldPath()), expectedHandheld);
+        EXPECT_EQ(files.sync().status, Status::InStep);
+    }
+    std::printf("%d runs, %d killed, %d of them between the handheld's and the PC's commit "
+                "(a full run takes %lld ms)\n",
+                rounds, killed, stoppedBetweenSides, static_cast<long long>(fullRunMs));
+    EXPECT_GE(killed, 3);
+}
+
+} // namespace
