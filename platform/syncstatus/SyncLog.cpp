@@ -31,35 +31,54 @@ QString defaultPath() {
 QStringList schemaStatements() {
     return {
         // Finished is NULL while a run is under way and stays NULL when it was stopped.
-        QStringLiteral("CREATE TABLE IF NOT EXISTS SyncRuns (ID integer PRIMARY KEY, Started text NOT NULL, "
-                       "Finished text, Outcome text, Conflicts integer NOT NULL DEFAULT 0)"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS Conflicts (ID integer PRIMARY KEY, RunID integer NOT NULL, "
-                       "Logged text NOT NULL, Kind text NOT NULL, Side text NOT NULL, "
-                       "ItemID, ItemName, Store, ColumnName text, Kept, Lost)"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS SyncRuns (ID integer PRIMARY KEY, Started text NOT NULL, "
+            "Finished text, Outcome text, Conflicts integer NOT NULL DEFAULT 0)"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS Conflicts (ID integer PRIMARY KEY, RunID integer NOT NULL, "
+            "Logged text NOT NULL, Kind text NOT NULL, Side text NOT NULL, "
+            "ItemID, ItemName, Store, ColumnName text, Kept, Lost)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS ConflictsByRun ON Conflicts (RunID)"),
     };
 }
 
-std::optional<Status> readStatus(const QString& path) {
-    if (!QFileInfo(path).isFile())
+std::optional<Status> readStatus(const QString& folder) {
+    const QString record = QDir(folder).filePath(kPartnershipFileName);
+    if (!QFileInfo(record).isFile())
         return std::nullopt;
     try {
-        db::Connection connection;
-        connection.open(path);
-        connection.setBusyTimeout(kReadTimeoutMs);
-        db::Recordset last;
-        last.open(connection,
-                  QStringLiteral("SELECT Finished, Conflicts, (SELECT count(*) FROM Conflicts) "
-                                 "FROM SyncRuns WHERE Finished IS NOT NULL ORDER BY ID DESC "
-                                 "LIMIT 1"));
-        if (last.isEof())
-            return std::nullopt;
-        Status status;
-        status.lastSync = QDateTime::fromString(last.value(0).toText(), Qt::ISODate);
-        status.lastSyncConflicts = int(last.value(1).toInteger().value_or(0));
-        status.loggedConflicts = int(last.value(2).toInteger().value_or(0));
+        Status status{{}, 0, 0};
+        {
+            db::Connection connection;
+            connection.open(record);
+            connection.setBusyTimeout(kReadTimeoutMs);
+            db::Recordset row;
+            row.open(connection, QStringLiteral("SELECT Established FROM Partnership"));
+            if (row.isEof())
+                return std::nullopt;
+            status.lastSync = QDateTime::fromString(row.value(0).toText(), Qt::ISODate);
+            db::Recordset state;
+            state.open(connection,
+                       QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"),
+                       {QStringLiteral("SyncState")});
+            if (state.value(0).toInteger().value_or(0) > 0) {
+                state.open(connection, QStringLiteral("SELECT Value FROM SyncState WHERE Name = ?"),
+                           {QStringLiteral("LastConflicts")});
+                if (!state.isEof())
+                    status.lastSyncConflicts = int(state.value(0).toInteger().value_or(0));
+            }
+        }
         if (!status.lastSync.isValid())
             return std::nullopt;
+        const QString log = QDir(folder).filePath(kFileName);
+        if (QFileInfo(log).isFile()) {
+            db::Connection connection;
+            connection.open(log);
+            connection.setBusyTimeout(kReadTimeoutMs);
+            db::Recordset count;
+            count.open(connection, QStringLiteral("SELECT count(*) FROM Conflicts"));
+            status.loggedConflicts = int(count.value(0).toInteger().value_or(0));
+        }
         return status;
     } catch (const db::DbError&) {
         return std::nullopt;

@@ -7,8 +7,9 @@
 #include <optional>
 
 // The synchronization service's log, a database file in its folder beside the partnership
-// record: every synchronization that ran and every conflict it settled. The sync manager
-// writes it; the companion reads its status through this header alone.
+// record: the synchronizations that settled conflicts and every conflict they settled. The
+// sync manager writes it; the companion reads the synchronization status through this header
+// alone.
 namespace synclog {
 
 inline const QString kFileName = QStringLiteral("synclog.db");
@@ -20,15 +21,18 @@ QString defaultPath();
 // The statements that make the log's tables where they are missing.
 QStringList schemaStatements();
 
+inline const QString kPartnershipFileName = QStringLiteral("partnership.db");
+
 struct Status {
-    QDateTime lastSync;    // when the last synchronization ended (UTC)
+    QDateTime lastSync;    // when both sides were last brought in step (UTC)
     int lastSyncConflicts; // conflicts that synchronization logged
     int loggedConflicts;   // every conflict in the log
 };
 
-// The status of the log at path. Nothing when no synchronization has finished yet, the file
-// is missing or cannot be read (it never keeps a window waiting long).
-std::optional<Status> readStatus(const QString& path = defaultPath());
+// The status kept in the sync folder: the time and conflict count in the partnership record,
+// the number of logged conflicts in the log. Nothing when there is no partnership or it
+// cannot be read (it never keeps a window waiting long).
+std::optional<Status> readStatus(const QString& folder = defaultFolder());
 
 // "Last synchronized: 13/12/2026 17:45, 2 conflicts logged." in the user's locale, or
 // "Not synchronized yet." for nothing.

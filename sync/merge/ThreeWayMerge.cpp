@@ -289,7 +289,7 @@ class Merger {
     // Existing rows keep their IDs first, then new PC rows, then new handheld rows; a row whose
     // ID is already held, or that has none, gets a new one.
     void giveOutIds() {
-        std::unordered_set<std::int64_t> used;
+        std::unordered_set<std::int64_t> used(input_.idsInUse.begin(), input_.idsInUse.end());
         const auto collect = [&used](const RowSet& rows, int idColumn) {
             if (idColumn < 0)
                 return;

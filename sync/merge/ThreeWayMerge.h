@@ -14,6 +14,8 @@ namespace syncservice {
 
 struct MergeInput {
     // The table as it was when both sides were last in step, and the two sides as they are now.
+    // Each may also be a part of its table: then every row of an ID that is given in one of
+    // the three must be given in all three, and idsInUse holds the IDs of the rows left out.
     RowSet snapshot;
     RowSet pc;
     RowSet handheld;
@@ -22,6 +24,7 @@ struct MergeInput {
     // upgrade put there, not an edit, and the merged value is written over it.
     std::optional<QStringList> pcColumnsAtSnapshot;
     std::optional<QStringList> handheldColumnsAtSnapshot;
+    std::vector<std::int64_t> idsInUse;
 };
 
 struct MergeResult {

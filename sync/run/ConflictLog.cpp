@@ -12,8 +12,6 @@ namespace syncservice {
 
 namespace {
 
-const QString kInStep = QStringLiteral("in step");
-
 QString now() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
@@ -127,19 +125,6 @@ void ConflictLog::finishRun(std::int64_t run, const QString& outcome, int confli
     connection_.execute(
         QStringLiteral("UPDATE SyncRuns SET Finished = ?, Outcome = ?, Conflicts = ? WHERE ID = ?"),
         {now(), outcome, conflicts, run});
-    transaction.commit();
-}
-
-void ConflictLog::recordInStep() {
-    db::Transaction transaction(connection_);
-    const int updated = connection_.execute(
-        QStringLiteral("UPDATE SyncRuns SET Finished = ? WHERE ID = (SELECT max(ID) FROM "
-                       "SyncRuns) AND Outcome = ?"),
-        {now(), kInStep});
-    if (updated == 0)
-        connection_.execute(QStringLiteral("INSERT INTO SyncRuns (Started, Finished, Outcome) "
-                                           "VALUES (?, ?, ?)"),
-                            {now(), now(), kInStep});
     transaction.commit();
 }
 

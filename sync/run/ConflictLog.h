@@ -28,11 +28,8 @@ class ConflictLog {
 
     // Starts a run and logs its conflicts; returns the run's number.
     std::int64_t beginRun(const std::vector<Conflict>& conflicts);
-    // Ends a run with its outcome ("synchronized", "in step"); earlier runs that never ended
-    // are closed as stopped.
+    // Ends a run with its outcome; earlier runs that never ended are closed as stopped.
     void finishRun(std::int64_t run, const QString& outcome, int conflicts);
-    // Records a run that found both sides in step; a row of such runs is kept as one.
-    void recordInStep();
 
     // Every logged conflict, newest first.
     std::vector<Entry> entries();

@@ -6,6 +6,7 @@
 #include "platform/device/DeviceFolder.h"
 #include "sync/merge/ThreeWayMerge.h"
 #include "sync/partnership/TableCopy.h"
+#include "sync/run/ChangedRows.h"
 #include "sync/run/ConflictLog.h"
 #include "sync/run/FileStamp.h"
 #include "sync/run/SyncState.h"
@@ -167,8 +168,7 @@ SyncOutcome SyncRun::synchronize() {
     const SyncState state = SyncState::read(pc, kRecord);
     const std::optional<FileStamp> pcStamp = FileStamp::of(record.pcPath);
     const std::optional<FileStamp> handheldStamp = FileStamp::of(handheldPath);
-    const auto inStep = [this] {
-        ConflictLog(settings_.logFile).recordInStep();
+    const auto inStep = [] {
         return outcome(SyncOutcome::Status::InStep,
                        QStringLiteral("The PC and the handheld were already in step."));
     };
@@ -185,13 +185,7 @@ SyncOutcome SyncRun::synchronize() {
             return outcome(SyncOutcome::Status::Failed,
                            QStringLiteral("The %1 database has no shopping list table.")
                                .arg(QLatin1String(name)));
-    MergeInput input;
-    input.pc = TableAccess::readRows(pc, kMain, kTable);
-    input.handheld = TableAccess::readRows(handheld, kMain, kTable);
-    if (TableAccess::hasTable(pc, kRecord, kTable))
-        input.snapshot = TableAccess::readRows(pc, kRecord, kTable);
-    input.pcColumnsAtSnapshot = state.pcColumns;
-    input.handheldColumnsAtSnapshot = state.handheldColumns;
+    const MergeInput input = readChangedRows(pc, handheld, state);
     const MergeResult result = threeWayMerge(input);
 
     SyncState newState;
@@ -215,8 +209,12 @@ SyncOutcome SyncRun::synchronize() {
     }
 
     // The values that lose are logged before any table changes.
-    ConflictLog log(settings_.logFile);
-    const std::int64_t logRun = log.beginRun(result.conflicts);
+    std::optional<ConflictLog> log;
+    std::int64_t logRun = 0;
+    if (!result.conflicts.empty()) {
+        log.emplace(settings_.logFile);
+        logRun = log->beginRun(result.conflicts);
+    }
 
     if (!result.handheld.isEmpty()) {
         TableAccess::writeChanges(handheld, kMain, kTable, result.handheld);
@@ -228,13 +226,15 @@ SyncOutcome SyncRun::synchronize() {
     TableAccess::writeChanges(pc, kMain, kTable, result.pc);
     writeSnapshot(pc, result.snapshot,
                   snapshotTypes(pc, handheld, result.snapshot.columns, input.pc, input.handheld));
+    newState.lastConflicts = int(result.conflicts.size());
     newState.write(pc, kRecord);
     pc.execute(QStringLiteral("UPDATE partnership.Partnership SET Established = ?"),
                {QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
     pcLock.commit();
 
     const int conflicts = int(result.conflicts.size());
-    log.finishRun(logRun, QStringLiteral("synchronized"), conflicts);
+    if (log)
+        log->finishRun(logRun, QStringLiteral("synchronized"), conflicts);
     return outcome(SyncOutcome::Status::Synchronized,
                    QStringLiteral("Synchronized: %1 change(s) on the PC, %2 on the handheld, %3 "
                                   "conflict(s) logged.")

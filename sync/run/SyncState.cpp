@@ -49,6 +49,8 @@ SyncState SyncState::read(db::Connection& connection, const QString& schema) {
             state.pcStamp = FileStamp::fromText(value);
         else if (name == QStringLiteral("HandheldStamp"))
             state.handheldStamp = FileStamp::fromText(value);
+        else if (name == QStringLiteral("LastConflicts"))
+            state.lastConflicts = value.toInt();
     }
     return state;
 }
@@ -69,6 +71,7 @@ void SyncState::write(db::Connection& connection, const QString& schema) const {
         connection.execute(insert, {QStringLiteral("PcStamp"), pcStamp->toText()});
     if (handheldStamp)
         connection.execute(insert, {QStringLiteral("HandheldStamp"), handheldStamp->toText()});
+    connection.execute(insert, {QStringLiteral("LastConflicts"), QString::number(lastConflicts)});
 }
 
 } // namespace syncservice

@@ -21,6 +21,9 @@ struct SyncState {
     std::optional<QStringList> handheldColumns;
     std::optional<FileStamp> pcStamp;
     std::optional<FileStamp> handheldStamp;
+    // The conflicts that the synchronization which last wrote logged (read by the companion
+    // through platform/syncstatus).
+    int lastConflicts = 0;
 
     // Reads the state from the schema (an attached partnership record); empty when there is
     // none yet.

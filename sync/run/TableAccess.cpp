@@ -75,6 +75,43 @@ RowSet readRows(db::Connection& connection, const QString& schema, const QString
     return rows;
 }
 
+RowSet readRowsByKey(db::Connection& connection, const QString& schema, const QString& table,
+                     const std::vector<std::int64_t>& keys) {
+    db::Statement statement(
+        *connection.handle(),
+        QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(qualified(schema, table)));
+    sqlite3_stmt* raw = statement.get();
+    RowSet rows;
+    const int count = sqlite3_column_count(raw);
+    for (int i = 1; i < count; ++i)
+        rows.columns.append(QString::fromUtf8(sqlite3_column_name(raw, i)));
+    rows.rows.reserve(keys.size());
+    for (const std::int64_t key : keys) {
+        sqlite3_reset(raw);
+        statement.bind({key});
+        if (!statement.step())
+            continue;
+        Row row;
+        row.key = key;
+        row.values.reserve(std::size_t(count - 1));
+        for (int i = 1; i < count; ++i)
+            row.values.push_back(statement.column(i));
+        rows.rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+QStringList columnNames(db::Connection& connection, const QString& schema, const QString& table) {
+    db::Statement statement(
+        *connection.handle(),
+        QStringLiteral("SELECT name FROM pragma_table_info(?, ?) ORDER BY cid"));
+    statement.bind({table, schema});
+    QStringList names;
+    while (statement.step())
+        names.append(statement.column(0).toText());
+    return names;
+}
+
 void addMissingColumns(db::Connection& connection, const QString& schema, const QString& table,
                        const QStringList& columns, const QStringList& types) {
     db::Statement existing(*connection.handle(),

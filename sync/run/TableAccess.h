@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <vector>
+
 namespace db {
 class Connection;
 }
@@ -23,6 +26,13 @@ QStringList declaredTypes(db::Connection& connection, const QString& schema, con
 
 // Every row with its rowid as the key, in rowid order. Throws db::DbError.
 RowSet readRows(db::Connection& connection, const QString& schema, const QString& table);
+
+// The rows of the given keys (rowids), in the order given.
+RowSet readRowsByKey(db::Connection& connection, const QString& schema, const QString& table,
+                     const std::vector<std::int64_t>& keys);
+
+// The table's column names in their order.
+QStringList columnNames(db::Connection& connection, const QString& schema, const QString& table);
 
 // Adds the changes' columns that the table lacks, with the declared types given by
 // typeOf(column name).

@@ -100,8 +100,9 @@ Synced mergeAndApply(const syncservice::MergeInput& input) {
             << "ID " << row.values[id].toText().toStdString() << " missing or repeated";
     }
 
-    syncservice::MergeInput again{synced.snapshot, synced.pc, synced.handheld, synced.pc.columns,
-                                  synced.handheld.columns};
+    syncservice::MergeInput again{synced.snapshot,         synced.pc,
+                                  synced.handheld,         synced.pc.columns,
+                                  synced.handheld.columns, {}};
     const syncservice::MergeResult second = syncservice::threeWayMerge(again);
     EXPECT_FALSE(second.changesAnyTable()) << "a second merge still changes the tables";
     EXPECT_TRUE(second.conflicts.empty());

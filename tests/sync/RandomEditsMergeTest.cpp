@@ -395,8 +395,8 @@ TEST(RandomEditsMerge, BothSidesConvergeAndNoEditIsLost) {
                 qDebug().noquote()
                     << "H" << merge_fixture::rowsText(handheld, kPcColumns).join("\n  ");
             }
-            const syncservice::MergeInput input{snapshot, pc, handheld, pc.columns,
-                                                handheldColumnsAtSnapshot};
+            const syncservice::MergeInput input{
+                snapshot, pc, handheld, pc.columns, handheldColumnsAtSnapshot, {}};
             const merge_fixture::Synced synced = merge_fixture::mergeAndApply(input);
             expectations.check(synced);
             snapshot = synced.snapshot;

@@ -98,15 +98,18 @@ TEST_F(SyncRunTest, AConflictIsSettledLoggedAndCounted) {
                                              "was replaced.")))
         << syncservice::ConflictLog::describe(entries[0]).toStdString();
 
-    const auto status = synclog::readStatus(files.logFile());
+    const auto status = synclog::readStatus(files.syncFolder());
     ASSERT_TRUE(status);
     EXPECT_EQ(status->lastSyncConflicts, 1);
     EXPECT_EQ(status->loggedConflicts, 1);
     EXPECT_LE(status->lastSync.secsTo(QDateTime::currentDateTimeUtc()), 60);
     EXPECT_TRUE(synclog::statusText(status).endsWith(QStringLiteral(", 1 conflict logged.")));
 
-    EXPECT_EQ(files.sync().status, Status::InStep);
-    EXPECT_EQ(synclog::readStatus(files.logFile())->lastSyncConflicts, 0);
+    // The next synchronization that writes counts its own.
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 2");
+    EXPECT_EQ(files.sync().status, Status::Synchronized);
+    EXPECT_EQ(synclog::readStatus(files.syncFolder())->lastSyncConflicts, 0);
+    EXPECT_EQ(synclog::readStatus(files.syncFolder())->loggedConflicts, 1);
 }
 
 TEST_F(SyncRunTest, WithoutPartnershipDeviceOrFileNothingIsWritten) {

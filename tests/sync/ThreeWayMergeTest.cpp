@@ -41,9 +41,9 @@ class MergeCases : public ::testing::TestWithParam<MergeCase> {};
 
 TEST_P(MergeCases, BothSidesEndWithTheMergedRowsAndEveryConflictLogged) {
     const MergeCase& c = GetParam();
-    syncservice::MergeInput input{table(kPcColumns, c.snapshot), table(kPcColumns, c.pc),
+    syncservice::MergeInput input{table(kPcColumns, c.snapshot),        table(kPcColumns, c.pc),
                                   table(c.handheldColumns, c.handheld), std::nullopt,
-                                  c.handheldColumnsAtSnapshot};
+                                  c.handheldColumnsAtSnapshot,          {}};
     const merge_fixture::Synced synced = merge_fixture::mergeAndApply(input);
     EXPECT_EQ(rowsText(synced.pc, kPcColumns), c.expected);
     EXPECT_EQ(conflictsText(synced.result.conflicts), c.conflicts);
@@ -195,19 +195,26 @@ INSTANTIATE_TEST_SUITE_P(ThreeWayMerge, MergeCases, ::testing::ValuesIn(kCases),
                          });
 
 TEST(ThreeWayMerge, NothingChangedWritesNothing) {
-    const syncservice::MergeResult result = syncservice::threeWayMerge(
-        {table(kPcColumns, kSnapshot), table(kPcColumns, kSnapshot),
-         table(kHandheldColumns, kHandheld), std::nullopt, std::nullopt});
+    const syncservice::MergeResult result =
+        syncservice::threeWayMerge({table(kPcColumns, kSnapshot),
+                                    table(kPcColumns, kSnapshot),
+                                    table(kHandheldColumns, kHandheld),
+                                    std::nullopt,
+                                    std::nullopt,
+                                    {}});
     EXPECT_FALSE(result.changesAnyTable());
     EXPECT_TRUE(result.conflicts.empty());
 }
 
 TEST(ThreeWayMerge, OneSidedEditWritesOnlyTheOtherSideAndTheSnapshot) {
     const syncservice::MergeResult result = syncservice::threeWayMerge(
-        {table(kPcColumns, kSnapshot), table(kPcColumns, kSnapshot),
+        {table(kPcColumns, kSnapshot),
+         table(kPcColumns, kSnapshot),
          table(kHandheldColumns,
                {"1,Milk,2,Safeway,1,1.5", "2,Bread,0,Safeway,0,2.25", "3,Eggs,1,Kroger,0,3.5"}),
-         std::nullopt, std::nullopt});
+         std::nullopt,
+         std::nullopt,
+         {}});
     EXPECT_TRUE(result.handheld.isEmpty());
     ASSERT_EQ(result.pc.changes.size(), 1u);
     const syncservice::Change& change = result.pc.changes.front();
@@ -220,9 +227,12 @@ TEST(ThreeWayMerge, OneSidedEditWritesOnlyTheOtherSideAndTheSnapshot) {
 
 TEST(ThreeWayMerge, ASideWithoutAnIdColumnCannotBeMerged) {
     const QStringList noId = {"ItemName", "QtyToBuy"};
-    EXPECT_THROW(syncservice::threeWayMerge({table(kPcColumns, kSnapshot), table(noId, {"Milk,2"}),
-                                             table(kHandheldColumns, kHandheld), std::nullopt,
-                                             std::nullopt}),
+    EXPECT_THROW(syncservice::threeWayMerge({table(kPcColumns, kSnapshot),
+                                             table(noId, {"Milk,2"}),
+                                             table(kHandheldColumns, kHandheld),
+                                             std::nullopt,
+                                             std::nullopt,
+                                             {}}),
                  syncservice::MergeError);
 }
 

@@ -1,0 +1,281 @@
+// One synchronization of 30,000 items, against the work it is measured by, timed in pairs
+// inside the same iterations (the order alternating) and reported as the median of the
+// per-iteration ratios:
+//   - 1 % of the rows changed on each side, against one send of the same table to the
+//     handheld (the transfer filter writing the handheld file): at most 2;
+//   - nothing changed since the last synchronization, against reading both tables with the
+//     raw engine: at most 1;
+//   - nothing changed, but first run after a send (the files not yet seen), against the same
+//     raw read: shown for information.
+
+#include "desktop/data/PcShoppingListTable.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "platform/device/DeviceFolder.h"
+#include "sync/filter/FilterTransfer.h"
+#include "sync/run/SyncRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 30000;
+const QString kHandheldPath = QStringLiteral("\\Windows\\shoplistdata.cdb");
+
+using Clock = std::chrono::steady_clock;
+
+// A partnered PC database and device of kRows items in a folder of their own.
+class Partnered {
+  public:
+    explicit Partnered(const QString& folder) : folder_(folder) {}
+
+    QString pc() const { return folder_ + QStringLiteral("/slist40.mdb"); }
+    QString deviceRoot() const { return folder_ + QStringLiteral("/device"); }
+    QString handheld() const { return deviceRoot() + QStringLiteral("/Windows/shoplistdata.cdb"); }
+    QString partnership() const { return folder_ + QStringLiteral("/sync/partnership.db"); }
+    QString log() const { return folder_ + QStringLiteral("/sync/synclog.db"); }
+    QStringList files() const { return {pc(), handheld(), partnership()}; }
+
+    void create() {
+        QDir().mkpath(deviceRoot() + QStringLiteral("/Windows"));
+        PcShoppingListTable::createEmptyDatabase(pc());
+        db::Connection connection;
+        connection.open(pc());
+        db::Transaction transaction(connection);
+        std::mt19937 random(kRows);
+        for (int id = 1; id <= kRows; ++id)
+            connection.execute(
+                QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, "
+                               "UnitOfPurchase, ItemNameDetail, Dept, Store, checked, DeptOrder, "
+                               "Price, Coupon) VALUES (?, ?, ?, 'pkg', ?, ?, ?, 0, ?, ?, ?)"),
+                {id, QStringLiteral("Item %1").arg(random() % 100000, 5, 10, QLatin1Char('0')),
+                 int(random() % 4),
+                 id % 3 == 0 ? db::Value(QStringLiteral("a note on the item")) : db::Value(),
+                 QStringLiteral("Department %1").arg(random() % 20),
+                 QStringLiteral("Store %1").arg(random() % 12), int(random() % 20),
+                 double(random() % 1000) / 100.0, int(random() % 2)});
+        transaction.commit();
+    }
+
+    std::uint32_t send(bool withSync) const {
+        const syncservice::FilterTransfer filter(platform::DeviceFolder(deviceRoot()),
+                                                 partnership(), 5000);
+        return filter.desktopToDevice({pc(), QString(), withSync, true, kHandheldPath});
+    }
+
+    syncservice::SyncOutcome sync() const {
+        return syncservice::SyncRun({partnership(), log(), deviceRoot(), 30000}).run();
+    }
+
+    void copyTo(const Partnered& other) const {
+        QDir().mkpath(other.deviceRoot() + QStringLiteral("/Windows"));
+        QDir().mkpath(QFileInfo(other.partnership()).absolutePath());
+        const QStringList from = files();
+        const QStringList to = other.files();
+        for (int i = 0; i < from.size(); ++i) {
+            QFile::remove(to[i]);
+            QFile::copy(from[i], to[i]);
+        }
+        // The copied record names the copies.
+        db::Connection record;
+        record.open(other.partnership());
+        record.execute(QStringLiteral("UPDATE Partnership SET PcPath = ?, DeviceRoot = ?"),
+                       {other.pc(), other.deviceRoot()});
+    }
+
+    void execute(const QString& file, const QString& sql) const {
+        db::Connection connection;
+        connection.open(file);
+        connection.execute(sql);
+    }
+
+  private:
+    QString folder_;
+};
+
+// Both tables read into memory by the engine alone, each value in its own type.
+void readBothTablesRaw(const Partnered& files) {
+    using RawValue = std::variant<std::monostate, sqlite3_int64, double, std::string>;
+    for (const QString& path : {files.pc(), files.handheld()}) {
+        sqlite3* connection = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &connection, SQLITE_OPEN_READONLY,
+                        nullptr);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(connection, "SELECT rowid, * FROM ShoppingLists", -1, &statement,
+                           nullptr);
+        const int columns = sqlite3_column_count(statement);
+        std::vector<std::vector<RawValue>> rows;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::vector<RawValue> row;
+            row.reserve(std::size_t(columns));
+            for (int i = 0; i < columns; ++i) {
+                switch (sqlite3_column_type(statement, i)) {
+                case SQLITE_INTEGER:
+                    row.emplace_back(sqlite3_column_int64(statement, i));
+                    break;
+                case SQLITE_FLOAT:
+                    row.emplace_back(sqlite3_column_double(statement, i));
+                    break;
+                case SQLITE_NULL:
+                    row.emplace_back();
+                    break;
+                default:
+                    row.emplace_back(std::string(
+                        reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                        std::size_t(sqlite3_column_bytes(statement, i))));
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close_v2(connection);
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    Partnered inStep{dir.filePath(QStringLiteral("in-step"))};
+    Partnered changed{dir.filePath(QStringLiteral("changed"))};
+    Partnered work{dir.filePath(QStringLiteral("work"))};
+    Partnered firstRun{dir.filePath(QStringLiteral("first-run"))};
+    Partnered sendTarget{dir.filePath(QStringLiteral("send"))};
+
+    Fixture() {
+        inStep.create();
+        inStep.send(true);
+        inStep.copyTo(firstRun);
+        inStep.sync(); // now the stamps of both files are known
+        inStep.copyTo(changed);
+        // 1 % of the rows on each side: the store ticks and counts, the PC prices and renames.
+        changed.execute(changed.handheld(),
+                        QStringLiteral("UPDATE ShoppingLists SET checked = 1, "
+                                       "QtyToBuy = QtyToBuy + 1 WHERE ID % 100 = 7"));
+        changed.execute(changed.pc(),
+                        QStringLiteral("UPDATE ShoppingLists SET Price = Price + 1, "
+                                       "ItemName = ItemName || ' x' WHERE ID % 100 = 42"));
+        inStep.copyTo(sendTarget);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture instance;
+    return instance;
+}
+
+std::map<std::string, std::vector<double>> ratios;
+
+// Times ours and the reference once each per iteration, in alternating order, with prepare
+// run untimed before each.
+void paired(benchmark::State& state, const std::string& name, const std::function<void()>& prepare,
+            const std::function<void()>& ours, const std::function<void()>& reference) {
+    std::vector<double>& list = ratios[name];
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double seconds[2] = {};
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool runOurs = (turn == 0) == oursFirst;
+            prepare();
+            const auto start = Clock::now();
+            (runOurs ? ours : reference)();
+            seconds[runOurs ? 0 : 1] = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        oursFirst = !oursFirst;
+        list.push_back(seconds[0] / seconds[1]);
+        state.SetIterationTime(seconds[0] + seconds[1]);
+    }
+}
+
+void BM_SyncOnePercentVsSend(benchmark::State& state) {
+    Fixture& f = fixture();
+    paired(
+        state, "sync, 1 % changed each side / one send", [&] { f.changed.copyTo(f.work); },
+        [&] {
+            const syncservice::SyncOutcome outcome = f.work.sync();
+            if (outcome.status != syncservice::SyncOutcome::Status::Synchronized)
+                state.SkipWithError(qPrintable(outcome.message));
+        },
+        [&] {
+            if (f.sendTarget.send(false) != 0)
+                state.SkipWithError("the send failed");
+        });
+}
+
+void BM_SyncNothingChangedVsReadingBoth(benchmark::State& state) {
+    Fixture& f = fixture();
+    paired(
+        state, "sync, nothing changed / reading both tables", [] {},
+        [&] {
+            const syncservice::SyncOutcome outcome = f.inStep.sync();
+            if (outcome.status != syncservice::SyncOutcome::Status::InStep)
+                state.SkipWithError(qPrintable(outcome.message));
+        },
+        [&] { readBothTablesRaw(f.inStep); });
+}
+
+void BM_FirstSyncAfterSendVsReadingBoth(benchmark::State& state) {
+    Fixture& f = fixture();
+    paired(
+        state, "first sync after a send, nothing changed / reading both tables",
+        [&] { f.firstRun.copyTo(f.work); }, [&] { f.work.sync(); },
+        [&] { readBothTablesRaw(f.work); });
+}
+
+BENCHMARK(BM_SyncOnePercentVsSend)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncNothingChangedVsReadingBoth)
+    ->UseManualTime()
+    ->Iterations(25)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSyncAfterSendVsReadingBoth)
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const std::map<std::string, double> limits = {
+        {"sync, 1 % changed each side / one send", 2.0},
+        {"sync, nothing changed / reading both tables", 1.0}};
+    bool within = true;
+    std::printf("\n%-64s %8s %6s\n", "median of the paired ratios", "ratio", "limit");
+    for (const auto& [name, list] : ratios) {
+        if (list.empty())
+            continue;
+        const double ratio = median(list);
+        const auto limit = limits.find(name);
+        if (limit == limits.end()) {
+            std::printf("%-64s %8.2f %6s\n", name.c_str(), ratio, "-");
+            continue;
+        }
+        within = within && ratio <= limit->second;
+        std::printf("%-64s %8.2f %6.1f %s\n", name.c_str(), ratio, limit->second,
+                    ratio <= limit->second ? "ok" : "OVER");
+    }
+    return within ? 0 : 1;
+}

@@ -1,0 +1,111 @@
+#include "sync/run/ChangedRows.h"
+
+#include "sync/run/RowDigest.h"
+#include "sync/run/TableAccess.h"
+
+#include <limits>
+#include <unordered_map>
+
+namespace syncservice {
+
+namespace {
+
+const QString kTable = QStringLiteral("ShoppingLists");
+const QString kMain = QStringLiteral("main");
+const QString kRecord = QStringLiteral("partnership");
+constexpr std::int64_t kNoId = std::numeric_limits<std::int64_t>::min();
+
+// The digests of the rows of one ID in one table, in any order: equal multisets of digests
+// give equal sums.
+struct DigestSet {
+    std::uint64_t count = 0;
+    std::uint64_t sum = 0;
+    std::uint64_t mixedSum = 0;
+
+    void add(std::uint64_t digest) {
+        ++count;
+        sum += digest;
+        std::uint64_t mixed = digest * 0xBF58476D1CE4E5B9ull;
+        mixedSum += mixed ^ (mixed >> 31);
+    }
+    bool operator==(const DigestSet& other) const = default;
+};
+
+struct IdRows {
+    DigestSet pc, handheld, snapshotAsPc, snapshotAsHandheld;
+
+    bool changed() const { return pc != snapshotAsPc || handheld != snapshotAsHandheld; }
+};
+
+// A column that the side has now and the snapshot has, but the side did not have when the
+// snapshot was taken.
+bool gainedColumn(const QStringList& sideColumns, const std::optional<QStringList>& before,
+                  const QStringList& snapshotColumns) {
+    const QStringList& had = before ? *before : snapshotColumns;
+    for (const QString& column : sideColumns)
+        if (snapshotColumns.contains(column, Qt::CaseInsensitive) &&
+            !had.contains(column, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+MergeInput readChangedRows(db::Connection& pc, db::Connection& handheld, const SyncState& state) {
+    MergeInput input;
+    input.pcColumnsAtSnapshot = state.pcColumns;
+    input.handheldColumnsAtSnapshot = state.handheldColumns;
+    const QStringList pcColumns = TableAccess::columnNames(pc, kMain, kTable);
+    const QStringList handheldColumns = TableAccess::columnNames(handheld, kMain, kTable);
+    const bool withSnapshot = TableAccess::hasTable(pc, kRecord, kTable);
+    const QStringList snapshotColumns =
+        withSnapshot ? TableAccess::columnNames(pc, kRecord, kTable) : QStringList();
+
+    if (!withSnapshot || gainedColumn(pcColumns, state.pcColumns, snapshotColumns) ||
+        gainedColumn(handheldColumns, state.handheldColumns, snapshotColumns)) {
+        input.pc = TableAccess::readRows(pc, kMain, kTable);
+        input.handheld = TableAccess::readRows(handheld, kMain, kTable);
+        if (withSnapshot)
+            input.snapshot = TableAccess::readRows(pc, kRecord, kTable);
+        return input;
+    }
+
+    const std::vector<RowDigest> pcDigests =
+        RowDigest::readAll(pc, kMain, kTable, pcColumns, pcColumns);
+    const std::vector<RowDigest> handheldDigests =
+        RowDigest::readAll(handheld, kMain, kTable, handheldColumns, handheldColumns);
+    // The snapshot's rows digested once over each side's columns.
+    const std::vector<RowDigest> snapshotDigests =
+        RowDigest::readAll(pc, kRecord, kTable, snapshotColumns, pcColumns, handheldColumns);
+
+    std::unordered_map<std::int64_t, IdRows> byId;
+    byId.reserve(snapshotDigests.size() + snapshotDigests.size() / 8);
+    const auto idOf = [](const RowDigest& row) { return row.id.value_or(kNoId); };
+    for (const RowDigest& row : pcDigests)
+        byId[idOf(row)].pc.add(row.digest);
+    for (const RowDigest& row : handheldDigests)
+        byId[idOf(row)].handheld.add(row.digest);
+    for (const RowDigest& row : snapshotDigests) {
+        IdRows& rows = byId[idOf(row)];
+        rows.snapshotAsPc.add(row.digest);
+        rows.snapshotAsHandheld.add(row.secondDigest);
+    }
+
+    const auto keysToRead = [&](const std::vector<RowDigest>& digests) {
+        std::vector<std::int64_t> keys;
+        for (const RowDigest& row : digests) {
+            if (row.id)
+                input.idsInUse.push_back(*row.id);
+            if (!row.id || byId.at(*row.id).changed())
+                keys.push_back(row.key);
+        }
+        return keys;
+    };
+    input.pc = TableAccess::readRowsByKey(pc, kMain, kTable, keysToRead(pcDigests));
+    input.handheld =
+        TableAccess::readRowsByKey(handheld, kMain, kTable, keysToRead(handheldDigests));
+    input.snapshot = TableAccess::readRowsByKey(pc, kRecord, kTable, keysToRead(snapshotDigests));
+    return input;
+}
+
+} // namespace syncservice
