@@ -187,6 +187,24 @@ TEST_F(SyncRunTest, ARecordWithoutSnapshotJoinsEqualRowsAndKeepsDifferentOnes) {
     EXPECT_EQ(files.sync().status, Status::InStep);
 }
 
+TEST_F(SyncRunTest, AHandheldUpgradedSinceTheLastRunGetsThePricesAndKeepsItsOwn) {
+    // A handheld table from before its upgrade: no Price column.
+    files.execute(files.handheldPath(), "ALTER TABLE ShoppingLists DROP COLUMN Price");
+    files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = 1.75 WHERE ID = 1");
+    EXPECT_EQ(files.sync().status, Status::Synchronized);
+    EXPECT_EQ(files.rows(files.pcPath()).first(), QStringLiteral("1,Milk,2,Safeway,0,1.75"));
+
+    // The handheld program's upgrade adds the column empty; a price is then typed on it.
+    files.execute(files.handheldPath(), "ALTER TABLE ShoppingLists ADD Price float");
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET Price = 4.0 WHERE ID = 3");
+    EXPECT_EQ(files.sync().status, Status::Synchronized);
+    const QStringList expected = {"1,Milk,2,Safeway,0,1.75", "2,Bread,0,Safeway,0,2.25",
+                                  "3,Eggs,1,Kroger,0,4"};
+    EXPECT_EQ(files.rows(files.pcPath()), expected);
+    EXPECT_EQ(files.rows(files.handheldPath()), expected);
+    EXPECT_EQ(files.sync().status, Status::InStep);
+}
+
 TEST(ConflictLog, AStoppedRunsConflictsAreNotLoggedTwice) {
     QTemporaryDir dir;
     syncservice::ConflictLog log(dir.filePath("sync/synclog.db"));
