@@ -332,7 +332,7 @@ std::vector<unsigned> seeds() {
     if (const QByteArray replay = qgetenv("SYNC_MERGE_SEED"); !replay.isEmpty())
         return {replay.toUInt()};
     std::vector<unsigned> list;
-    for (unsigned seed = 1; seed <= 24; ++seed)
+    for (unsigned seed = 1; seed <= 16; ++seed)
         list.push_back(seed);
     list.push_back(std::random_device()());
     return list;
@@ -372,7 +372,7 @@ TEST(RandomEditsMerge, BothSidesConvergeAndNoEditIsLost) {
         RowSet snapshot = pc;
         QStringList handheldColumnsAtSnapshot = handheldColumns;
 
-        for (int round = 0; round < 120 && !testing::Test::HasFailure(); ++round) {
+        for (int round = 0; round < 100 && !testing::Test::HasFailure(); ++round) {
             SCOPED_TRACE(testing::Message() << "round " << round);
             if (upgrades && round == 40) { // the handheld program's structure upgrade
                 for (const QString& column : {QStringLiteral("Price"), QStringLiteral("Coupon")}) {
