@@ -3,12 +3,14 @@
 #include "desktop/data/PcShoppingListTable.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "sync/partnership/Partnership.h"
-#include "sync/partnership/TableCopy.h"
+#include "sync/filter/FilterTransfer.h"
 #include "sync/run/SyncRun.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <stdexcept>
+#include <string>
 
 PartneredFiles::PartneredFiles(const QList<QList<db::Value>>& rows) {
     QDir().mkpath(dir_.filePath(QStringLiteral("pc")));
@@ -29,16 +31,13 @@ QList<QList<db::Value>> PartneredFiles::defaultRows() {
 }
 
 void PartneredFiles::send() {
-    QFile::remove(handheldPath());
-    db::Connection::createDatabase(handheldPath(), {});
-    {
-        db::Connection handheld;
-        handheld.open(handheldPath());
-        syncservice::copyTables(handheld, pcPath(), {}, syncservice::TextComparison::Exact);
-    }
-    syncservice::Partnership::recordFromFile(partnershipFile(), pcPath(),
-                                             QStringLiteral("\\Windows\\shoplistdata.cdb"),
-                                             deviceRoot(), handheldPath());
+    const syncservice::FilterTransfer filter(platform::DeviceFolder(deviceRoot()),
+                                             partnershipFile(), 5000);
+    const std::uint32_t status = filter.desktopToDevice(
+        {pcPath(), QString(), true, true, QStringLiteral("\\Windows\\shoplistdata.cdb")});
+    if (status != 0)
+        throw std::runtime_error("the send with synchronization failed: " +
+                                 std::to_string(status));
 }
 
 syncservice::SyncOutcome PartneredFiles::sync(int busyTimeoutMs) const {

@@ -27,7 +27,7 @@ class PartneredFiles {
     QString partnershipFile() const { return syncFolder() + QStringLiteral("/partnership.db"); }
     QString logFile() const { return syncFolder() + QStringLiteral("/synclog.db"); }
 
-    // The send: the handheld file made from the PC's and the partnership recorded.
+    // The send with synchronization, through the transfer filter.
     void send();
     syncservice::SyncOutcome sync(int busyTimeoutMs = 5000) const;
 
