@@ -2,6 +2,7 @@
 
 #include "desktop/ui/CompanionArt.h"
 #include "desktop/ui/DesktopFont.h"
+#include "platform/syncstatus/SyncLog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +45,20 @@ frmGetData::frmGetData(QWidget* parent) : QDialog(parent) {
     page->addWidget(Label2);
     page->addSpacing(4);
     page->addWidget(Label1);
+    lblSyncStatus_ = new QLabel(this);
+    lblSyncStatus_->setObjectName(QStringLiteral("lblSyncStatus"));
+    lblSyncStatus_->setWordWrap(true);
+    lblSyncStatus_->setFixedWidth(340);
+    lblSyncStatus_->setTextFormat(Qt::PlainText);
+    page->addSpacing(4);
+    page->addWidget(lblSyncStatus_);
     page->addSpacing(8);
     page->addLayout(buttons);
     page->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// The window is made once and shown many times: the status is read anew each time.
+void frmGetData::showEvent(QShowEvent* event) {
+    lblSyncStatus_->setText(synclog::statusText(synclog::readStatus()));
+    QDialog::showEvent(event);
 }

@@ -1,8 +1,13 @@
 #include "desktop/ui/CompanionVersion.h"
 #include "desktop/ui/frmAbout.h"
 #include "desktop/ui/frmGetData.h"
+#include "platform/db/Connection.h"
 #include "tests/desktop/ui/CompanionFixture.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -80,6 +85,39 @@ TEST_F(SmallWindowsTest, TheInformationWindowExplainsSynchronizationAndOkHidesIt
     QTest::keyClick(&info, Qt::Key_Return);
     EXPECT_FALSE(info.isVisible());
     EXPECT_TRUE(main.isVisible());
+}
+
+TEST_F(SmallWindowsTest, TheInformationWindowTellsWhenTheSidesWereLastInStep) {
+    const QByteArray savedSyncDir = qgetenv("BASKETEER_SYNC_DIR");
+    const QString syncDir = folder.path(QStringLiteral("sync"));
+    qputenv("BASKETEER_SYNC_DIR", QFile::encodeName(syncDir));
+    UploadDownloadDialog& main = shownMainWindow();
+    action(main, "GetData")->trigger();
+    frmGetData& info = windows.getData();
+    EXPECT_EQ(child<QLabel>(info, "lblSyncStatus")->text(),
+              QStringLiteral("Not synchronized yet."));
+    QTest::keyClick(&info, Qt::Key_Return);
+
+    // A synchronization that logged two conflicts; the window, shown again, reads it anew.
+    QDir().mkpath(syncDir);
+    db::Connection::createDatabase(
+        syncDir + QStringLiteral("/partnership.db"),
+        {QStringLiteral("CREATE TABLE Partnership (PcPath text, DevicePath text, DeviceRoot text, "
+                        "Established text)"),
+         QStringLiteral("INSERT INTO Partnership VALUES ('pc', 'device', 'root', "
+                        "'2026-12-13T17:45:00Z')"),
+         QStringLiteral("CREATE TABLE SyncState (Name text PRIMARY KEY, Value text)"),
+         QStringLiteral("INSERT INTO SyncState VALUES ('LastConflicts', '2')")});
+    action(main, "GetData")->trigger();
+    const QString when = QLocale().toString(
+        QDateTime(QDate(2026, 12, 13), QTime(17, 45), Qt::UTC).toLocalTime(), QLocale::ShortFormat);
+    EXPECT_EQ(child<QLabel>(info, "lblSyncStatus")->text(),
+              QStringLiteral("Last synchronized: %1, 2 conflicts logged.").arg(when));
+    QTest::keyClick(&info, Qt::Key_Return);
+    if (savedSyncDir.isNull())
+        qunsetenv("BASKETEER_SYNC_DIR");
+    else
+        qputenv("BASKETEER_SYNC_DIR", savedSyncDir);
 }
 
 } // namespace
