@@ -71,9 +71,8 @@ QList<Column> columnsOf(db::Connection& target, const QString& schema, const QSt
     db::Recordset rows;
     rows.open(target,
               QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk "
-                             "FROM pragma_table_info(?, '%1') ORDER BY cid")
-                  .arg(schema),
-              {table});
+                             "FROM pragma_table_info(?, ?) ORDER BY cid"),
+              {table, schema});
     QList<Column> columns;
     for (rows.moveFirst(); !rows.isEof(); rows.moveNext()) {
         Column column{rows.value(0).toText(),
