@@ -35,37 +35,61 @@ std::uint64_t mixBytes(std::uint64_t hash, const unsigned char* bytes, int size)
 }
 
 // Each value's type and exact contents, in order, as the engine holds them.
-std::uint64_t digestOf(sqlite3_stmt* statement, int first, int count) {
+std::uint64_t digestOf(int count, sqlite3_value** values) {
     std::uint64_t hash = 0x243F6A8885A308D3ull;
     for (int i = 0; i < count; ++i) {
-        const int column = first + i;
-        const int type = sqlite3_column_type(statement, column);
+        sqlite3_value* value = values[i];
+        const int type = sqlite3_value_type(value);
         hash = mix(hash, std::uint64_t(type) + 0x100u * std::uint64_t(i));
         switch (type) {
         case SQLITE_INTEGER:
-            hash = mix(hash, std::uint64_t(sqlite3_column_int64(statement, column)));
+            hash = mix(hash, std::uint64_t(sqlite3_value_int64(value)));
             break;
         case SQLITE_FLOAT: {
-            const double real = sqlite3_column_double(statement, column);
+            const double real = sqlite3_value_double(value);
             std::uint64_t bits = 0;
             std::memcpy(&bits, &real, sizeof bits);
             hash = mix(hash, bits);
             break;
         }
         case SQLITE_TEXT:
-            hash = mixBytes(hash, sqlite3_column_text(statement, column),
-                            sqlite3_column_bytes(statement, column));
+            hash = mixBytes(hash, sqlite3_value_text(value), sqlite3_value_bytes(value));
             break;
         case SQLITE_BLOB:
-            hash = mixBytes(
-                hash, static_cast<const unsigned char*>(sqlite3_column_blob(statement, column)),
-                sqlite3_column_bytes(statement, column));
+            hash = mixBytes(hash, static_cast<const unsigned char*>(sqlite3_value_blob(value)),
+                            sqlite3_value_bytes(value));
             break;
         default:
             break;
         }
     }
     return hash;
+}
+
+// The digest taken inside the engine, while it steps through the rows: one call per row
+// rather than several per value, each of which would take the connection's lock.
+void digestFunction(sqlite3_context* context, int count, sqlite3_value** values) {
+    sqlite3_result_int64(context, sqlite3_int64(digestOf(count, values)));
+}
+
+const char* const kDigestFunction = "basketeer_row_digest";
+
+// The engine takes at most this many arguments to a function; wider rows are digested in
+// pieces, each piece's digest fed to the next.
+constexpr int kMaxArguments = 100;
+
+QString digestExpression(const QStringList& values) {
+    if (values.isEmpty())
+        return QStringLiteral("%1()").arg(QLatin1String(kDigestFunction));
+    QString expression;
+    for (qsizetype i = 0; i < values.size(); i += kMaxArguments - 1) {
+        QStringList arguments = values.mid(i, kMaxArguments - 1);
+        if (!expression.isEmpty())
+            arguments.prepend(expression);
+        expression = QStringLiteral("%1(%2)").arg(QLatin1String(kDigestFunction),
+                                                  arguments.join(QStringLiteral(", ")));
+    }
+    return expression;
 }
 
 QStringList selected(const QStringList& tableColumns, const QStringList& columns) {
@@ -82,13 +106,16 @@ std::vector<RowDigest> RowDigest::readAll(db::Connection& connection, const QStr
                                           const QString& table, const QStringList& tableColumns,
                                           const QStringList& columns,
                                           const QStringList& secondColumns) {
+    sqlite3* handle = connection.handle()->get();
+    connection.handle()->check(sqlite3_create_function_v2(
+        handle, kDigestFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+        nullptr, digestFunction, nullptr, nullptr, nullptr));
     const bool withId = tableColumns.contains(QStringLiteral("ID"), Qt::CaseInsensitive);
-    const QStringList first = selected(tableColumns, columns);
-    const QStringList second = selected(tableColumns, secondColumns);
     db::Statement statement(*connection.handle(),
-                            QStringLiteral("SELECT rowid, %1, %2 FROM %3.%4 ORDER BY rowid")
+                            QStringLiteral("SELECT rowid, %1, %2, %3 FROM %4.%5 ORDER BY rowid")
                                 .arg(withId ? QStringLiteral("ID") : QStringLiteral("NULL"),
-                                     (first + second).join(QStringLiteral(", ")),
+                                     digestExpression(selected(tableColumns, columns)),
+                                     digestExpression(selected(tableColumns, secondColumns)),
                                      quoteIdentifier(schema), quoteIdentifier(table)));
     sqlite3_stmt* raw = statement.get();
     std::vector<RowDigest> rows;
@@ -98,8 +125,8 @@ std::vector<RowDigest> RowDigest::readAll(db::Connection& connection, const QStr
         row.id = sqlite3_column_type(raw, 1) == SQLITE_INTEGER
                      ? std::optional<std::int64_t>(sqlite3_column_int64(raw, 1))
                      : statement.column(1).toInteger();
-        row.digest = digestOf(raw, 2, int(first.size()));
-        row.secondDigest = digestOf(raw, 2 + int(first.size()), int(second.size()));
+        row.digest = std::uint64_t(sqlite3_column_int64(raw, 2));
+        row.secondDigest = std::uint64_t(sqlite3_column_int64(raw, 3));
         rows.push_back(row);
     }
     return rows;

@@ -64,6 +64,14 @@ class WriteLock {
     bool open_ = false;
 };
 
+// A page cache that holds the tables a run reads twice (the digests, then the changed rows)
+// and the pages it writes, so that no page is read again from the file and no transaction
+// spills written pages to the file before its commit.
+void enlargePageCache(db::Connection& connection, const QString& schema) {
+    connection.execute(
+        QStringLiteral("PRAGMA %1.cache_size = -32768").arg(quoteIdentifier(schema)));
+}
+
 struct Record {
     QString pcPath;
     QString devicePath;
@@ -159,6 +167,9 @@ SyncOutcome SyncRun::synchronize() {
     db::Connection handheld;
     handheld.open(handheldPath);
     handheld.setBusyTimeout(settings_.busyTimeoutMs);
+    enlargePageCache(pc, kMain);
+    enlargePageCache(pc, kRecord);
+    enlargePageCache(handheld, kMain);
 
     // Always the PC (with the record) first, then the handheld: two runs never wait for
     // each other crosswise.
