@@ -3,6 +3,7 @@
 #include "desktop/data/PcShoppingListTable.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "sync/filter/FilterTransfer.h"
 #include "sync/run/SyncRun.h"
 
@@ -48,7 +49,12 @@ int PartneredFiles::execute(const QString& path, const QString& sql,
                             const QList<db::Value>& params) const {
     db::Connection connection;
     connection.open(path);
-    return connection.execute(sql, params);
+    // Takes the write lock first, so that a sync holding it makes this edit wait rather than
+    // fail at once (a read lock waiting to become a write lock would be refused).
+    db::Transaction transaction(connection);
+    const int changed = connection.execute(sql, params);
+    transaction.commit();
+    return changed;
 }
 
 QStringList PartneredFiles::query(const QString& path, const QString& sql) const {
