@@ -23,9 +23,10 @@ class AtomicDatabaseFileTest : public ::testing::Test {
     QString target() const { return dir.filePath(QStringLiteral("shoplistdata.cdb")); }
 
     void makeTarget(const QString& marker) const {
-        db::Connection::createDatabase(
-            target(), {QStringLiteral("CREATE TABLE Marker (m)"),
-                       QStringLiteral("INSERT INTO Marker VALUES ('%1')").arg(marker)});
+        db::Connection::createDatabase(target(), {QStringLiteral("CREATE TABLE Marker (m)")});
+        db::Connection connection;
+        connection.open(target());
+        connection.execute(QStringLiteral("INSERT INTO Marker VALUES (?)"), {marker});
     }
 
     static void fill(AtomicDatabaseFile& file, const QString& marker) {
