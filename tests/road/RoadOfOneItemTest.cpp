@@ -4,6 +4,7 @@
 #include "handheld/mainwindow/CMainListDlg.h"
 #include "handheld/mainwindow/ItemListModel.h"
 #include "tests/desktop/transfer/TransferFixture.h"
+#include "tests/road/RoadItem.h"
 
 #include <QTabBar>
 
@@ -29,19 +30,7 @@ QStringList shownNames(CMainListDlg& window) {
 TEST_F(RoadOfOneItemTest, AnItemAddedOnThePcIsNeededOnTheHandheldAfterASend) {
     const std::optional<int> id = data.newItemId();
     ASSERT_EQ(id, 8);
-    ResultSet& rows = data.rsAllFields();
-    rows.open();
-    rows.addNew();
-    rows.setValue(QStringLiteral("ID"), *id);
-    rows.setValue(QStringLiteral("ItemName"), QStringLiteral("Bay leaves"));
-    rows.setValue(QStringLiteral("QtyToBuy"), 2);
-    rows.setValue(QStringLiteral("UnitOfPurchase"), QStringLiteral("jar"));
-    rows.setValue(QStringLiteral("Dept"), QStringLiteral("Produce"));
-    rows.setValue(QStringLiteral("Store"), QStringLiteral("Kroger"));
-    rows.setValue(QStringLiteral("DeptOrder"), 1);
-    rows.setValue(QStringLiteral("Price"), 1.5);
-    rows.setValue(QStringLiteral("Coupon"), 0);
-    rows.update();
+    addBayLeavesOnThePc(data, *id);
 
     SendToDevice(context());
     ASSERT_EQ(fake.messageTexts(),

@@ -11,6 +11,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/syncstatus/SyncLog.h"
 #include "tests/desktop/transfer/TransferFixture.h"
+#include "tests/road/RoadItem.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -44,19 +45,7 @@ TEST_F(RoadOfOneItemWithSyncTest, AnItemAddedOnThePcIsTickedInTheStoreAndTheTick
     // Added on the PC with the next ID.
     const std::optional<int> id = data.newItemId();
     ASSERT_TRUE(id);
-    ResultSet& rows = data.rsAllFields();
-    rows.open();
-    rows.addNew();
-    rows.setValue(QStringLiteral("ID"), *id);
-    rows.setValue(QStringLiteral("ItemName"), QStringLiteral("Bay leaves"));
-    rows.setValue(QStringLiteral("QtyToBuy"), 2);
-    rows.setValue(QStringLiteral("UnitOfPurchase"), QStringLiteral("jar"));
-    rows.setValue(QStringLiteral("Dept"), QStringLiteral("Produce"));
-    rows.setValue(QStringLiteral("Store"), QStringLiteral("Kroger"));
-    rows.setValue(QStringLiteral("DeptOrder"), 1);
-    rows.setValue(QStringLiteral("Price"), 1.5);
-    rows.setValue(QStringLiteral("Coupon"), 0);
-    rows.update();
+    addBayLeavesOnThePc(data, *id);
 
     // Sent with synchronization, as the set-up window does.
     ASSERT_TRUE(SendForSync(context()));
