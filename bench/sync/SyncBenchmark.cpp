@@ -160,7 +160,14 @@ struct Fixture {
         inStep.create();
         inStep.send(true);
         inStep.copyTo(firstRun);
-        inStep.sync(); // now the stamps of both files are known
+        // A partnership in use: a synchronization has written both sides (and set up their
+        // change logs), and the one after it knows the stamps of both files.
+        inStep.execute(inStep.handheld(),
+                       QStringLiteral("UPDATE ShoppingLists SET checked = 1 WHERE ID = 1"));
+        inStep.execute(inStep.pc(),
+                       QStringLiteral("UPDATE ShoppingLists SET Price = 9.99 WHERE ID = 2"));
+        inStep.sync();
+        inStep.sync();
         inStep.copyTo(changed);
         // 1 % of the rows on each side: the store ticks and counts, the PC prices and renames.
         changed.execute(changed.handheld(),
@@ -179,6 +186,9 @@ Fixture& fixture() {
 }
 
 std::map<std::string, std::vector<double>> ratios;
+// The times of each side, in milliseconds, shown beside the ratios.
+std::map<std::string, std::vector<double>> oursMs;
+std::map<std::string, std::vector<double>> referenceMs;
 
 // Times ours and the reference once each per iteration, in alternating order, with prepare
 // run untimed before each.
@@ -197,6 +207,8 @@ void paired(benchmark::State& state, const std::string& name, const std::functio
         }
         oursFirst = !oursFirst;
         list.push_back(seconds[0] / seconds[1]);
+        oursMs[name].push_back(seconds[0] * 1000);
+        referenceMs[name].push_back(seconds[1] * 1000);
         state.SetIterationTime(seconds[0] + seconds[1]);
     }
 }
@@ -263,18 +275,21 @@ int main(int argc, char** argv) {
         {"sync, 1 % changed each side / one send", 2.0},
         {"sync, nothing changed / reading both tables", 1.0}};
     bool within = true;
-    std::printf("\n%-64s %8s %6s\n", "median of the paired ratios", "ratio", "limit");
+    std::printf("\n%-64s %8s %8s %8s %6s\n", "median of the paired ratios", "ours ms", "ref ms",
+                "ratio", "limit");
     for (const auto& [name, list] : ratios) {
         if (list.empty())
             continue;
         const double ratio = median(list);
         const auto limit = limits.find(name);
         if (limit == limits.end()) {
-            std::printf("%-64s %8.2f %6s\n", name.c_str(), ratio, "-");
+            std::printf("%-64s %8.1f %8.1f %8.2f %6s\n", name.c_str(), median(oursMs[name]),
+                        median(referenceMs[name]), ratio, "-");
             continue;
         }
         within = within && ratio <= limit->second;
-        std::printf("%-64s %8.2f %6.1f %s\n", name.c_str(), ratio, limit->second,
+        std::printf("%-64s %8.1f %8.1f %8.2f %6.1f %s\n", name.c_str(), median(oursMs[name]),
+                    median(referenceMs[name]), ratio, limit->second,
                     ratio <= limit->second ? "ok" : "OVER");
     }
     return within ? 0 : 1;

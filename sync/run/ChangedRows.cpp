@@ -1,7 +1,12 @@
 #include "sync/run/ChangedRows.h"
 
+#include "platform/db/Connection.h"
+#include "platform/db/SqliteHandle.h"
+#include "sync/partnership/TableCopy.h"
 #include "sync/run/RowDigest.h"
 #include "sync/run/TableAccess.h"
+
+#include <sqlite3.h>
 
 #include <limits>
 #include <unordered_map>
@@ -49,9 +54,64 @@ bool gainedColumn(const QStringList& sideColumns, const std::optional<QStringLis
     return false;
 }
 
+// Every ID of the table, when all are whole numbers: rows without one are not in the change
+// logs.
+std::optional<std::vector<std::int64_t>> wholeIds(db::Connection& connection,
+                                                  const QString& schema) {
+    db::Statement statement(
+        *connection.handle(),
+        QStringLiteral("SELECT ID FROM %1.%2").arg(quoteIdentifier(schema), kTable));
+    sqlite3_stmt* raw = statement.get();
+    std::vector<std::int64_t> ids;
+    while (statement.step()) {
+        if (sqlite3_column_type(raw, 0) != SQLITE_INTEGER)
+            return std::nullopt;
+        ids.push_back(sqlite3_column_int64(raw, 0));
+    }
+    return ids;
+}
+
+// The IDs to read, in a table of the connection's own that the reading statements join.
+const QString kLoggedRows = QStringLiteral("ID IN (SELECT ID FROM temp.SyncReadIds)");
+
+void putIdsToRead(db::Connection& connection, const std::vector<std::int64_t>& ids) {
+    connection.execute(
+        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS SyncReadIds (ID INTEGER PRIMARY KEY)"));
+    connection.execute(QStringLiteral("DELETE FROM temp.SyncReadIds"));
+    db::Statement insert(*connection.handle(),
+                         QStringLiteral("INSERT OR IGNORE INTO temp.SyncReadIds (ID) VALUES (?)"));
+    for (const std::int64_t id : ids) {
+        sqlite3_reset(insert.get());
+        insert.bind({id});
+        insert.step();
+    }
+}
+
+// The rows of the logged IDs in all three tables; nothing when a table holds a row without a
+// whole-number ID.
+std::optional<MergeInput> readLoggedRows(db::Connection& pc, db::Connection& handheld,
+                                         MergeInput input,
+                                         const std::vector<std::int64_t>& loggedIds) {
+    for (auto [connection, schema] :
+         {std::pair{&pc, kMain}, std::pair{&handheld, kMain}, std::pair{&pc, kRecord}}) {
+        std::optional<std::vector<std::int64_t>> ids = wholeIds(*connection, schema);
+        if (!ids)
+            return std::nullopt;
+        input.idsInUse.insert(input.idsInUse.end(), ids->begin(), ids->end());
+    }
+    putIdsToRead(pc, loggedIds);
+    putIdsToRead(handheld, loggedIds);
+    input.pc = TableAccess::readRowsWhere(pc, kMain, kTable, kLoggedRows);
+    input.handheld = TableAccess::readRowsWhere(handheld, kMain, kTable, kLoggedRows);
+    input.snapshot = TableAccess::readRowsWhere(pc, kRecord, kTable, kLoggedRows);
+    return input;
+}
+
 } // namespace
 
-MergeInput readChangedRows(db::Connection& pc, db::Connection& handheld, const SyncState& state) {
+ChangedRows readChangedRows(db::Connection& pc, db::Connection& handheld, const SyncState& state,
+                            const std::optional<std::vector<std::int64_t>>& loggedIds) {
+    using Found = SyncOutcome::RowsFound;
     MergeInput input;
     input.pcColumnsAtSnapshot = state.pcColumns;
     input.handheldColumnsAtSnapshot = state.handheldColumns;
@@ -67,8 +127,12 @@ MergeInput readChangedRows(db::Connection& pc, db::Connection& handheld, const S
         input.handheld = TableAccess::readRows(handheld, kMain, kTable);
         if (withSnapshot)
             input.snapshot = TableAccess::readRows(pc, kRecord, kTable);
-        return input;
+        return {std::move(input), Found::Whole};
     }
+
+    if (loggedIds)
+        if (std::optional<MergeInput> logged = readLoggedRows(pc, handheld, input, *loggedIds))
+            return {std::move(*logged), Found::ByChangeLog};
 
     const std::vector<RowDigest> pcDigests =
         RowDigest::readAll(pc, kMain, kTable, pcColumns, pcColumns);
@@ -105,7 +169,7 @@ MergeInput readChangedRows(db::Connection& pc, db::Connection& handheld, const S
     input.handheld =
         TableAccess::readRowsByKey(handheld, kMain, kTable, keysToRead(handheldDigests));
     input.snapshot = TableAccess::readRowsByKey(pc, kRecord, kTable, keysToRead(snapshotDigests));
-    return input;
+    return {std::move(input), Found::ByDigest};
 }
 
 } // namespace syncservice

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "sync/merge/ThreeWayMerge.h"
+#include "sync/run/SyncOutcome.h"
 #include "sync/run/SyncState.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -13,6 +18,14 @@ namespace syncservice {
 // "partnership" of pc) and the handheld table: the rows of every ID whose rows differ between
 // the snapshot and either side, found by row digests without reading the other rows. Where a
 // side has gained a column since the snapshot, or there is no snapshot, every row is read.
-MergeInput readChangedRows(db::Connection& pc, db::Connection& handheld, const SyncState& state);
+// With the IDs that both files' change logs hold, only the rows of those IDs are read (and
+// the IDs of all rows); without, or where a table has a row without a whole-number ID, the
+// rows are found by their digests.
+struct ChangedRows {
+    MergeInput input;
+    SyncOutcome::RowsFound found = SyncOutcome::RowsFound::Whole;
+};
+ChangedRows readChangedRows(db::Connection& pc, db::Connection& handheld, const SyncState& state,
+                            const std::optional<std::vector<std::int64_t>>& loggedIds);
 
 } // namespace syncservice

@@ -16,9 +16,14 @@ struct SyncOutcome {
         Failed,             // a file could not be read or written, or the tables not merged
     };
 
+    // How the rows to merge were found: every row read, the rows whose digests differ from
+    // the snapshot's, or the rows named by both files' change logs.
+    enum class RowsFound { NotRead, Whole, ByDigest, ByChangeLog };
+
     Status status = Status::Failed;
     QString message;
     int conflicts = 0;
+    RowsFound rowsFound = RowsFound::NotRead;
 
     bool succeeded() const { return status == Status::Synchronized || status == Status::InStep; }
     // 0 for success; each failure its own number.

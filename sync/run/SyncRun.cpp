@@ -6,6 +6,7 @@
 #include "platform/device/DeviceFolder.h"
 #include "sync/merge/ThreeWayMerge.h"
 #include "sync/partnership/TableCopy.h"
+#include "sync/run/ChangeLog.h"
 #include "sync/run/ChangedRows.h"
 #include "sync/run/ConflictLog.h"
 #include "sync/run/FileStamp.h"
@@ -196,18 +197,37 @@ SyncOutcome SyncRun::synchronize() {
             return outcome(SyncOutcome::Status::Failed,
                            QStringLiteral("The %1 database has no shopping list table.")
                                .arg(QLatin1String(name)));
-    const MergeInput input = readChangedRows(pc, handheld, state);
+    // Both change logs, when both can be trusted, name the rows that may have changed.
+    const std::optional<std::vector<std::int64_t>> pcLog =
+        ChangeLog::read(pc, state.pcLogGeneration);
+    const std::optional<std::vector<std::int64_t>> handheldLog =
+        ChangeLog::read(handheld, state.handheldLogGeneration);
+    std::optional<std::vector<std::int64_t>> loggedIds;
+    if (pcLog && handheldLog) {
+        loggedIds = *pcLog;
+        loggedIds->insert(loggedIds->end(), handheldLog->begin(), handheldLog->end());
+    }
+    const ChangedRows changed = readChangedRows(pc, handheld, state, loggedIds);
+    const MergeInput& input = changed.input;
     const MergeResult result = threeWayMerge(input);
+    const bool writes = result.changesAnyTable() || !result.conflicts.empty();
+    // A run that writes starts both change logs anew; the handheld's only where it has rows
+    // to write or its log holds something (or cannot be trusted), so that a handheld nobody
+    // wrote to stays untouched.
+    const bool writesHandheld =
+        !result.handheld.isEmpty() || (writes && (!handheldLog || !handheldLog->empty()));
 
-    SyncState newState;
+    SyncState newState = state;
     newState.pcColumns = input.pc.columns;
     newState.handheldColumns = input.handheld.columns;
+    newState.pcStamp.reset();
+    newState.handheldStamp.reset();
     if (pcStamp)
-        newState.pcStamp = pcStamp->afterWrites(result.pc.isEmpty() ? 0 : 1);
+        newState.pcStamp = pcStamp->afterWrites(writes ? 1 : 0);
     if (handheldStamp)
-        newState.handheldStamp = handheldStamp->afterWrites(result.handheld.isEmpty() ? 0 : 1);
+        newState.handheldStamp = handheldStamp->afterWrites(writesHandheld ? 1 : 0);
 
-    if (!result.changesAnyTable() && result.conflicts.empty()) {
+    if (!writes) {
         handheldLock.release();
         // Written to since, but back to the same rows (a tick and its untick): only the
         // record learns the new stamps.
@@ -216,7 +236,9 @@ SyncOutcome SyncRun::synchronize() {
             pcLock.commit();
         }
         pcLock.release();
-        return inStep();
+        SyncOutcome done = inStep();
+        done.rowsFound = changed.found;
+        return done;
     }
 
     // The values that lose are logged before any table changes.
@@ -227,14 +249,18 @@ SyncOutcome SyncRun::synchronize() {
         logRun = log->beginRun(result.conflicts);
     }
 
-    if (!result.handheld.isEmpty()) {
+    // The handheld's new log generation reaches the record only with the PC's commit: a stop
+    // between the two leaves the handheld with a log the next run does not trust.
+    if (writesHandheld) {
         TableAccess::writeChanges(handheld, kMain, kTable, result.handheld);
+        newState.handheldLogGeneration = ChangeLog::restart(handheld);
         handheldLock.commit();
     } else {
         handheldLock.release();
     }
 
     TableAccess::writeChanges(pc, kMain, kTable, result.pc);
+    newState.pcLogGeneration = ChangeLog::restart(pc);
     writeSnapshot(pc, result.snapshot,
                   snapshotTypes(pc, handheld, result.snapshot.columns, input.pc, input.handheld));
     newState.lastConflicts = int(result.conflicts.size());
@@ -246,13 +272,16 @@ SyncOutcome SyncRun::synchronize() {
     const int conflicts = int(result.conflicts.size());
     if (log)
         log->finishRun(logRun, QStringLiteral("synchronized"), conflicts);
-    return outcome(SyncOutcome::Status::Synchronized,
-                   QStringLiteral("Synchronized: %1 change(s) on the PC, %2 on the handheld, %3 "
-                                  "conflict(s) logged.")
-                       .arg(result.pc.changes.size())
-                       .arg(result.handheld.changes.size())
-                       .arg(conflicts),
-                   conflicts);
+    SyncOutcome done =
+        outcome(SyncOutcome::Status::Synchronized,
+                QStringLiteral("Synchronized: %1 change(s) on the PC, %2 on the handheld, %3 "
+                               "conflict(s) logged.")
+                    .arg(result.pc.changes.size())
+                    .arg(result.handheld.changes.size())
+                    .arg(conflicts),
+                conflicts);
+    done.rowsFound = changed.found;
+    return done;
 }
 
 } // namespace syncservice

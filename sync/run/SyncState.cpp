@@ -49,6 +49,10 @@ SyncState SyncState::read(db::Connection& connection, const QString& schema) {
             state.pcStamp = FileStamp::fromText(value);
         else if (name == QStringLiteral("HandheldStamp"))
             state.handheldStamp = FileStamp::fromText(value);
+        else if (name == QStringLiteral("PcLogGeneration"))
+            state.pcLogGeneration = rows.column(1).toInteger();
+        else if (name == QStringLiteral("HandheldLogGeneration"))
+            state.handheldLogGeneration = rows.column(1).toInteger();
         else if (name == QStringLiteral("LastConflicts"))
             state.lastConflicts = value.toInt();
     }
@@ -71,6 +75,11 @@ void SyncState::write(db::Connection& connection, const QString& schema) const {
         connection.execute(insert, {QStringLiteral("PcStamp"), pcStamp->toText()});
     if (handheldStamp)
         connection.execute(insert, {QStringLiteral("HandheldStamp"), handheldStamp->toText()});
+    if (pcLogGeneration)
+        connection.execute(insert, {QStringLiteral("PcLogGeneration"), *pcLogGeneration});
+    if (handheldLogGeneration)
+        connection.execute(insert,
+                           {QStringLiteral("HandheldLogGeneration"), *handheldLogGeneration});
     connection.execute(insert, {QStringLiteral("LastConflicts"), QString::number(lastConflicts)});
 }
 

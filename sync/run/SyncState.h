@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
 namespace db {
@@ -21,6 +22,9 @@ struct SyncState {
     std::optional<QStringList> handheldColumns;
     std::optional<FileStamp> pcStamp;
     std::optional<FileStamp> handheldStamp;
+    // The generations of the two files' change logs as the last synchronization left them.
+    std::optional<std::int64_t> pcLogGeneration;
+    std::optional<std::int64_t> handheldLogGeneration;
     // The conflicts that the synchronization which last wrote logged (read by the companion
     // through platform/syncstatus).
     int lastConflicts = 0;

@@ -56,9 +56,14 @@ QStringList declaredTypes(db::Connection& connection, const QString& schema, con
 }
 
 RowSet readRows(db::Connection& connection, const QString& schema, const QString& table) {
-    db::Statement statement(
-        *connection.handle(),
-        QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(qualified(schema, table)));
+    return readRowsWhere(connection, schema, table, QStringLiteral("1"));
+}
+
+RowSet readRowsWhere(db::Connection& connection, const QString& schema, const QString& table,
+                     const QString& condition) {
+    db::Statement statement(*connection.handle(),
+                            QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY rowid")
+                                .arg(qualified(schema, table), condition));
     sqlite3_stmt* raw = statement.get();
     RowSet rows;
     const int count = sqlite3_column_count(raw);

@@ -31,6 +31,11 @@ RowSet readRows(db::Connection& connection, const QString& schema, const QString
 RowSet readRowsByKey(db::Connection& connection, const QString& schema, const QString& table,
                      const std::vector<std::int64_t>& keys);
 
+// The rows for which the condition (an expression of this program's own, never of input) is
+// true, in rowid order.
+RowSet readRowsWhere(db::Connection& connection, const QString& schema, const QString& table,
+                     const QString& condition);
+
 // The table's column names in their order.
 QStringList columnNames(db::Connection& connection, const QString& schema, const QString& table);
 

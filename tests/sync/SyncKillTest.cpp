@@ -21,7 +21,7 @@ namespace {
 using Status = syncservice::SyncOutcome::Status;
 
 constexpr int kRows = 1000;
-constexpr qint64 kBudgetMs = 15000;
+constexpr qint64 kBudgetMs = 10000;
 
 // Every column of every row, ordered, so that two tables compare by content alone.
 QStringList table(const PartneredFiles& files, const QString& path) {
@@ -34,7 +34,9 @@ QString integrity(const PartneredFiles& files, const QString& path) {
     return files.query(path, QStringLiteral("PRAGMA integrity_check")).join(u' ');
 }
 
-class SyncKillTest : public ::testing::Test {
+// The killed run is either the first after the send, which compares every row, or one in a
+// partnership in use, which reads the rows that both files' change logs name.
+class SyncKillTest : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         {
@@ -52,6 +54,11 @@ class SyncKillTest : public ::testing::Test {
             transaction.commit();
         }
         files.send();
+        if (GetParam()) {
+            files.execute(files.handheldPath(),
+                          "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+            ASSERT_EQ(files.sync().status, Status::Synchronized);
+        }
         // A day of edits on both sides: ticks and quantities in the store, prices and names
         // on the PC, conflicting quantities, deletes, and new items that got the same ID.
         const int last = kRows;
@@ -113,7 +120,7 @@ class SyncKillTest : public ::testing::Test {
     QString pristine;
 };
 
-TEST_F(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
+TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(runProgram(-1));
@@ -158,5 +165,10 @@ TEST_F(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
                 rounds, killed, stoppedBetweenSides, static_cast<long long>(fullRunMs));
     EXPECT_GE(killed, 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstRunAndInUse, SyncKillTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "PartnershipInUse" : "FirstRunAfterTheSend";
+                         });
 
 } // namespace

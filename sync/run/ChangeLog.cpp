@@ -1,0 +1,116 @@
+#include "sync/run/ChangeLog.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/SqliteHandle.h"
+
+#include <QRandomGenerator>
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <map>
+
+namespace syncservice {
+
+namespace {
+
+const QString kLogTable = QStringLiteral("SyncChangedIds");
+const QString kGenerationTable = QStringLiteral("SyncLogGeneration");
+
+// The log's tables and the triggers that fill it, each with the statement that makes it. Rows
+// without an ID are not logged: a table that has any is read whole.
+const std::map<QString, QString>& logObjects() {
+    static const std::map<QString, QString> statements = {
+        {QStringLiteral("SyncChangedIds"),
+         QStringLiteral("CREATE TABLE SyncChangedIds (ID PRIMARY KEY)")},
+        {QStringLiteral("SyncLogGeneration"),
+         QStringLiteral("CREATE TABLE SyncLogGeneration (Generation integer NOT NULL)")},
+        {QStringLiteral("SyncChangedOnInsert"),
+         QStringLiteral("CREATE TRIGGER SyncChangedOnInsert AFTER INSERT ON ShoppingLists "
+                        "BEGIN INSERT OR IGNORE INTO SyncChangedIds (ID) SELECT NEW.ID WHERE "
+                        "NEW.ID IS NOT NULL; END")},
+        {QStringLiteral("SyncChangedOnUpdate"),
+         QStringLiteral("CREATE TRIGGER SyncChangedOnUpdate AFTER UPDATE ON ShoppingLists "
+                        "BEGIN INSERT OR IGNORE INTO SyncChangedIds (ID) SELECT OLD.ID WHERE "
+                        "OLD.ID IS NOT NULL; INSERT OR IGNORE INTO SyncChangedIds (ID) SELECT "
+                        "NEW.ID WHERE NEW.ID IS NOT NULL; END")},
+        {QStringLiteral("SyncChangedOnDelete"),
+         QStringLiteral("CREATE TRIGGER SyncChangedOnDelete AFTER DELETE ON ShoppingLists "
+                        "BEGIN INSERT OR IGNORE INTO SyncChangedIds (ID) SELECT OLD.ID WHERE "
+                        "OLD.ID IS NOT NULL; END")},
+    };
+    return statements;
+}
+
+// Whether every object of the log is in the file exactly as the log makes it.
+bool logInPlace(db::Connection& connection) {
+    db::Statement statement(*connection.handle(),
+                            QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE name "
+                                           "IN (?, ?, ?, ?, ?)"));
+    QList<db::Value> names;
+    for (const auto& [name, sql] : logObjects())
+        names.append(name);
+    statement.bind(names);
+    std::map<QString, QString> found;
+    while (statement.step())
+        found[statement.column(0).toText()] = statement.column(1).toText();
+    return found == logObjects();
+}
+
+std::optional<std::int64_t> generationOf(db::Connection& connection) {
+    db::Statement generation(*connection.handle(),
+                             QStringLiteral("SELECT Generation FROM main.SyncLogGeneration"));
+    if (!generation.step())
+        return std::nullopt;
+    const std::optional<std::int64_t> value = generation.column(0).toInteger();
+    if (generation.step()) // more than one
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<std::vector<std::int64_t>>
+ChangeLog::read(db::Connection& connection, std::optional<std::int64_t> expectedGeneration) {
+    if (!expectedGeneration || !logInPlace(connection) ||
+        generationOf(connection) != expectedGeneration)
+        return std::nullopt;
+    db::Statement statement(*connection.handle(),
+                            QStringLiteral("SELECT ID FROM main.SyncChangedIds"));
+    std::vector<std::int64_t> ids;
+    while (statement.step()) {
+        // An ID that is not a whole number would not find its rows.
+        if (sqlite3_column_type(statement.get(), 0) != SQLITE_INTEGER)
+            return std::nullopt;
+        ids.push_back(sqlite3_column_int64(statement.get(), 0));
+    }
+    return ids;
+}
+
+std::int64_t ChangeLog::restart(db::Connection& connection) {
+    if (logInPlace(connection)) {
+        connection.execute(QStringLiteral("DELETE FROM main.SyncChangedIds"));
+        connection.execute(QStringLiteral("DELETE FROM main.SyncLogGeneration"));
+    } else {
+        // Objects of these names but another shape (copied from elsewhere, say) are made anew.
+        for (const auto& [name, sql] : logObjects()) {
+            const bool trigger = sql.startsWith(QStringLiteral("CREATE TRIGGER"));
+            connection.execute(
+                QStringLiteral("DROP %1 IF EXISTS main.%2")
+                    .arg(trigger ? QStringLiteral("TRIGGER") : QStringLiteral("TABLE"), name));
+        }
+        // The tables first: the triggers write to them.
+        for (const bool triggers : {false, true})
+            for (const auto& [name, sql] : logObjects())
+                if (sql.startsWith(QStringLiteral("CREATE TRIGGER")) == triggers)
+                    connection.execute(sql);
+    }
+    // Any value but the one the record holds would do; a random one also tells this file's
+    // log from a copy of it made before.
+    const std::int64_t generation = std::int64_t(QRandomGenerator::system()->generate64() >> 1);
+    connection.execute(QStringLiteral("INSERT INTO main.SyncLogGeneration (Generation) VALUES (?)"),
+                       {generation});
+    return generation;
+}
+
+} // namespace syncservice

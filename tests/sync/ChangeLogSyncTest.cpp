@@ -1,0 +1,222 @@
+// The change logs that both files keep: a synchronization that reads only the logged rows ends
+// with the same tables as one that finds the changed rows by comparing every row, and a log
+// that cannot be trusted (a file put back from a copy, a trigger gone) is not used.
+
+#include "platform/db/Value.h"
+#include "tests/sync/PartneredFiles.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+namespace {
+
+using Found = syncservice::SyncOutcome::RowsFound;
+using Status = syncservice::SyncOutcome::Status;
+
+QList<QList<db::Value>> startingRows() {
+    const QStringList names = {"Milk", "Bread", "Eggs", "Apples", "Tea", "Rice", "Figs", "Salt"};
+    const QStringList stores = {"Safeway", "Kroger", "Aldi"};
+    QList<QList<db::Value>> rows;
+    for (int id = 1; id <= 24; ++id)
+        rows.append({id, names[id % names.size()] + QString::number(id), id % 3,
+                     stores[id % stores.size()], 0, id / 4.0});
+    return rows;
+}
+
+// Every column of every row, in ID and then rowid order.
+QStringList wholeTable(const PartneredFiles& files, const QString& path) {
+    return files.query(path, QStringLiteral("SELECT * FROM ShoppingLists ORDER BY ID, rowid"));
+}
+
+// One edit that either program can make, with its values drawn once, so that it can be made
+// on two sets of files alike.
+struct Edit {
+    bool onHandheld = false;
+    QString sql;
+    QList<db::Value> values;
+};
+
+std::vector<Edit> randomEdits(std::mt19937& random) {
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    std::vector<Edit> edits;
+    const int count = pick(0, 6);
+    for (int i = 0; i < count; ++i) {
+        const bool handheld = pick(0, 1) == 1;
+        // Some IDs are past the end or deleted: the edit then changes nothing.
+        const int id = pick(1, 30);
+        switch (pick(0, 5)) {
+        case 0:
+            edits.push_back(
+                {handheld, "UPDATE ShoppingLists SET checked = 1 - checked WHERE ID = ?", {id}});
+            break;
+        case 1:
+            edits.push_back(
+                {handheld, "UPDATE ShoppingLists SET QtyToBuy = ? WHERE ID = ?", {pick(0, 9), id}});
+            break;
+        case 2:
+            edits.push_back({handheld,
+                             "UPDATE ShoppingLists SET Price = ?, Store = ? WHERE ID = ?",
+                             {pick(1, 900) / 100.0, pick(0, 1) ? "Aldi" : "Kroger", id}});
+            break;
+        case 3:
+            edits.push_back({handheld,
+                             "UPDATE ShoppingLists SET ItemName = ? WHERE ID = ?",
+                             {QStringLiteral("Renamed %1").arg(pick(1, 99)), id}});
+            break;
+        case 4:
+            edits.push_back({handheld, "DELETE FROM ShoppingLists WHERE ID = ?", {id}});
+            break;
+        default:
+            // A new item gets the highest ID plus one, on either side.
+            edits.push_back({handheld,
+                             "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Store) SELECT "
+                             "coalesce(max(ID), 0) + 1, ?, 1, 'Aldi' FROM ShoppingLists",
+                             {QStringLiteral("New %1").arg(pick(1, 99))}});
+        }
+    }
+    return edits;
+}
+
+void make(const PartneredFiles& files, const std::vector<Edit>& edits) {
+    for (const Edit& edit : edits)
+        files.execute(edit.onHandheld ? files.handheldPath() : files.pcPath(), edit.sql,
+                      edit.values);
+}
+
+// Without its triggers a file's log is not trusted, and the rows are compared one by one.
+void dropTriggers(const PartneredFiles& files) {
+    for (const QString& path : {files.pcPath(), files.handheldPath()})
+        for (const char* name :
+             {"SyncChangedOnInsert", "SyncChangedOnUpdate", "SyncChangedOnDelete"})
+            files.execute(path, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
+}
+
+TEST(ChangeLogSync, ReadingTheLoggedRowsGivesWhatComparingEveryRowGives) {
+    for (const unsigned seed : {11u, 23u, 57u, 91u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        PartneredFiles viaLogs(startingRows());
+        PartneredFiles viaDigests(startingRows());
+        for (PartneredFiles* files : {&viaLogs, &viaDigests}) {
+            files->send();
+            // A first synchronization that writes sets the logs up.
+            files->execute(files->handheldPath(),
+                           "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+            ASSERT_EQ(files->sync().status, Status::Synchronized);
+        }
+        std::mt19937 random(seed);
+        int roundsByLog = 0;
+        for (int round = 0; round < 15 && !testing::Test::HasFailure(); ++round) {
+            SCOPED_TRACE(testing::Message() << "round " << round);
+            const std::vector<Edit> edits = randomEdits(random);
+            make(viaLogs, edits);
+            make(viaDigests, edits);
+            dropTriggers(viaDigests);
+
+            const syncservice::SyncOutcome logged = viaLogs.sync();
+            const syncservice::SyncOutcome compared = viaDigests.sync();
+            ASSERT_TRUE(logged.succeeded()) << logged.message.toStdString();
+            ASSERT_TRUE(compared.succeeded()) << compared.message.toStdString();
+            // A round whose edits all missed leaves both files as they were: nothing is read.
+            if (logged.rowsFound != Found::NotRead) {
+                EXPECT_EQ(logged.rowsFound, Found::ByChangeLog);
+                ++roundsByLog;
+            }
+            EXPECT_NE(compared.rowsFound, Found::ByChangeLog);
+            EXPECT_EQ(logged.status, compared.status);
+            EXPECT_EQ(logged.conflicts, compared.conflicts);
+            const QStringList pc = wholeTable(viaLogs, viaLogs.pcPath());
+            EXPECT_EQ(pc, wholeTable(viaDigests, viaDigests.pcPath()));
+            EXPECT_EQ(wholeTable(viaLogs, viaLogs.handheldPath()),
+                      wholeTable(viaDigests, viaDigests.handheldPath()));
+            EXPECT_EQ(wholeTable(viaLogs, viaLogs.handheldPath()), pc);
+            EXPECT_EQ(viaLogs.sync().status, Status::InStep);
+        }
+        EXPECT_GE(roundsByLog, 10);
+    }
+}
+
+// Overwrites a file with the bytes of another, keeping the file itself (as a copy program
+// restoring a backup does).
+void putBack(const QString& copy, const QString& path) {
+    QFile from(copy);
+    QFile to(path);
+    ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(to.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    to.write(from.readAll());
+}
+
+TEST(ChangeLogSync, ALogThatCannotBeTrustedIsNotUsed) {
+    struct Case {
+        const char* name;
+        // Leaves the files with the given row changed on one side, in a way the change log
+        // cannot tell.
+        std::function<void(const PartneredFiles&)> change;
+        // The row that both sides must hold afterwards.
+        QString expectedRow;
+    };
+    const Case cases[] = {
+        {"the PC file put back from a copy made before the last synchronization",
+         [](const PartneredFiles& files) {
+             const QString copy = files.folder() + QStringLiteral("/pc-copy.mdb");
+             ASSERT_TRUE(QFile::copy(files.pcPath(), copy));
+             files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = 5 WHERE ID = 1");
+             ASSERT_EQ(files.sync().status, Status::Synchronized);
+             putBack(copy, files.pcPath());
+         },
+         "1,Bread1,1,Kroger,1,0.25"},
+        {"the handheld file put back from a copy made before the last synchronization",
+         [](const PartneredFiles& files) {
+             const QString copy = files.folder() + QStringLiteral("/handheld-copy.cdb");
+             ASSERT_TRUE(QFile::copy(files.handheldPath(), copy));
+             files.execute(files.handheldPath(),
+                           "UPDATE ShoppingLists SET QtyToBuy = 8 WHERE ID = 1");
+             ASSERT_EQ(files.sync().status, Status::Synchronized);
+             putBack(copy, files.handheldPath());
+         },
+         "1,Bread1,1,Kroger,1,0.25"},
+        {"an edit made while a trigger was gone",
+         [](const PartneredFiles& files) {
+             files.execute(files.handheldPath(), "DROP TRIGGER SyncChangedOnUpdate");
+             files.execute(files.handheldPath(),
+                           "UPDATE ShoppingLists SET QtyToBuy = 6 WHERE ID = 1");
+         },
+         "1,Bread1,6,Kroger,1,0.25"},
+        {"a row without an ID",
+         [](const PartneredFiles& files) {
+             files.execute(files.pcPath(), "UPDATE ShoppingLists SET ID = NULL WHERE ID = 2");
+             files.execute(files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 4 WHERE ID = 1");
+         },
+         "1,Bread1,4,Kroger,1,0.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PartneredFiles files(startingRows());
+        files.send();
+        files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+        ASSERT_EQ(files.sync().status, Status::Synchronized);
+
+        c.change(files);
+        const syncservice::SyncOutcome outcome = files.sync();
+        EXPECT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
+        EXPECT_EQ(outcome.rowsFound, Found::ByDigest);
+        const QStringList pc = wholeTable(files, files.pcPath());
+        EXPECT_EQ(wholeTable(files, files.handheldPath()), pc);
+        EXPECT_EQ(files.rows(files.pcPath()).value(0), c.expectedRow);
+
+        // The run that wrote set the logs up again.
+        files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = 7 WHERE ID = 3");
+        const syncservice::SyncOutcome next = files.sync();
+        EXPECT_EQ(next.status, Status::Synchronized);
+        EXPECT_EQ(next.rowsFound, Found::ByChangeLog);
+        EXPECT_EQ(files.query(files.handheldPath(), "SELECT Price FROM ShoppingLists WHERE ID = 3"),
+                  QStringList({"7"}));
+    }
+}
+
+} // namespace
