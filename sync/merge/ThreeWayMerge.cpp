@@ -5,6 +5,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -286,10 +287,12 @@ class Merger {
             lineages_[l].values = newRowValues(lineages_[l].row[kPc], lineages_[l].row[kHandheld]);
     }
 
-    // Existing rows keep their IDs first, then new PC rows, then new handheld rows; a row whose
-    // ID is already held, or that has none, gets a new one.
-    void giveOutIds() {
+    // Every ID of the three tables.
+    std::unordered_set<std::int64_t> idsInUse() const {
         std::unordered_set<std::int64_t> used(input_.idsInUse.begin(), input_.idsInUse.end());
+        if (input_.readIdsInUse)
+            for (const std::int64_t id : input_.readIdsInUse())
+                used.insert(id);
         const auto collect = [&used](const RowSet& rows, int idColumn) {
             if (idColumn < 0)
                 return;
@@ -300,7 +303,14 @@ class Merger {
         collect(input_.snapshot, snapshotId_);
         collect(input_.pc, view_[kPc].idColumn);
         collect(input_.handheld, view_[kHandheld].idColumn);
-        IdAllocator allocator(used);
+        return used;
+    }
+
+    // Existing rows keep their IDs first, then new PC rows, then new handheld rows; a row whose
+    // ID is already held, or that has none, gets a new one. The IDs in use are gathered only
+    // when a row needs one.
+    void giveOutIds() {
+        std::optional<IdAllocator> allocator;
 
         std::unordered_set<std::int64_t> held;
         held.reserve(lineages_.size());
@@ -310,7 +320,9 @@ class Merger {
             const std::optional<std::int64_t> id = lineage.values[id_].toInteger();
             if (id && held.insert(*id).second)
                 continue;
-            const std::optional<std::int64_t> newId = allocator.next();
+            if (!allocator)
+                allocator.emplace(idsInUse());
+            const std::optional<std::int64_t> newId = allocator->next();
             if (!newId)
                 throw MergeError("Every item ID from 1 to 32767 is in use; no row can be "
                                  "given a new one.");

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -15,7 +16,8 @@ namespace syncservice {
 struct MergeInput {
     // The table as it was when both sides were last in step, and the two sides as they are now.
     // Each may also be a part of its table: then every row of an ID that is given in one of
-    // the three must be given in all three, and idsInUse holds the IDs of the rows left out.
+    // the three must be given in all three, and idsInUse holds the IDs of the rows left out,
+    // or readIdsInUse reads them when a row first needs a new ID.
     RowSet snapshot;
     RowSet pc;
     RowSet handheld;
@@ -25,6 +27,7 @@ struct MergeInput {
     std::optional<QStringList> pcColumnsAtSnapshot;
     std::optional<QStringList> handheldColumnsAtSnapshot;
     std::vector<std::int64_t> idsInUse;
+    std::function<std::vector<std::int64_t>()> readIdsInUse = nullptr;
 };
 
 struct MergeResult {

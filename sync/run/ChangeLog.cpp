@@ -17,8 +17,8 @@ namespace {
 const QString kLogTable = QStringLiteral("SyncChangedIds");
 const QString kGenerationTable = QStringLiteral("SyncLogGeneration");
 
-// The log's tables and the triggers that fill it, each with the statement that makes it. Rows
-// without an ID are not logged: a table that has any is read whole.
+// The log's tables and the triggers that fill it, each with the statement that makes it. An ID
+// that is not a whole number (none, say) is logged as it is, and makes the log untrusted.
 const std::map<QString, QString>& logObjects() {
     static const std::map<QString, QString> statements = {
         {QStringLiteral("SyncChangedIds"),
@@ -27,17 +27,14 @@ const std::map<QString, QString>& logObjects() {
          QStringLiteral("CREATE TABLE SyncLogGeneration (Generation integer NOT NULL)")},
         {QStringLiteral("SyncChangedOnInsert"),
          QStringLiteral("CREATE TRIGGER SyncChangedOnInsert AFTER INSERT ON ShoppingLists "
-                        "BEGIN INSERT OR IGNORE INTO SyncChangedIds (ID) SELECT NEW.ID WHERE "
-                        "NEW.ID IS NOT NULL; END")},
+                        "BEGIN INSERT OR IGNORE INTO SyncChangedIds (ID) VALUES (NEW.ID); END")},
         {QStringLiteral("SyncChangedOnUpdate"),
          QStringLiteral("CREATE TRIGGER SyncChangedOnUpdate AFTER UPDATE ON ShoppingLists "
-                        "BEGIN INSERT OR IGNORE INTO SyncChangedIds (ID) SELECT OLD.ID WHERE "
-                        "OLD.ID IS NOT NULL; INSERT OR IGNORE INTO SyncChangedIds (ID) SELECT "
-                        "NEW.ID WHERE NEW.ID IS NOT NULL; END")},
+                        "BEGIN INSERT OR IGNORE INTO SyncChangedIds (ID) VALUES (OLD.ID); "
+                        "INSERT OR IGNORE INTO SyncChangedIds (ID) VALUES (NEW.ID); END")},
         {QStringLiteral("SyncChangedOnDelete"),
          QStringLiteral("CREATE TRIGGER SyncChangedOnDelete AFTER DELETE ON ShoppingLists "
-                        "BEGIN INSERT OR IGNORE INTO SyncChangedIds (ID) SELECT OLD.ID WHERE "
-                        "OLD.ID IS NOT NULL; END")},
+                        "BEGIN INSERT OR IGNORE INTO SyncChangedIds (ID) VALUES (OLD.ID); END")},
     };
     return statements;
 }
@@ -79,7 +76,7 @@ ChangeLog::read(db::Connection& connection, std::optional<std::int64_t> expected
                             QStringLiteral("SELECT ID FROM main.SyncChangedIds"));
     std::vector<std::int64_t> ids;
     while (statement.step()) {
-        // An ID that is not a whole number would not find its rows.
+        // A row whose ID is not a whole number is not found by its ID.
         if (sqlite3_column_type(statement.get(), 0) != SQLITE_INTEGER)
             return std::nullopt;
         ids.push_back(sqlite3_column_int64(statement.get(), 0));
@@ -105,6 +102,10 @@ std::int64_t ChangeLog::restart(db::Connection& connection) {
                 if (sql.startsWith(QStringLiteral("CREATE TRIGGER")) == triggers)
                     connection.execute(sql);
     }
+    // The logged rows are looked up by ID (the handheld program's own index, which a table
+    // copied by a send lacks).
+    connection.execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS main.IDIdx ON ShoppingLists (ID)"));
     // Any value but the one the record holds would do; a random one also tells this file's
     // log from a copy of it made before.
     const std::int64_t generation = std::int64_t(QRandomGenerator::system()->generate64() >> 1);

@@ -54,21 +54,27 @@ bool gainedColumn(const QStringList& sideColumns, const std::optional<QStringLis
     return false;
 }
 
-// Every ID of the table, when all are whole numbers: rows without one are not in the change
-// logs.
-std::optional<std::vector<std::int64_t>> wholeIds(db::Connection& connection,
-                                                  const QString& schema) {
+// Every ID of the table that is a whole number.
+std::vector<std::int64_t> wholeIds(db::Connection& connection, const QString& schema) {
     db::Statement statement(
         *connection.handle(),
         QStringLiteral("SELECT ID FROM %1.%2").arg(quoteIdentifier(schema), kTable));
     sqlite3_stmt* raw = statement.get();
     std::vector<std::int64_t> ids;
-    while (statement.step()) {
-        if (sqlite3_column_type(raw, 0) != SQLITE_INTEGER)
-            return std::nullopt;
-        ids.push_back(sqlite3_column_int64(raw, 0));
-    }
+    while (statement.step())
+        if (sqlite3_column_type(raw, 0) == SQLITE_INTEGER)
+            ids.push_back(sqlite3_column_int64(raw, 0));
     return ids;
+}
+
+bool allWhole(const RowSet& rows) {
+    const int id = rows.columnIndex(QStringLiteral("ID"));
+    if (id < 0)
+        return false;
+    for (const Row& row : rows.rows)
+        if (row.values[std::size_t(id)].type() != db::Value::Type::Integer)
+            return false;
+    return true;
 }
 
 // The IDs to read, in a table of the connection's own that the reading statements join.
@@ -87,23 +93,24 @@ void putIdsToRead(db::Connection& connection, const std::vector<std::int64_t>& i
     }
 }
 
-// The rows of the logged IDs in all three tables; nothing when a table holds a row without a
-// whole-number ID.
-std::optional<MergeInput> readLoggedRows(db::Connection& pc, db::Connection& handheld,
-                                         MergeInput input,
-                                         const std::vector<std::int64_t>& loggedIds) {
-    for (auto [connection, schema] :
-         {std::pair{&pc, kMain}, std::pair{&handheld, kMain}, std::pair{&pc, kRecord}}) {
-        std::optional<std::vector<std::int64_t>> ids = wholeIds(*connection, schema);
-        if (!ids)
-            return std::nullopt;
-        input.idsInUse.insert(input.idsInUse.end(), ids->begin(), ids->end());
-    }
+// The rows of the logged IDs in all three tables. Every ID is a whole number: they all were
+// at the run that started the logs, and the logs hold every row written since.
+MergeInput readLoggedRows(db::Connection& pc, db::Connection& handheld, MergeInput input,
+                          const std::vector<std::int64_t>& loggedIds) {
     putIdsToRead(pc, loggedIds);
     putIdsToRead(handheld, loggedIds);
     input.pc = TableAccess::readRowsWhere(pc, kMain, kTable, kLoggedRows);
     input.handheld = TableAccess::readRowsWhere(handheld, kMain, kTable, kLoggedRows);
     input.snapshot = TableAccess::readRowsWhere(pc, kRecord, kTable, kLoggedRows);
+    // The connections stay open and locked until the merge is done.
+    input.readIdsInUse = [&pc, &handheld] {
+        std::vector<std::int64_t> ids = wholeIds(pc, kMain);
+        for (auto [connection, schema] : {std::pair{&handheld, kMain}, std::pair{&pc, kRecord}}) {
+            const std::vector<std::int64_t> more = wholeIds(*connection, schema);
+            ids.insert(ids.end(), more.begin(), more.end());
+        }
+        return ids;
+    };
     return input;
 }
 
@@ -127,12 +134,14 @@ ChangedRows readChangedRows(db::Connection& pc, db::Connection& handheld, const 
         input.handheld = TableAccess::readRows(handheld, kMain, kTable);
         if (withSnapshot)
             input.snapshot = TableAccess::readRows(pc, kRecord, kTable);
-        return {std::move(input), Found::Whole};
+        const bool whole = allWhole(input.pc) && allWhole(input.handheld) &&
+                           (!withSnapshot || allWhole(input.snapshot));
+        return {std::move(input), Found::Whole, whole};
     }
 
     if (loggedIds)
-        if (std::optional<MergeInput> logged = readLoggedRows(pc, handheld, input, *loggedIds))
-            return {std::move(*logged), Found::ByChangeLog};
+        return {readLoggedRows(pc, handheld, std::move(input), *loggedIds), Found::ByChangeLog,
+                true};
 
     const std::vector<RowDigest> pcDigests =
         RowDigest::readAll(pc, kMain, kTable, pcColumns, pcColumns);
@@ -145,6 +154,10 @@ ChangedRows readChangedRows(db::Connection& pc, db::Connection& handheld, const 
     std::unordered_map<std::int64_t, IdRows> byId;
     byId.reserve(snapshotDigests.size() + snapshotDigests.size() / 8);
     const auto idOf = [](const RowDigest& row) { return row.id.value_or(kNoId); };
+    bool whole = true;
+    for (const std::vector<RowDigest>* digests : {&pcDigests, &handheldDigests, &snapshotDigests})
+        for (const RowDigest& row : *digests)
+            whole = whole && row.wholeId;
     for (const RowDigest& row : pcDigests)
         byId[idOf(row)].pc.add(row.digest);
     for (const RowDigest& row : handheldDigests)
@@ -169,7 +182,7 @@ ChangedRows readChangedRows(db::Connection& pc, db::Connection& handheld, const 
     input.handheld =
         TableAccess::readRowsByKey(handheld, kMain, kTable, keysToRead(handheldDigests));
     input.snapshot = TableAccess::readRowsByKey(pc, kRecord, kTable, keysToRead(snapshotDigests));
-    return {std::move(input), Found::ByDigest};
+    return {std::move(input), Found::ByDigest, whole};
 }
 
 } // namespace syncservice

@@ -18,12 +18,15 @@ namespace syncservice {
 // "partnership" of pc) and the handheld table: the rows of every ID whose rows differ between
 // the snapshot and either side, found by row digests without reading the other rows. Where a
 // side has gained a column since the snapshot, or there is no snapshot, every row is read.
-// With the IDs that both files' change logs hold, only the rows of those IDs are read (and
-// the IDs of all rows); without, or where a table has a row without a whole-number ID, the
-// rows are found by their digests.
+// With the IDs that both files' change logs hold, only the rows of those IDs are read (the
+// IDs of all rows only when a row needs a new one); without, the rows are found by their
+// digests.
 struct ChangedRows {
     MergeInput input;
     SyncOutcome::RowsFound found = SyncOutcome::RowsFound::Whole;
+    // Whether every row of the three tables has a whole-number ID: only then can the change
+    // logs, which hold the rows written since, stand for the whole tables.
+    bool idsWhole = false;
 };
 ChangedRows readChangedRows(db::Connection& pc, db::Connection& handheld, const SyncState& state,
                             const std::optional<std::vector<std::int64_t>>& loggedIds);

@@ -122,9 +122,9 @@ std::vector<RowDigest> RowDigest::readAll(db::Connection& connection, const QStr
     while (statement.step()) {
         RowDigest row;
         row.key = sqlite3_column_int64(raw, 0);
-        row.id = sqlite3_column_type(raw, 1) == SQLITE_INTEGER
-                     ? std::optional<std::int64_t>(sqlite3_column_int64(raw, 1))
-                     : statement.column(1).toInteger();
+        row.wholeId = sqlite3_column_type(raw, 1) == SQLITE_INTEGER;
+        row.id = row.wholeId ? std::optional<std::int64_t>(sqlite3_column_int64(raw, 1))
+                             : statement.column(1).toInteger();
         row.digest = std::uint64_t(sqlite3_column_int64(raw, 2));
         row.secondDigest = std::uint64_t(sqlite3_column_int64(raw, 3));
         rows.push_back(row);

@@ -20,6 +20,7 @@ namespace syncservice {
 struct RowDigest {
     std::int64_t key = 0;           // the rowid
     std::optional<std::int64_t> id; // the item ID, when it is a number
+    bool wholeId = false;           // whether the ID is stored as a whole number
     std::uint64_t digest = 0;       // of the first column list
     std::uint64_t secondDigest = 0; // of the second, when one was asked for
 

@@ -118,6 +118,9 @@ void writeSnapshot(db::Connection& pc, const TableChanges& changes, const QStrin
         TableAccess::addMissingColumns(pc, kRecord, kTable, changes.columns, types);
     }
     TableAccess::writeChanges(pc, kRecord, kTable, changes);
+    // The rows that the change logs name are looked up by ID.
+    pc.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.SnapshotIDIdx ON %2 (ID)")
+                   .arg(kRecord, quoteIdentifier(kTable)));
 }
 
 } // namespace
@@ -254,6 +257,8 @@ SyncOutcome SyncRun::synchronize() {
     if (writesHandheld) {
         TableAccess::writeChanges(handheld, kMain, kTable, result.handheld);
         newState.handheldLogGeneration = ChangeLog::restart(handheld);
+        if (!changed.idsWhole)
+            newState.handheldLogGeneration.reset();
         handheldLock.commit();
     } else {
         handheldLock.release();
@@ -261,6 +266,11 @@ SyncOutcome SyncRun::synchronize() {
 
     TableAccess::writeChanges(pc, kMain, kTable, result.pc);
     newState.pcLogGeneration = ChangeLog::restart(pc);
+    // Logs started over tables with rows that their IDs do not find are not trusted.
+    if (!changed.idsWhole) {
+        newState.pcLogGeneration.reset();
+        newState.handheldLogGeneration.reset();
+    }
     writeSnapshot(pc, result.snapshot,
                   snapshotTypes(pc, handheld, result.snapshot.columns, input.pc, input.handheld));
     newState.lastConflicts = int(result.conflicts.size());

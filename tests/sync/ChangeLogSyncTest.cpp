@@ -159,6 +159,7 @@ TEST(ChangeLogSync, ALogThatCannotBeTrustedIsNotUsed) {
         std::function<void(const PartneredFiles&)> change;
         // The row that both sides must hold afterwards.
         QString expectedRow;
+        int runsUntilLogsTrusted = 1;
     };
     const Case cases[] = {
         {"the PC file put back from a copy made before the last synchronization",
@@ -192,7 +193,7 @@ TEST(ChangeLogSync, ALogThatCannotBeTrustedIsNotUsed) {
              files.execute(files.pcPath(), "UPDATE ShoppingLists SET ID = NULL WHERE ID = 2");
              files.execute(files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 4 WHERE ID = 1");
          },
-         "1,Bread1,4,Kroger,1,0.25"},
+         "1,Bread1,4,Kroger,1,0.25", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,13 +210,19 @@ TEST(ChangeLogSync, ALogThatCannotBeTrustedIsNotUsed) {
         EXPECT_EQ(wholeTable(files, files.handheldPath()), pc);
         EXPECT_EQ(files.rows(files.pcPath()).value(0), c.expectedRow);
 
-        // The run that wrote set the logs up again.
-        files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = 7 WHERE ID = 3");
-        const syncservice::SyncOutcome next = files.sync();
-        EXPECT_EQ(next.status, Status::Synchronized);
-        EXPECT_EQ(next.rowsFound, Found::ByChangeLog);
-        EXPECT_EQ(files.query(files.handheldPath(), "SELECT Price FROM ShoppingLists WHERE ID = 3"),
-                  QStringList({"7"}));
+        // The run that wrote set the logs up again; after a row without an ID, the run that
+        // gave it one.
+        for (int run = 1; run <= c.runsUntilLogsTrusted; ++run) {
+            files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = ? WHERE ID = 3",
+                          {6 + run});
+            const syncservice::SyncOutcome next = files.sync();
+            EXPECT_EQ(next.status, Status::Synchronized);
+            EXPECT_EQ(next.rowsFound,
+                      run == c.runsUntilLogsTrusted ? Found::ByChangeLog : Found::ByDigest);
+            EXPECT_EQ(
+                files.query(files.handheldPath(), "SELECT Price FROM ShoppingLists WHERE ID = 3"),
+                QStringList({QString::number(6 + run)}));
+        }
     }
 }
 
