@@ -1,9 +1,14 @@
 #include "sync/run/FileStamp.h"
 
-#include <QFile>
+#include "platform/db/Connection.h"
+#include "platform/db/SqliteHandle.h"
+
 #include <QStringList>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
+
+#include <cstring>
 
 namespace syncservice {
 
@@ -14,17 +19,22 @@ constexpr int kWalVersion = 2;
 constexpr int kChangeCounterOffset = 24;
 } // namespace
 
-std::optional<FileStamp> FileStamp::of(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+std::optional<FileStamp> FileStamp::of(db::Connection& connection) {
+    sqlite3* handle = connection.handle()->get();
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr)
         return std::nullopt;
-    struct stat info {};
-    if (::fstat(file.handle(), &info) != 0)
-        return std::nullopt;
-    const QByteArray header = file.read(kHeaderSize);
-    if (header.size() < kHeaderSize || !header.startsWith("SQLite format 3"))
+    char header[kHeaderSize] = {};
+    if (file->pMethods->xRead(file, header, kHeaderSize, 0) != SQLITE_OK ||
+        std::memcmp(header, "SQLite format 3", 16) != 0)
         return std::nullopt;
     if (static_cast<unsigned char>(header[kWriteVersionOffset]) == kWalVersion)
+        return std::nullopt;
+    // stat() looks the file up without opening it.
+    struct stat info {};
+    const char* path = sqlite3_db_filename(handle, "main");
+    if (path == nullptr || ::stat(path, &info) != 0)
         return std::nullopt;
     FileStamp stamp;
     stamp.device = std::uint64_t(info.st_dev);

@@ -181,8 +181,8 @@ SyncOutcome SyncRun::synchronize() {
     WriteLock handheldLock(handheld);
 
     const SyncState state = SyncState::read(pc, kRecord);
-    const std::optional<FileStamp> pcStamp = FileStamp::of(record.pcPath);
-    const std::optional<FileStamp> handheldStamp = FileStamp::of(handheldPath);
+    const std::optional<FileStamp> pcStamp = FileStamp::of(pc);
+    const std::optional<FileStamp> handheldStamp = FileStamp::of(handheld);
     const auto inStep = [] {
         return outcome(SyncOutcome::Status::InStep,
                        QStringLiteral("The PC and the handheld were already in step."));

@@ -1,5 +1,7 @@
 // The program basketeer-sync as the companion and the user start it.
 
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "tests/sync/PartneredFiles.h"
 
 #include <QDir>
@@ -75,6 +77,39 @@ TEST_F(SyncManagerProgram, FailuresEndWithTheirOwnStatus) {
     EXPECT_TRUE(output.contains("not set up")) << output.toStdString();
     EXPECT_EQ(run({"--bogus"}, &output), 64);
     EXPECT_TRUE(output.contains("Usage")) << output.toStdString();
+}
+
+TEST_F(SyncManagerProgram, ARunningSyncKeepsOtherProgramsFromWritingUntilItIsDone) {
+    files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = 2.5 WHERE ID = 2");
+    // A reader of the PC list holds the sync at its last step, the PC's commit.
+    db::Connection reader;
+    reader.open(files.pcPath());
+    reader.execute("BEGIN");
+    EXPECT_EQ(reader.execute("SELECT count(*) FROM ShoppingLists"), 0);
+    const auto sync = start({"--now"});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return files.rows(files.handheldPath()).contains("2,Bread,0,Safeway,0,2.5"); },
+        15000));
+
+    // Another program (this one, on a connection of its own) may not start writing the PC
+    // list while the sync is between its reading and its commit.
+    db::Connection writer;
+    writer.open(files.pcPath());
+    writer.setBusyTimeout(0);
+    bool refused = false;
+    try {
+        writer.execute("BEGIN IMMEDIATE");
+        writer.execute("ROLLBACK"); // lets the sync go on
+    } catch (const db::DbError&) {
+        refused = true;
+    }
+    EXPECT_TRUE(refused);
+
+    reader.execute("COMMIT");
+    QSignalSpy finished(sync.get(), &QProcess::finished);
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(sync->exitCode(), 0);
+    EXPECT_EQ(files.rows(files.pcPath()), files.rows(files.handheldPath()));
 }
 
 TEST_F(SyncManagerProgram, WatchFollowsBothFilesAndTheCradle) {
