@@ -71,6 +71,7 @@ SyncWatcher::SyncWatcher(Settings settings, std::function<SyncOutcome()> synchro
 
 void SyncWatcher::start() {
     periodic_.start();
+    rewatch();
     runNow();
 }
 
@@ -129,7 +130,9 @@ void SyncWatcher::runNow() {
     // writes change it too, which costs one more run that finds both sides in step.
     lastSignature_ = signature();
     emit synchronized(synchronize_());
-    rewatch();
+    // Compared at once, not only at the next notice: a file first watched now (the handheld's,
+    // say, when it came back) may have been written before its watch began.
+    changed();
 }
 
 } // namespace syncservice
