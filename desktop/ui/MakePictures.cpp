@@ -1,11 +1,14 @@
 // deskbridge-make-pictures: draws the companion's pictures into files at build time.
 // Usage: deskbridge-make-pictures <picture> <file> [<picture> <file>...]
-// with <picture> one of splash, about, icon-<size>; the file's name ending gives its format.
+// with <picture> one of splash, about, icon-<size>; the file's name ending gives its format,
+// ".argb" the program's raw pixels (RawPicture).
 #include "desktop/ui/CompanionArt.h"
+#include "desktop/ui/RawPicture.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
+#include <QSaveFile>
 
 #include <cstdio>
 
@@ -23,6 +26,25 @@ QImage drawPicture(const QString& name) {
             return CompanionArt::paintIcon(size);
     }
     return {};
+}
+
+bool writeRaw(const QImage& picture, const QString& fileName, QString& error) {
+    const QByteArray data = RawPicture::encode(picture);
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+        return true;
+    error = file.errorString();
+    return false;
+}
+
+bool writePicture(const QImage& picture, const QString& fileName, QString& error) {
+    if (fileName.endsWith(QLatin1String(".argb")))
+        return writeRaw(picture, fileName, error);
+    QImageWriter writer(fileName);
+    if (writer.write(picture))
+        return true;
+    error = writer.errorString();
+    return false;
 }
 
 } // namespace
@@ -43,10 +65,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "unknown picture: %s\n", qPrintable(args[i]));
             return 2;
         }
-        QImageWriter writer(args[i + 1]);
-        if (!writer.write(picture)) {
+        QString error;
+        if (!writePicture(picture, args[i + 1], error)) {
             std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(args[i + 1]),
-                         qPrintable(writer.errorString()));
+                         qPrintable(error));
             return 1;
         }
     }

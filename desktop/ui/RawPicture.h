@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QImage>
+
+// A picture kept as its pixels, ready to show without decoding: a header of "ARGB", the width
+// and the height (32 bits each, in the machine's order), then the rows of premultiplied ARGB
+// pixels. The splash is shown the moment the program starts; reading a PNG there costs more
+// than the rest of the splash together (the reader also loads every image plugin to ask it).
+namespace RawPicture {
+
+QByteArray encode(const QImage& image);
+// A null image when the data is not a whole picture in this form.
+QImage decode(QByteArrayView data);
+
+} // namespace RawPicture
