@@ -1,18 +1,21 @@
 #include "platform/services/QtServices.h"
 
+#include "platform/services/WavePlayer.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QMessageBox>
 #include <QProcess>
-#include <QSoundEffect>
 #include <QThread>
 #include <QUrl>
 
-#include <list>
+#include <memory>
 
 namespace platform {
 
@@ -68,25 +71,56 @@ public:
     }
 };
 
-// Plays each sound on a thread of its own: the first sound loads the audio system, which
-// takes long enough to hold up the window that asked for it.
+// The wave player, made from its module on the sound thread at the first sound. Without the
+// module the programs stay silent: sounds are never essential.
 class SoundPlayer final : public QObject {
 public:
     void play(const QString& localPath) {
-        // Finished effects are dropped when the next sound starts; each plays to its end.
-        playing_.remove_if([](const std::unique_ptr<QSoundEffect>& effect) {
-            return !effect->isPlaying() && effect->status() != QSoundEffect::Loading;
-        });
-        auto effect = std::make_unique<QSoundEffect>();
-        effect->setSource(QUrl::fromLocalFile(localPath));
-        effect->play();
-        playing_.push_back(std::move(effect));
+        if (!player_ && !triedModule_)
+            player_.reset(loadPlayer());
+        if (player_)
+            player_->play(localPath);
+    }
+    // The last call on the sound thread, while its events still run.
+    void finish() {
+        if (player_)
+            player_->finishLoading();
+        player_.reset();
     }
 
 private:
-    std::list<std::unique_ptr<QSoundEffect>> playing_;
+    WavePlayer* loadPlayer() {
+        triedModule_ = true;
+        const QString fileName =
+            QStringLiteral("lib%1.so").arg(QLatin1String(wave_player::kModuleName));
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        const QStringList folders{
+            programFolder, QDir::cleanPath(programFolder + QStringLiteral("/../lib/basketeer")),
+            QStringLiteral(BASKETEER_SOUND_BUILD_DIR)};
+        for (const QString& folder : folders) {
+            const QString candidate = QDir(folder).filePath(fileName);
+            if (!QFileInfo(candidate).isFile())
+                continue;
+            // Never unloaded: the audio system keeps threads and data of its own to the end.
+            library_.setFileName(candidate);
+            const auto make = reinterpret_cast<wave_player::Factory>(
+                library_.resolve(wave_player::kFactoryName));
+            if (make)
+                return make();
+            qWarning("Sounds are off: %s", qPrintable(library_.errorString()));
+            return nullptr;
+        }
+        qWarning("Sounds are off: %s was not found", qPrintable(fileName));
+        return nullptr;
+    }
+
+    QLibrary library_;
+    bool triedModule_ = false;
+    std::unique_ptr<WavePlayer> player_;
 };
 
+// Plays each sound on a thread of its own, which also loads the audio module at the first
+// sound: neither holds up the window that asked for the sound.
 class QtSound final : public SoundService {
 public:
     QtSound() {
@@ -99,6 +133,9 @@ public:
             delete player_;
             return;
         }
+        SoundPlayer* player = player_;
+        QMetaObject::invokeMethod(player, [player] { player->finish(); },
+                                  Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
     }
