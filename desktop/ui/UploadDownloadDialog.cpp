@@ -17,6 +17,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -152,8 +155,32 @@ void UploadDownloadDialog::showEvent(QShowEvent* event) {
 
 void UploadDownloadDialog::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
-        data_.settings().sync().isEmpty())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        offerSyncSetupIfDue();
+}
+
+bool UploadDownloadDialog::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        // Queued: the first picture reaches the screen before the set-up window is made.
+        if (std::exchange(offerAfterPaint_, false))
+            QTimer::singleShot(0, this, [this] {
+                if (isActiveWindow())
+                    offerSyncSetupIfDue();
+            });
+    }
+    return handled;
+}
+
+// Offered while synchronization has never been set up or declined. An activation that comes
+// before the window's first picture offers once that picture is there.
+void UploadDownloadDialog::offerSyncSetupIfDue() {
+    if (!painted_) {
+        offerAfterPaint_ = true;
+        return;
+    }
+    if (data_.settings().sync().isEmpty())
         emit syncSetupOffered();
 }
 

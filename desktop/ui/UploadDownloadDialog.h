@@ -46,23 +46,28 @@ class UploadDownloadDialog : public QMainWindow {
 
   signals:
     // The window became the active window while synchronization has never been set up or
-    // declined (the setting Sync is empty).
+    // declined (the setting Sync is empty); at the first activation, once the window has
+    // painted itself.
     void syncSetupOffered();
     // The user closed the window: the program ends.
     void closed();
 
   protected:
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
     void buildControls(QWidget* client);
     void buildMenus();
+    void offerSyncSetupIfDue();
 
     DataEnvironment1& data_;
     platform::Services& services_;
     Commands commands_;
     QLineEdit* txtPPCDB_ = nullptr;
     bool placed_ = false;
+    bool painted_ = false;
+    bool offerAfterPaint_ = false;
 };

@@ -2,12 +2,14 @@
 
 #include "desktop/data/ApplicationFolder.h"
 #include "desktop/data/SharedRoutines.h"
+#include "desktop/ui/AfterFirstPaint.h"
 #include "desktop/ui/CompanionArt.h"
 #include "desktop/ui/CompanionPictures.h"
 #include "desktop/ui/CompanionVersion.h"
 #include "desktop/ui/DesktopFont.h"
 #include "platform/services/Services.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
@@ -22,7 +24,11 @@ frmSplash::frmSplash(const QString& applicationFolder, platform::Services& servi
     setFocusPolicy(Qt::StrongFocus);
 
     ApplicationFolder(applicationFolder).makeWorkingFolder();
-    PlayWave(services.sound, QStringLiteral("shoplaunch1.wav"));
+    // The launch sound follows the first picture on the screen: the splash's, or the main
+    // window's when the timer gives way to it before the splash has painted.
+    const QString launchSound = QFileInfo(QStringLiteral("shoplaunch1.wav")).absoluteFilePath();
+    new AfterFirstPaint([&sound = services.sound, launchSound] { PlayWave(sound, launchSound); },
+                        this);
 
     const QPixmap picture = CompanionPictures::splash();
     setFixedSize(picture.size());

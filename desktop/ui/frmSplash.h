@@ -16,8 +16,8 @@ class frmSplash : public QWidget {
   public:
     static constexpr int kInterval = 1000; // milliseconds
 
-    // Loading makes the application folder the working folder, plays "shoplaunch1.wav" and
-    // starts Timer1 with the interval.
+    // Loading makes the application folder the working folder, plays "shoplaunch1.wav" there
+    // once the first window has painted, and starts Timer1 with the interval.
     frmSplash(const QString& applicationFolder, platform::Services& services,
               int interval = kInterval, QWidget* parent = nullptr);
 

@@ -61,11 +61,14 @@ TEST_F(DeskbridgeProgramTest,
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(),
               QStringLiteral("Version 4.11.0"));
-    EXPECT_EQ(fake.sounds(), QStringList{appFile(QStringLiteral("shoplaunch1.wav"))});
+    // The launch sound follows the first picture on the screen, here the main window's.
+    EXPECT_TRUE(fake.sounds().isEmpty());
 
     UploadDownloadDialog* main = mainWindowShown(*program);
     ASSERT_NE(main, nullptr);
     EXPECT_FALSE(splash->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !fake.sounds().isEmpty(); }, 5000));
+    EXPECT_EQ(fake.sounds(), QStringList{appFile(QStringLiteral("shoplaunch1.wav"))});
     EXPECT_TRUE(offers.size() > 0 || offers.wait(5000));
     EXPECT_TRUE(fake.messages().isEmpty());
     EXPECT_EQ(ended, 0);

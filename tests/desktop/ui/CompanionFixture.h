@@ -27,11 +27,14 @@ class CompanionFixture : public ::testing::Test {
     }
     ~CompanionFixture() override { QDir::setCurrent(workingFolder); }
 
-    // The main window, shown and active.
+    // The main window, shown, active and painted, with what follows its first picture (the
+    // set-up offer) done.
     UploadDownloadDialog& shownMainWindow() {
         windows.showMainWindow();
         UploadDownloadDialog& main = windows.mainWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+        QCoreApplication::processEvents();
         return main;
     }
     template <typename Child = QWidget> static Child* child(QWidget& window, const char* name) {

@@ -28,8 +28,8 @@ TEST_F(SmallWindowsTest, TheSplashPlaysItsSoundShowsTheVersionAndGivesWayToTheMa
     frmSplash* splash = windows.splash();
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(QDir::currentPath(), folder.applicationFolder());
-    EXPECT_EQ(fake.sounds(),
-              QStringList{folder.applicationFolder() + QStringLiteral("/shoplaunch1.wav")});
+    // The launch sound waits for the first picture on the screen.
+    EXPECT_TRUE(fake.sounds().isEmpty());
     EXPECT_EQ(child<QLabel>(*splash, "lblVersion")->text(), QStringLiteral("Version 4.11.0"));
     EXPECT_TRUE(splash->windowTitle().isEmpty());
     EXPECT_EQ(child<QTimer>(*splash, "Timer1")->interval(), 0);
@@ -37,7 +37,30 @@ TEST_F(SmallWindowsTest, TheSplashPlaysItsSoundShowsTheVersionAndGivesWayToTheMa
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows.mainWindowIfMade() && windows.mainWindowIfMade()->isVisible(); }, 5000));
     EXPECT_FALSE(splash->isVisible());
     EXPECT_FALSE(child<QTimer>(*splash, "Timer1")->isActive());
+    const QStringList launch{folder.applicationFolder() + QStringLiteral("/shoplaunch1.wav")};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fake.sounds().isEmpty(); }, 5000));
+    EXPECT_EQ(fake.sounds(), launch);
     EXPECT_EQ(ended, 0);
+}
+
+// With the splash's real interval, the sound follows the splash's own first picture, while
+// the splash is still up; it plays once.
+TEST_F(SmallWindowsTest, TheLaunchSoundFollowsTheSplashOnTheScreen) {
+    folder.writeFile(folder.applicationFolder() + QStringLiteral("/shoplaunch1.wav"), "RIFF");
+    QDir::setCurrent(folder.path(QString()));
+    CompanionWindows slow(
+        data, fake.services(), [this] { ++ended; }, 60000);
+    slow.start();
+    EXPECT_TRUE(fake.sounds().isEmpty());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(slow.splash()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fake.sounds().isEmpty(); }, 5000));
+    EXPECT_EQ(fake.sounds(),
+              QStringList{folder.applicationFolder() + QStringLiteral("/shoplaunch1.wav")});
+    EXPECT_TRUE(slow.splash()->isVisible());
+    EXPECT_EQ(slow.mainWindowIfMade(), nullptr);
+    slow.splash()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fake.sounds().size(), 1);
 }
 
 TEST_F(SmallWindowsTest, AKeyOnTheSplashEndsTheProgramBeforeTheMainWindow) {
