@@ -1,0 +1,70 @@
+#include "desktop/ui/CompanionPictures.h"
+#include "desktop/ui/CompanionArt.h"
+#include "desktop/ui/DeferredIconStyle.h"
+#include "desktop/ui/RawPicture.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyleFactory>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QImage sample() {
+    QImage image(5, 3, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 0, 3, 2), QColor(10, 200, 30, 128));
+    painter.fillRect(QRect(4, 2, 1, 1), Qt::blue);
+    return image;
+}
+
+TEST(RawPicture, KeepsEveryPixelAndRefusesWhatIsNotAWholePicture) {
+    const QImage image = sample();
+    const QByteArray raw = RawPicture::encode(image);
+    EXPECT_EQ(RawPicture::decode(raw), image);
+    // Another format is stored premultiplied, as shown.
+    EXPECT_EQ(RawPicture::decode(RawPicture::encode(image.convertToFormat(QImage::Format_RGB32))),
+              image.convertToFormat(QImage::Format_RGB32)
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+
+    QByteArray otherMagic = raw;
+    otherMagic[0] = 'P';
+    QByteArray hugeWidth = raw;
+    hugeWidth[4] = hugeWidth[5] = hugeWidth[6] = hugeWidth[7] = char(0xff);
+    const QByteArray cases[] = {QByteArray(), raw.left(11), raw.chopped(1),      raw + "x",
+                                otherMagic,   hugeWidth,    QByteArray(12, '\0')};
+    for (const QByteArray& damaged : cases)
+        EXPECT_TRUE(RawPicture::decode(damaged).isNull()) << damaged.size();
+}
+
+// The picture built into the program is the one the code draws.
+TEST(CompanionPictures, TheBuiltInSplashIsTheDrawnOne) {
+    const QImage shown =
+        CompanionPictures::splash().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(shown.size(), CompanionArt::kSplashSize);
+    EXPECT_EQ(shown, CompanionArt::paintSplash());
+    EXPECT_FALSE(CompanionPictures::about().isNull());
+}
+
+// The extension icons come from the wrapped style, only later; everything else is the style's.
+TEST(DeferredIconStyle, GivesTheWrappedStylesIcons) {
+    auto style =
+        std::make_unique<DeferredIconStyle>(QStyleFactory::create(QStringLiteral("Fusion")));
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+          QStyle::SP_MessageBoxWarning}) {
+        const QIcon icon = style->standardIcon(which);
+        const QImage expected = fusion->standardIcon(which).pixmap(QSize(16, 16)).toImage();
+        EXPECT_FALSE(expected.isNull());
+        EXPECT_EQ(icon.pixmap(QSize(16, 16)).toImage(), expected) << which;
+        EXPECT_EQ(icon.actualSize(QSize(16, 16)),
+                  fusion->standardIcon(which).actualSize(QSize(16, 16)));
+    }
+}
+
+} // namespace
