@@ -7,23 +7,40 @@ namespace RawPicture {
 
 namespace {
 
-constexpr char kMagic[4] = {'A', 'R', 'G', 'B'};
-constexpr qsizetype kHeaderSize = sizeof kMagic + 2 * sizeof(std::uint32_t);
+constexpr char kTranslucent[4] = {'A', 'R', 'G', 'B'};
+constexpr char kOpaque[4] = {'X', 'R', 'G', 'B'};
+constexpr qsizetype kMagicSize = sizeof kTranslucent;
+constexpr qsizetype kHeaderSize = kMagicSize + 2 * sizeof(std::uint32_t);
 // Large enough for any picture of the program, small enough that the size cannot overflow.
 constexpr std::uint32_t kMaxSide = 8192;
+
+bool opaque(const QImage& image) {
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return false;
+    }
+    return true;
+}
 
 } // namespace
 
 QByteArray encode(const QImage& image) {
-    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const bool isOpaque = opaque(image);
+    const QImage pixels = image.convertToFormat(isOpaque ? QImage::Format_RGB32
+                                                         : QImage::Format_ARGB32_Premultiplied);
     const auto width = static_cast<std::uint32_t>(pixels.width());
     const auto height = static_cast<std::uint32_t>(pixels.height());
     const qsizetype rowBytes = qsizetype(width) * 4;
     QByteArray data(kHeaderSize + rowBytes * height, Qt::Uninitialized);
     char* out = data.data();
-    std::memcpy(out, kMagic, sizeof kMagic);
-    std::memcpy(out + sizeof kMagic, &width, sizeof width);
-    std::memcpy(out + sizeof kMagic + sizeof width, &height, sizeof height);
+    std::memcpy(out, isOpaque ? kOpaque : kTranslucent, kMagicSize);
+    std::memcpy(out + kMagicSize, &width, sizeof width);
+    std::memcpy(out + kMagicSize + sizeof width, &height, sizeof height);
     out += kHeaderSize;
     for (int y = 0; y < pixels.height(); ++y, out += rowBytes)
         std::memcpy(out, pixels.constScanLine(y), rowBytes);
@@ -31,19 +48,26 @@ QByteArray encode(const QImage& image) {
 }
 
 QImage decode(QByteArrayView data) {
-    if (data.size() < kHeaderSize || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0)
+    if (data.size() < kHeaderSize)
+        return {};
+    QImage::Format format = QImage::Format_Invalid;
+    if (std::memcmp(data.data(), kTranslucent, kMagicSize) == 0)
+        format = QImage::Format_ARGB32_Premultiplied;
+    else if (std::memcmp(data.data(), kOpaque, kMagicSize) == 0)
+        format = QImage::Format_RGB32;
+    else
         return {};
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::memcpy(&width, data.data() + sizeof kMagic, sizeof width);
-    std::memcpy(&height, data.data() + sizeof kMagic + sizeof width, sizeof height);
+    std::memcpy(&width, data.data() + kMagicSize, sizeof width);
+    std::memcpy(&height, data.data() + kMagicSize + sizeof width, sizeof height);
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
         return {};
     const qsizetype rowBytes = qsizetype(width) * 4;
     if (data.size() != kHeaderSize + rowBytes * qsizetype(height))
         return {};
     // Copied row by row: the data need not be aligned as an image's pixels must be.
-    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    QImage image(int(width), int(height), format);
     const char* in = data.data() + kHeaderSize;
     for (int y = 0; y < image.height(); ++y, in += rowBytes)
         std::memcpy(image.scanLine(y), in, rowBytes);

@@ -4,10 +4,11 @@
 #include <QByteArrayView>
 #include <QImage>
 
-// A picture kept as its pixels, ready to show without decoding: a header of "ARGB", the width
-// and the height (32 bits each, in the machine's order), then the rows of premultiplied ARGB
-// pixels. The splash is shown the moment the program starts; reading a PNG there costs more
-// than the rest of the splash together (the reader also loads every image plugin to ask it).
+// A picture kept as its pixels, ready to show without decoding: a header of "ARGB" (premultiplied
+// alpha) or "XRGB" (opaque), the width and the height (32 bits each, in the machine's order),
+// then the rows of 32-bit pixels. The splash is shown the moment the program starts; reading a
+// PNG there costs more than the rest of the splash together (the reader also loads every image
+// plugin to ask it). An opaque picture is kept opaque, so that showing it checks no alpha.
 namespace RawPicture {
 
 QByteArray encode(const QImage& image);

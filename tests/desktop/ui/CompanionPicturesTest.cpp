@@ -23,13 +23,15 @@ QImage sample() {
 }
 
 TEST(RawPicture, KeepsEveryPixelAndRefusesWhatIsNotAWholePicture) {
-    const QImage image = sample();
-    const QByteArray raw = RawPicture::encode(image);
-    EXPECT_EQ(RawPicture::decode(raw), image);
-    // Another format is stored premultiplied, as shown.
-    EXPECT_EQ(RawPicture::decode(RawPicture::encode(image.convertToFormat(QImage::Format_RGB32))),
-              image.convertToFormat(QImage::Format_RGB32)
-                  .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // A translucent picture comes back premultiplied, an opaque one opaque.
+    const QImage translucent = sample();
+    const QByteArray raw = RawPicture::encode(translucent);
+    EXPECT_EQ(RawPicture::decode(raw), translucent);
+    QImage opaque = sample();
+    opaque.fill(QColor(200, 40, 10));
+    const QImage shownOpaque = RawPicture::decode(RawPicture::encode(opaque));
+    EXPECT_EQ(shownOpaque.format(), QImage::Format_RGB32);
+    EXPECT_EQ(shownOpaque, opaque.convertToFormat(QImage::Format_RGB32));
 
     QByteArray otherMagic = raw;
     otherMagic[0] = 'P';
