@@ -54,6 +54,17 @@ bool gainedColumn(const QStringList& sideColumns, const std::optional<QStringLis
     return false;
 }
 
+// A column that the side has now but did not have at the last run. Added with a default, it
+// holds a value in every row, and no trigger logged one of them.
+bool newColumn(const QStringList& sideColumns, const std::optional<QStringList>& before) {
+    if (!before)
+        return false;
+    for (const QString& column : sideColumns)
+        if (!before->contains(column, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 // Every ID of the table that is a whole number.
 std::vector<std::int64_t> wholeIds(db::Connection& connection, const QString& schema) {
     db::Statement statement(
@@ -139,7 +150,8 @@ ChangedRows readChangedRows(db::Connection& pc, db::Connection& handheld, const 
         return {std::move(input), Found::Whole, whole};
     }
 
-    if (loggedIds)
+    if (loggedIds && !newColumn(pcColumns, state.pcColumns) &&
+        !newColumn(handheldColumns, state.handheldColumns))
         return {readLoggedRows(pc, handheld, std::move(input), *loggedIds), Found::ByChangeLog,
                 true};
 

@@ -19,8 +19,8 @@ namespace syncservice {
 // the snapshot and either side, found by row digests without reading the other rows. Where a
 // side has gained a column since the snapshot, or there is no snapshot, every row is read.
 // With the IDs that both files' change logs hold, only the rows of those IDs are read (the
-// IDs of all rows only when a row needs a new one); without, the rows are found by their
-// digests.
+// IDs of all rows only when a row needs a new one); without, or when a side has a column it
+// lacked at the last run, the rows are found by their digests.
 struct ChangedRows {
     MergeInput input;
     SyncOutcome::RowsFound found = SyncOutcome::RowsFound::Whole;

@@ -226,4 +226,31 @@ TEST(ChangeLogSync, ALogThatCannotBeTrustedIsNotUsed) {
     }
 }
 
+// A column added with a default holds a value in every row without a trigger logging any:
+// the run after it compares every row, so the snapshot learns those values and a later edit
+// of the column on one side is not taken for the other side's default.
+TEST(ChangeLogSync, AColumnAddedWithADefaultIsNotReadByTheLogs) {
+    PartneredFiles files(startingRows());
+    files.send();
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+    ASSERT_EQ(files.sync().status, Status::Synchronized);
+
+    const char* addAisle = "ALTER TABLE ShoppingLists ADD Aisle text DEFAULT 'A1'";
+    files.execute(files.handheldPath(), addAisle);
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET QtyToBuy = 9 WHERE ID = 4");
+    const syncservice::SyncOutcome added = files.sync();
+    EXPECT_EQ(added.status, Status::Synchronized);
+    EXPECT_NE(added.rowsFound, Found::ByChangeLog);
+
+    files.execute(files.pcPath(), addAisle);
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET Aisle = NULL WHERE ID = 6");
+    ASSERT_EQ(files.sync().status, Status::Synchronized);
+    const QStringList pc = wholeTable(files, files.pcPath());
+    EXPECT_EQ(wholeTable(files, files.handheldPath()), pc);
+    for (const QString& path : {files.pcPath(), files.handheldPath()})
+        EXPECT_EQ(
+            files.query(path, "SELECT coalesce(Aisle, 'none') FROM ShoppingLists WHERE ID = 6"),
+            QStringList({"none"}));
+}
+
 } // namespace
