@@ -14,9 +14,6 @@ namespace syncservice {
 
 namespace {
 
-const QString kLogTable = QStringLiteral("SyncChangedIds");
-const QString kGenerationTable = QStringLiteral("SyncLogGeneration");
-
 // The log's tables and the triggers that fill it, each with the statement that makes it. An ID
 // that is not a whole number (none, say) is logged as it is, and makes the log untrusted.
 const std::map<QString, QString>& logObjects() {

@@ -33,6 +33,28 @@ class Prepared {
     db::Statement statement_;
 };
 
+// The columns of a "SELECT rowid, * ..." statement, without rows yet.
+RowSet emptyRowsOf(db::Statement& statement) {
+    sqlite3_stmt* raw = statement.get();
+    RowSet rows;
+    const int count = sqlite3_column_count(raw);
+    for (int i = 1; i < count; ++i)
+        rows.columns.append(QString::fromUtf8(sqlite3_column_name(raw, i)));
+    return rows;
+}
+
+// The row the statement stands on, keyed by its rowid (the first column).
+Row currentRow(db::Statement& statement) {
+    sqlite3_stmt* raw = statement.get();
+    const int count = sqlite3_column_count(raw);
+    Row row;
+    row.key = sqlite3_column_int64(raw, 0);
+    row.values.reserve(std::size_t(count - 1));
+    for (int i = 1; i < count; ++i)
+        row.values.push_back(statement.column(i));
+    return row;
+}
+
 } // namespace
 
 bool hasTable(db::Connection& connection, const QString& schema, const QString& table) {
@@ -64,19 +86,9 @@ RowSet readRowsWhere(db::Connection& connection, const QString& schema, const QS
     db::Statement statement(*connection.handle(),
                             QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY rowid")
                                 .arg(qualified(schema, table), condition));
-    sqlite3_stmt* raw = statement.get();
-    RowSet rows;
-    const int count = sqlite3_column_count(raw);
-    for (int i = 1; i < count; ++i)
-        rows.columns.append(QString::fromUtf8(sqlite3_column_name(raw, i)));
-    while (statement.step()) {
-        Row row;
-        row.key = sqlite3_column_int64(raw, 0);
-        row.values.reserve(std::size_t(count - 1));
-        for (int i = 1; i < count; ++i)
-            row.values.push_back(statement.column(i));
-        rows.rows.push_back(std::move(row));
-    }
+    RowSet rows = emptyRowsOf(statement);
+    while (statement.step())
+        rows.rows.push_back(currentRow(statement));
     return rows;
 }
 
@@ -85,23 +97,13 @@ RowSet readRowsByKey(db::Connection& connection, const QString& schema, const QS
     db::Statement statement(
         *connection.handle(),
         QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(qualified(schema, table)));
-    sqlite3_stmt* raw = statement.get();
-    RowSet rows;
-    const int count = sqlite3_column_count(raw);
-    for (int i = 1; i < count; ++i)
-        rows.columns.append(QString::fromUtf8(sqlite3_column_name(raw, i)));
+    RowSet rows = emptyRowsOf(statement);
     rows.rows.reserve(keys.size());
     for (const std::int64_t key : keys) {
-        sqlite3_reset(raw);
+        sqlite3_reset(statement.get());
         statement.bind({key});
-        if (!statement.step())
-            continue;
-        Row row;
-        row.key = key;
-        row.values.reserve(std::size_t(count - 1));
-        for (int i = 1; i < count; ++i)
-            row.values.push_back(statement.column(i));
-        rows.rows.push_back(std::move(row));
+        if (statement.step())
+            rows.rows.push_back(currentRow(statement));
     }
     return rows;
 }
