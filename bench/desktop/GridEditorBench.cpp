@@ -7,6 +7,7 @@
 //   table in its natural order is paired with the completion too, to show what the index saves,
 //   and must find the same item.
 #include "bench/support/PairedRatio.h"
+#include "bench/support/RawRows.h"
 #include "desktop/data/ConnectionString.h"
 #include "desktop/data/DataConnection.h"
 #include "desktop/data/ItemNameLookup.h"
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <variant>
 #include <vector>
 
 namespace {
@@ -101,15 +101,13 @@ class Shop {
     ResultSet names_{connection_, ItemNameLookup::kStatement};
 };
 
-using RawValue = std::variant<std::monostate, sqlite3_int64, double, QString>;
-
 QString columnText(sqlite3_stmt* stmt, int column) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
                              sqlite3_column_bytes(stmt, column));
 }
 
 // Every row of a statement read with sqlite3, each value in its own type.
-std::vector<std::vector<RawValue>> rawRead(sqlite3* db, const GridView& view) {
+RawRows rawRead(sqlite3* db, const GridView& view) {
     const QByteArray sql = view.sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
@@ -119,28 +117,7 @@ std::vector<std::vector<RawValue>> rawRead(sqlite3* db, const GridView& view) {
         sqlite3_bind_text(stmt, i + 1, bound.back().constData(), int(bound.back().size()),
                           SQLITE_STATIC);
     }
-    const int columns = sqlite3_column_count(stmt);
-    std::vector<std::vector<RawValue>> rows;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        std::vector<RawValue> row;
-        row.reserve(std::size_t(columns));
-        for (int i = 0; i < columns; ++i) {
-            switch (sqlite3_column_type(stmt, i)) {
-            case SQLITE_INTEGER:
-                row.emplace_back(sqlite3_column_int64(stmt, i));
-                break;
-            case SQLITE_FLOAT:
-                row.emplace_back(sqlite3_column_double(stmt, i));
-                break;
-            case SQLITE_NULL:
-                row.emplace_back();
-                break;
-            default:
-                row.emplace_back(columnText(stmt, i));
-            }
-        }
-        rows.push_back(std::move(row));
-    }
+    RawRows rows = readRawRows(stmt);
     sqlite3_finalize(stmt);
     return rows;
 }

@@ -1,5 +1,6 @@
 // Building the grouped result sets against the engine reading their detail query alone.
 #include "bench/support/PairedRatio.h"
+#include "bench/support/RawRows.h"
 #include "desktop/data/DataEnvironment1.h"
 #include "desktop/data/DesktopSettings.h"
 #include "desktop/data/PcShoppingListTable.h"
@@ -15,7 +16,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace {
@@ -65,8 +65,6 @@ Catalogs& catalogs() {
     return instance;
 }
 
-using RawValue = std::variant<std::monostate, sqlite3_int64, double, QString>;
-
 QString detailQueryOf(const QString& resultSetName) {
     for (const NamedCommand& command : DataEnvironment1::commands())
         if (command.resultSetName == resultSetName)
@@ -78,30 +76,7 @@ QString detailQueryOf(const QString& resultSetName) {
 void readDetailRaw(sqlite3* connection, const QByteArray& sql) {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr);
-    const int columns = sqlite3_column_count(statement);
-    std::vector<std::vector<RawValue>> rows;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        std::vector<RawValue> row;
-        row.reserve(std::size_t(columns));
-        for (int i = 0; i < columns; ++i) {
-            switch (sqlite3_column_type(statement, i)) {
-            case SQLITE_INTEGER:
-                row.emplace_back(sqlite3_column_int64(statement, i));
-                break;
-            case SQLITE_FLOAT:
-                row.emplace_back(sqlite3_column_double(statement, i));
-                break;
-            case SQLITE_NULL:
-                row.emplace_back();
-                break;
-            default:
-                row.emplace_back(QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
-                    sqlite3_column_bytes(statement, i)));
-            }
-        }
-        rows.push_back(std::move(row));
-    }
+    const RawRows rows = readRawRows(statement);
     sqlite3_finalize(statement);
     benchmark::DoNotOptimize(rows.size());
 }

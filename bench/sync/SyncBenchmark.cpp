@@ -185,16 +185,19 @@ Fixture& fixture() {
     return instance;
 }
 
-std::map<std::string, std::vector<double>> ratios;
-// The times of each side, in milliseconds, shown beside the ratios.
-std::map<std::string, std::vector<double>> oursMs;
-std::map<std::string, std::vector<double>> referenceMs;
+// Per iteration: the ratio, and the times of each side in milliseconds, shown beside it.
+struct Samples {
+    std::vector<double> ratios;
+    std::vector<double> oursMs;
+    std::vector<double> referenceMs;
+};
+std::map<std::string, Samples> samples;
 
 // Times ours and the reference once each per iteration, in alternating order, with prepare
 // run untimed before each.
 void paired(benchmark::State& state, const std::string& name, const std::function<void()>& prepare,
             const std::function<void()>& ours, const std::function<void()>& reference) {
-    std::vector<double>& list = ratios[name];
+    Samples& taken = samples[name];
     bool oursFirst = true;
     for (auto _ : state) {
         double seconds[2] = {};
@@ -206,9 +209,9 @@ void paired(benchmark::State& state, const std::string& name, const std::functio
             seconds[runOurs ? 0 : 1] = std::chrono::duration<double>(Clock::now() - start).count();
         }
         oursFirst = !oursFirst;
-        list.push_back(seconds[0] / seconds[1]);
-        oursMs[name].push_back(seconds[0] * 1000);
-        referenceMs[name].push_back(seconds[1] * 1000);
+        taken.ratios.push_back(seconds[0] / seconds[1]);
+        taken.oursMs.push_back(seconds[0] * 1000);
+        taken.referenceMs.push_back(seconds[1] * 1000);
         state.SetIterationTime(seconds[0] + seconds[1]);
     }
 }
@@ -277,20 +280,20 @@ int main(int argc, char** argv) {
     bool within = true;
     std::printf("\n%-64s %8s %8s %8s %6s\n", "median of the paired ratios", "ours ms", "ref ms",
                 "ratio", "limit");
-    for (const auto& [name, list] : ratios) {
-        if (list.empty())
+    for (const auto& [name, taken] : samples) {
+        if (taken.ratios.empty())
             continue;
-        const double ratio = median(list);
+        const double ratio = median(taken.ratios);
+        const double ours = median(taken.oursMs);
+        const double reference = median(taken.referenceMs);
         const auto limit = limits.find(name);
         if (limit == limits.end()) {
-            std::printf("%-64s %8.1f %8.1f %8.2f %6s\n", name.c_str(), median(oursMs[name]),
-                        median(referenceMs[name]), ratio, "-");
+            std::printf("%-64s %8.1f %8.1f %8.2f %6s\n", name.c_str(), ours, reference, ratio, "-");
             continue;
         }
         within = within && ratio <= limit->second;
-        std::printf("%-64s %8.1f %8.1f %8.2f %6.1f %s\n", name.c_str(), median(oursMs[name]),
-                    median(referenceMs[name]), ratio, limit->second,
-                    ratio <= limit->second ? "ok" : "OVER");
+        std::printf("%-64s %8.1f %8.1f %8.2f %6.1f %s\n", name.c_str(), ours, reference, ratio,
+                    limit->second, ratio <= limit->second ? "ok" : "OVER");
     }
     return within ? 0 : 1;
 }
