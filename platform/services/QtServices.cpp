@@ -22,7 +22,7 @@ namespace platform {
 namespace {
 
 class QtMessageBox final : public MessageBoxService {
-public:
+  public:
     MessageAnswer show(const QString& text, const QString& caption, MessageButtons buttons,
                        MessageIcon icon) override {
         QMessageBox box(QApplication::activeWindow());
@@ -74,7 +74,7 @@ public:
 // The wave player, made from its module on the sound thread at the first sound. Without the
 // module the programs stay silent: sounds are never essential.
 class SoundPlayer final : public QObject {
-public:
+  public:
     void play(const QString& localPath) {
         if (!player_ && !triedModule_)
             player_.reset(loadPlayer());
@@ -88,7 +88,7 @@ public:
         player_.reset();
     }
 
-private:
+  private:
     WavePlayer* loadPlayer() {
         triedModule_ = true;
         const QString fileName =
@@ -103,8 +103,8 @@ private:
                 continue;
             // Never unloaded: the audio system keeps threads and data of its own to the end.
             library_.setFileName(candidate);
-            const auto make = reinterpret_cast<wave_player::Factory>(
-                library_.resolve(wave_player::kFactoryName));
+            const auto make =
+                reinterpret_cast<wave_player::Factory>(library_.resolve(wave_player::kFactoryName));
             if (make)
                 return make();
             qWarning("Sounds are off: %s", qPrintable(library_.errorString()));
@@ -122,7 +122,7 @@ private:
 // Plays each sound on a thread of its own, which also loads the audio module at the first
 // sound: neither holds up the window that asked for the sound.
 class QtSound final : public SoundService {
-public:
+  public:
     QtSound() {
         thread_.setObjectName(QStringLiteral("sound"));
         player_->moveToThread(&thread_);
@@ -134,8 +134,8 @@ public:
             return;
         }
         SoundPlayer* player = player_;
-        QMetaObject::invokeMethod(player, [player] { player->finish(); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            player, [player] { player->finish(); }, Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
     }
@@ -146,11 +146,11 @@ public:
         if (!thread_.isRunning())
             thread_.start(QThread::LowPriority);
         SoundPlayer* player = player_;
-        QMetaObject::invokeMethod(player, [player, localPath] { player->play(localPath); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            player, [player, localPath] { player->play(localPath); }, Qt::QueuedConnection);
     }
 
-private:
+  private:
     QThread thread_;
     SoundPlayer* player_ = new SoundPlayer;
 };
@@ -160,7 +160,7 @@ private:
 // synchronization manager "wcesmgr.exe" is our basketeer-sync, found beside the running
 // program, started with the same command line and not waited for.
 class QtLauncher final : public ProgramLauncher {
-public:
+  public:
     explicit QtLauncher(DeviceFolder device) : device_(std::move(device)) {}
 
     bool start(const QString& program, const QString& commandLine) override {
@@ -179,7 +179,7 @@ public:
         return QDesktopServices::openUrl(url);
     }
 
-private:
+  private:
     static bool startSyncManager(const QString& commandLine) {
         const QString manager =
             QCoreApplication::applicationDirPath() + QStringLiteral("/basketeer-sync");
@@ -193,12 +193,12 @@ private:
 
 // A desktop has a real keyboard; raising the pen computer's keyboard changes nothing here.
 class QtKeyboard final : public KeyboardService {
-public:
+  public:
     void setRaised(bool) override {}
 };
 
 class QtWaitCursor final : public WaitCursorService {
-public:
+  public:
     void begin() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
     void end() override { QApplication::restoreOverrideCursor(); }
 };
@@ -206,7 +206,7 @@ public:
 // The clipboard has no open or close of its own; its steps fail only when the program has no
 // clipboard to reach or the text does not arrive on it.
 class QtClipboard final : public ClipboardService {
-public:
+  public:
     bool open() override {
         clipboard_ = qGuiApp ? QGuiApplication::clipboard() : nullptr;
         return clipboard_ != nullptr;
@@ -225,12 +225,12 @@ public:
     }
     void close() override { clipboard_ = nullptr; }
 
-private:
+  private:
     QClipboard* clipboard_ = nullptr;
 };
 
 class QtFileDialog final : public FileDialogService {
-public:
+  public:
     std::optional<QString> openFile(const QString& caption, const QString& initialName) override {
         QFileDialog dialog(QApplication::activeWindow(), caption);
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -242,7 +242,7 @@ public:
 };
 
 class QtWebPages final : public WebPageService {
-public:
+  public:
     bool open(const QUrl& address) override { return QDesktopServices::openUrl(address); }
 };
 
@@ -262,10 +262,9 @@ struct QtServices::Parts {
 
 QtServices::QtServices(DeviceFolder device)
     : parts_(std::make_unique<Parts>(std::move(device))),
-      services_(std::make_unique<Services>(Services{parts_->messageBox, parts_->sound,
-                                                    parts_->launcher, parts_->keyboard,
-                                                    parts_->waitCursor, parts_->clipboard,
-                                                    parts_->fileDialog, parts_->webPages})) {}
+      services_(std::make_unique<Services>(
+          Services{parts_->messageBox, parts_->sound, parts_->launcher, parts_->keyboard,
+                   parts_->waitCursor, parts_->clipboard, parts_->fileDialog, parts_->webPages})) {}
 
 QtServices::~QtServices() = default;
 

@@ -34,7 +34,9 @@ TEST_F(SmallWindowsTest, TheSplashPlaysItsSoundShowsTheVersionAndGivesWayToTheMa
     EXPECT_TRUE(splash->windowTitle().isEmpty());
     EXPECT_EQ(child<QTimer>(*splash, "Timer1")->interval(), 0);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.mainWindowIfMade() && windows.mainWindowIfMade()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return windows.mainWindowIfMade() && windows.mainWindowIfMade()->isVisible(); },
+        5000));
     EXPECT_FALSE(splash->isVisible());
     EXPECT_FALSE(child<QTimer>(*splash, "Timer1")->isActive());
     const QStringList launch{folder.applicationFolder() + QStringLiteral("/shoplaunch1.wav")};
