@@ -5,6 +5,9 @@
 //     handheld (the transfer filter writing the handheld file): at most 2;
 //   - nothing changed since the last synchronization, against reading both tables with the
 //     raw engine: at most 1;
+//   - the same rows written in both files by the raw engine, each file in one journaled
+//     transaction (no reading, merging, snapshot or change log: the least any synchronization
+//     that writes in place must do), against the same send: shown for information;
 //   - nothing changed, but first run after a send (the files not yet seen), against the same
 //     raw read: shown for information.
 
@@ -148,6 +151,42 @@ void readBothTablesRaw(const Partnered& files) {
     }
 }
 
+// The rowids of the rows whose ID leaves the given remainder by 100.
+std::vector<sqlite3_int64> rowidsOf(const QString& file, int remainder) {
+    sqlite3* connection = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &connection, SQLITE_OPEN_READONLY,
+                    nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(connection, "SELECT rowid FROM ShoppingLists WHERE ID % 100 = ?", -1,
+                       &statement, nullptr);
+    sqlite3_bind_int(statement, 1, remainder);
+    std::vector<sqlite3_int64> rowids;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        rowids.push_back(sqlite3_column_int64(statement, 0));
+    sqlite3_finalize(statement);
+    sqlite3_close_v2(connection);
+    return rowids;
+}
+
+// One journaled transaction of the engine alone, running the update once per rowid.
+bool updateRowsRaw(const QString& file, const char* update,
+                   const std::vector<sqlite3_int64>& rowids) {
+    sqlite3* connection = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &connection,
+                              SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+              sqlite3_exec(connection, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt* statement = nullptr;
+    ok = ok && sqlite3_prepare_v2(connection, update, -1, &statement, nullptr) == SQLITE_OK;
+    for (std::size_t i = 0; ok && i < rowids.size(); ++i) {
+        sqlite3_bind_int64(statement, 1, rowids[i]);
+        ok = sqlite3_step(statement) == SQLITE_DONE && sqlite3_reset(statement) == SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+    ok = ok && sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close_v2(connection);
+    return ok;
+}
+
 struct Fixture {
     QTemporaryDir dir;
     Partnered inStep{dir.filePath(QStringLiteral("in-step"))};
@@ -155,11 +194,17 @@ struct Fixture {
     Partnered work{dir.filePath(QStringLiteral("work"))};
     Partnered firstRun{dir.filePath(QStringLiteral("first-run"))};
     Partnered sendTarget{dir.filePath(QStringLiteral("send"))};
+    // Tables as a send leaves them (no change logs), and the rows each side changes.
+    Partnered rawWrites{dir.filePath(QStringLiteral("raw-writes"))};
+    std::vector<sqlite3_int64> rowsChangedOnPc;
+    std::vector<sqlite3_int64> rowsChangedOnHandheld;
 
     Fixture() {
         inStep.create();
         inStep.send(true);
         inStep.copyTo(firstRun);
+        rowsChangedOnPc = rowidsOf(firstRun.handheld(), 42);
+        rowsChangedOnHandheld = rowidsOf(firstRun.pc(), 7);
         // A partnership in use: a synchronization has written both sides (and set up their
         // change logs), and the one after it knows the stamps of both files.
         inStep.execute(inStep.handheld(),
@@ -231,6 +276,30 @@ void BM_SyncOnePercentVsSend(benchmark::State& state) {
         });
 }
 
+void BM_RawWritesOfBothSidesVsSend(benchmark::State& state) {
+    Fixture& f = fixture();
+    paired(
+        state, "the same row writes by the raw engine / one send",
+        [&] { f.firstRun.copyTo(f.rawWrites); },
+        [&] {
+            const bool written =
+                updateRowsRaw(f.rawWrites.handheld(),
+                              "UPDATE ShoppingLists SET Price = Price + 1, ItemName = ItemName || "
+                              "' x' WHERE rowid = ?",
+                              f.rowsChangedOnPc) &&
+                updateRowsRaw(f.rawWrites.pc(),
+                              "UPDATE ShoppingLists SET checked = 1, QtyToBuy = QtyToBuy + 1 "
+                              "WHERE rowid = ?",
+                              f.rowsChangedOnHandheld);
+            if (!written)
+                state.SkipWithError("the raw writes failed");
+        },
+        [&] {
+            if (f.sendTarget.send(false) != 0)
+                state.SkipWithError("the send failed");
+        });
+}
+
 void BM_SyncNothingChangedVsReadingBoth(benchmark::State& state) {
     Fixture& f = fixture();
     paired(
@@ -252,6 +321,10 @@ void BM_FirstSyncAfterSendVsReadingBoth(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SyncOnePercentVsSend)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWritesOfBothSidesVsSend)
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyncNothingChangedVsReadingBoth)
     ->UseManualTime()
     ->Iterations(25)
