@@ -192,11 +192,16 @@ void AtomicDatabaseFile::openScratch() {
 void AtomicDatabaseFile::copyFrom(const QString& sourceFile) {
     connection_.close();
     QFile::remove(temporary_);
-    QFile source(sourceFile);
-    if (!source.copy(temporary_))
+    // A plain copy: the new file is synced to the disk once, at commit, after the changes
+    // made to it (QFile::copy syncs its copy on its own).
+    std::error_code failure;
+    std::filesystem::copy_file(nativePath(sourceFile).toStdString(),
+                               nativePath(temporary_).toStdString(), failure);
+    if (failure)
         throw FileReplaceError(Reason::Unwritable,
                                QStringLiteral("\"%1\" cannot be copied to \"%2\": %3")
-                                   .arg(sourceFile, temporary_, source.errorString()));
+                                   .arg(sourceFile, temporary_,
+                                        QString::fromLocal8Bit(failure.message().c_str())));
     // The copy is ours to write, whatever the source allowed.
     QFile::setPermissions(temporary_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ReadGroup | QFileDevice::ReadOther);
