@@ -198,10 +198,10 @@ void AtomicDatabaseFile::copyFrom(const QString& sourceFile) {
     std::filesystem::copy_file(nativePath(sourceFile).toStdString(),
                                nativePath(temporary_).toStdString(), failure);
     if (failure)
-        throw FileReplaceError(Reason::Unwritable,
-                               QStringLiteral("\"%1\" cannot be copied to \"%2\": %3")
-                                   .arg(sourceFile, temporary_,
-                                        QString::fromLocal8Bit(failure.message().c_str())));
+        throw FileReplaceError(
+            Reason::Unwritable,
+            QStringLiteral("\"%1\" cannot be copied to \"%2\": %3")
+                .arg(sourceFile, temporary_, QString::fromLocal8Bit(failure.message().c_str())));
     // The copy is ours to write, whatever the source allowed.
     QFile::setPermissions(temporary_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ReadGroup | QFileDevice::ReadOther);
