@@ -223,6 +223,18 @@ void CItemEditDlg::ShowFields() {
     price_->setText(priceText(fields_.price));
     unit_->setEditText(fields_.unit);
     notes_->setPlainText(fields_.notes);
+    shownTexts_ = FieldTexts();
+}
+
+ItemEditRules::EntryTexts CItemEditDlg::FieldTexts() const {
+    // A name of blanks is no name.
+    return {name_->currentText().trimmed(),
+            dept_->currentText().trimmed(),
+            quantity_->text(),
+            store_->currentText().trimmed(),
+            unit_->currentText().trimmed(),
+            notes_->toPlainText().trimmed(),
+            price_->text()};
 }
 
 void CItemEditDlg::OnInitDialog() {
@@ -365,6 +377,7 @@ bool CItemEditDlg::LoadItem(long id) {
     price_->setText(priceText(realNumber(row.Field(6).GetValueAsText())));
     shownItemName_ = row.Field(7).GetValueAsText();
     name_->setEditText(shownItemName_);
+    shownTexts_ = FieldTexts();
     return true;
 }
 
@@ -394,15 +407,8 @@ QWidget* CItemEditDlg::FieldWidget(Field field) const {
 }
 
 void CItemEditDlg::accept() {
-    // Blanks around a text are never part of it: a name of blanks is no name.
-    const EntryTexts entry{name_->currentText().trimmed(),
-                           dept_->currentText().trimmed(),
-                           quantity_->text(),
-                           store_->currentText().trimmed(),
-                           unit_->currentText().trimmed(),
-                           notes_->toPlainText().trimmed(),
-                           price_->text()};
-    if (const std::optional<EntryProblem> problem = checkEntry(entry)) {
+    const EntryTexts entry = FieldTexts();
+    if (const std::optional<EntryProblem> problem = checkEntry(entry, shownTexts_)) {
         app_.MessageBox(problem->message);
         QWidget* field = FieldWidget(problem->field);
         field->setFocus();
@@ -423,11 +429,12 @@ void CItemEditDlg::accept() {
     }
     fields_.name = entry.name;
     fields_.dept = entry.dept;
-    fields_.quantity = *parseQuantity(entry.quantity);
+    // A quantity or price beyond the editor's range passed only as it was shown.
+    fields_.quantity = parseQuantity(entry.quantity).value_or(wholeNumber(entry.quantity));
     fields_.store = entry.store;
     fields_.unit = entry.unit;
     fields_.notes = entry.notes;
-    fields_.price = *parsePrice(entry.price);
+    fields_.price = parsePrice(entry.price).value_or(realNumber(entry.price));
     fields_.coupon = coupon_->isChecked();
     app_.services().keyboard.setRaised(false);
     QDialog::accept();

@@ -76,6 +76,8 @@ class CItemEditDlg : public QDialog {
     // The ID of the first item stored under exactly this name.
     std::optional<long> StoredItemId(const QString& name);
     void StepQuantity(int step);
+    // The fields as the user sees them; blanks around a text are never part of it.
+    ItemEditRules::EntryTexts FieldTexts() const;
 
     CShopApp& app_;
     ItemFields fields_;
@@ -84,6 +86,8 @@ class CItemEditDlg : public QDialog {
     bool adding_ = false;
     // The name whose values the fields show: the caller's, or the item last loaded.
     QString shownItemName_;
+    // The fields as they were shown from the caller's values or the item last loaded.
+    std::optional<ItemEditRules::EntryTexts> shownTexts_;
 
     ItemEditComboBox* name_ = nullptr;
     ItemEditComboBox* dept_ = nullptr;

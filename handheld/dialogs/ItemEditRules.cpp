@@ -15,40 +15,45 @@ QString tooLongMessage(int limit) {
     return QStringLiteral("Please enter no more than %1 characters.").arg(limit);
 }
 
-std::optional<EntryProblem> checkEntry(const EntryTexts& entry) {
-    const auto tooLong = [](Field field, const QString& text,
-                            int limit) -> std::optional<EntryProblem> {
-        if (text.size() > limit)
+std::optional<EntryProblem> checkEntry(const EntryTexts& entry,
+                                       const std::optional<EntryTexts>& shown) {
+    const auto asShown = [&](QString EntryTexts::*field) {
+        return shown && entry.*field == (*shown).*field;
+    };
+    const auto tooLong = [&](Field field, QString EntryTexts::*text,
+                             int limit) -> std::optional<EntryProblem> {
+        if (!asShown(text) && (entry.*text).size() > limit)
             return EntryProblem{field, tooLongMessage(limit)};
         return std::nullopt;
     };
     // Each field against its own limit, in the order of the form.
-    if (auto problem = tooLong(Field::Name, entry.name, kNameLimit))
+    if (auto problem = tooLong(Field::Name, &EntryTexts::name, kNameLimit))
         return problem;
-    if (auto problem = tooLong(Field::Dept, entry.dept, kDeptLimit))
+    if (auto problem = tooLong(Field::Dept, &EntryTexts::dept, kDeptLimit))
         return problem;
-    if (!parseQuantity(entry.quantity))
+    if (!asShown(&EntryTexts::quantity) && !parseQuantity(entry.quantity))
         return EntryProblem{Field::Quantity, kQuantityOutOfRange};
-    if (auto problem = tooLong(Field::Store, entry.store, kStoreLimit))
+    if (auto problem = tooLong(Field::Store, &EntryTexts::store, kStoreLimit))
         return problem;
-    if (auto problem = tooLong(Field::Unit, entry.unit, kUnitLimit))
+    if (auto problem = tooLong(Field::Unit, &EntryTexts::unit, kUnitLimit))
         return problem;
-    if (auto problem = tooLong(Field::Notes, entry.notes, kNotesLimit))
+    if (auto problem = tooLong(Field::Notes, &EntryTexts::notes, kNotesLimit))
         return problem;
-    if (!parsePrice(entry.price))
+    if (!asShown(&EntryTexts::price) && !parsePrice(entry.price))
         return EntryProblem{Field::Price, kPriceOutOfRange};
 
     if (entry.dept.isEmpty())
         return EntryProblem{Field::Dept, kNoDepartment};
     if (entry.name.isEmpty())
         return EntryProblem{Field::Name, kNoName};
-    const std::array<std::pair<Field, const QString&>, 5> texts{{{Field::Name, entry.name},
-                                                                 {Field::Store, entry.store},
-                                                                 {Field::Notes, entry.notes},
-                                                                 {Field::Unit, entry.unit},
-                                                                 {Field::Dept, entry.dept}}};
+    const std::array<std::pair<Field, QString EntryTexts::*>, 5> texts{
+        {{Field::Name, &EntryTexts::name},
+         {Field::Store, &EntryTexts::store},
+         {Field::Notes, &EntryTexts::notes},
+         {Field::Unit, &EntryTexts::unit},
+         {Field::Dept, &EntryTexts::dept}}};
     for (const auto& [field, text] : texts)
-        if (text.contains(kApostrophe))
+        if (!asShown(text) && (entry.*text).contains(kApostrophe))
             return EntryProblem{field, kNoApostrophes};
     return std::nullopt;
 }

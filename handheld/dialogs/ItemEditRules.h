@@ -18,8 +18,7 @@ inline constexpr double kMaxPrice = 9999999;
 
 inline const QString kNoDepartment = QStringLiteral("Please specify a department.");
 inline const QString kNoName = QStringLiteral("Please name this item, or press cancel.");
-// Stored texts never hold an apostrophe: the desktop companion strips it from what it stores,
-// and the editor keeps the handheld's texts the same by refusing it.
+// The editor refuses an apostrophe in what the user types.
 inline const QString kNoApostrophes =
     QStringLiteral("Sorry, quotation marks are not allowed.  Please check the fields and remove "
                    "quotation marks.");
@@ -48,7 +47,11 @@ struct EntryProblem {
 
 // The first thing that keeps the entry from being accepted: a field beyond its limit (in the
 // order of the form), then an empty department, an empty name, and an apostrophe in a text.
-std::optional<EntryProblem> checkEntry(const EntryTexts& entry);
+// A field still as it was shown from the stored item passes its limit and the apostrophe rule:
+// the desktop companion stores texts, quantities and prices that the editor would not take,
+// and such an item must stay editable in its other fields.
+std::optional<EntryProblem> checkEntry(const EntryTexts& entry,
+                                       const std::optional<EntryTexts>& shown = std::nullopt);
 
 QString tooLongMessage(int limit);
 

@@ -372,6 +372,43 @@ TEST_F(ItemEditTest, EditingKeepsTheDepartmentsPlaceConsistent) {
     }
 }
 
+// The companion stores what the editor would not take (an apostrophe in a store, a longer
+// department, a larger quantity, a negative price): such an item stays editable, and only
+// what the user changes is checked.
+TEST_F(ItemEditTest, ValuesTheEditorWouldRefuseStayEditableUntilTheUserChangesThem) {
+    const StoredItem fromCompanion{7,
+                                   QStringLiteral("Brie"),
+                                   5000,
+                                   QStringLiteral("Dairy and refrigerated"),
+                                   1,
+                                   QStringLiteral("Joe's Deli"),
+                                   QStringLiteral("pkg"),
+                                   QString(),
+                                   -2,
+                                   0};
+    store({fromCompanion});
+    const Outcome outcome = edit(7, [&](Editor& editor) {
+        EXPECT_EQ(editor.text("1023"), QStringLiteral("Joe's Deli"));
+        editor.type("1021", QStringLiteral("Joe's tub"));
+        editor.ok();
+        EXPECT_EQ(fake_.messageTexts(), QStringList{kNoApostrophes});
+        EXPECT_TRUE(editor.hasFocus("1021"));
+        editor.type("1021", QStringLiteral("wheel"));
+        editor.ok();
+    });
+    EXPECT_TRUE(outcome.saved);
+    EXPECT_EQ(rows(), QStringList{QStringLiteral(
+                          "7|Brie|5000|Dairy and refrigerated|1|Joe's Deli|wheel||-2|0")});
+
+    fake_.clear();
+    edit(7, [](Editor& editor) {
+        editor.type("1018", QStringLiteral("5001"));
+        editor.ok();
+        editor.cancel();
+    });
+    EXPECT_EQ(fake_.messageTexts(), QStringList{kQuantityOutOfRange}) << "a changed quantity";
+}
+
 TEST_F(ItemEditTest, AStoredNameOpensThatItemAndUpdatesItsRow) {
     store(kGroceries);
     const Outcome outcome = add(QStringLiteral("Eggs"), [](Editor& editor) {
