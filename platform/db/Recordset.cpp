@@ -287,6 +287,21 @@ void Recordset::reloadCurrentRow() {
     for (int i = 0; i < int(row.size()); ++i)
         if (!originColumns_[i].isEmpty())
             row[std::size_t(i)] = read.column(i);
+    // Expressions over the row (a line total, say) follow the written values: the statement
+    // runs again and its row of the same rowid gives them. A row that the statement no longer
+    // selects keeps them until the record set is read again.
+    if (!originColumns_.contains(QString()))
+        return;
+    Statement again(*handle_, runSql_);
+    again.bind(params_);
+    while (again.step()) {
+        if (sqlite3_column_int64(again.get(), 0) != rowids_[std::size_t(current_)])
+            continue;
+        for (int i = 0; i < int(row.size()); ++i)
+            if (originColumns_[i].isEmpty())
+                row[std::size_t(i)] = again.column(i + 1);
+        return;
+    }
 }
 
 void Recordset::cancelUpdate() {

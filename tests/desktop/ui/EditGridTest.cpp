@@ -304,6 +304,8 @@ TEST_F(EditGridTest, CellsAreEditedInPlaceAndWrittenAtOnce) {
     EXPECT_FALSE(view->model()->index(0, GridModel::IdColumn).flags() & Qt::ItemIsEditable);
     edit(0, GridModel::QuantityColumn, QStringLiteral("2")); // Tea, 4.00 each
     EXPECT_EQ(subtotal(), QStringLiteral("$25.75"));
+    EXPECT_EQ(shownColumn(GridModel::SubtotalColumn).value(0), QStringLiteral("$8.00"))
+        << "the row's line total follows its quantity";
 }
 
 TEST_F(EditGridTest, AMissingDatabaseIsReportedWhileLoading) {
