@@ -115,16 +115,19 @@ bool SendForSync(TransferContext& context) {
     return sent;
 }
 
-bool GetFromDevice(TransferContext& context, const QString& fileName) {
+bool GetFromDevice(TransferContext& context, const QString& fileName, std::int32_t* filterStatus) {
     showWaiting(context.progress);
     ShowProgress(context.progress, true);
     context.progress.setStatusText(QStringLiteral("Importing to desktop..."));
     context.progress.repaintNow();
     bool copied = false;
     try {
-        const std::int16_t status = StatusAsInteger(context.filter.DEVICETODESKTOP(
+        const std::int32_t filtered = context.filter.DEVICETODESKTOP(
             QDir(context.data.applicationFolder()).filePath(fileName), QString(), false, true,
-            kHandheldFile));
+            kHandheldFile);
+        if (filterStatus)
+            *filterStatus = filtered;
+        const std::int16_t status = StatusAsInteger(filtered);
         if (status == 0) {
             showSuccess(context.progress);
             playConfirmation(context);

@@ -25,5 +25,7 @@ bool SendForSync(TransferContext& context);
 
 // Copies the handheld database into the application folder under fileName. True only when
 // the copy succeeded. After a run-time error the progress window stays shown with its status
-// line; the caller hides it.
-bool GetFromDevice(TransferContext& context, const QString& fileName);
+// line; the caller hides it. The filter's status goes to filterStatus when given (it stays as
+// it was when the filter could not be called).
+bool GetFromDevice(TransferContext& context, const QString& fileName,
+                   std::int32_t* filterStatus = nullptr);

@@ -10,6 +10,7 @@
 #include "desktop/ui/Twips.h"
 #include "desktop/ui/WrappingRadioButton.h"
 #include "platform/db/DbError.h"
+#include "platform/filter/TransferFilterApi.h"
 #include "platform/services/Services.h"
 
 #include <QDir>
@@ -21,6 +22,10 @@
 namespace {
 
 const QString kCopyFileName = QStringLiteral("slist_pda.mdb");
+const QString kNotImported =
+    QStringLiteral("The list on the handheld could not be imported, so both lists were left as "
+                   "they were and synchronization was not set up. Try again, or choose to keep "
+                   "the data on this PC.");
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place,
                   bool wrap = false) {
@@ -108,25 +113,9 @@ frmSyncSetup::frmSyncSetup(TransferContext& context, QWidget* parent)
 void frmSyncSetup::establishSynchronizedRelationship() {
     ProgressWindow& progress = context_.progress;
     progress.setStatusText(QString());
-    if (Option1_->isChecked()) {
-        if (GetFromDevice(context_, kCopyFileName)) {
-            progress.setStatusText(QStringLiteral("Copying data and preparing to synchronize..."));
-            progress.repaintNow();
-            try {
-                ReplaceFromDeviceCopy(context_.data, datSrc_);
-            } catch (const db::DbError& error) {
-                // The PC table kept its rows; the set-up goes on with the send.
-                context_.services.messageBox.show(
-                    QStringLiteral("%1 The handheld's list could not be read, so the list on "
-                                   "this PC was left as it was: %2")
-                        .arg(error.code())
-                        .arg(error.message()),
-                    QStringLiteral("Basketeer"), platform::MessageButtons::Ok,
-                    platform::MessageIcon::Critical);
-            }
-        } else {
-            progress.setStatusText(QString());
-        }
+    if (Option1_->isChecked() && !importHandheldList()) {
+        ShowProgress(progress, false);
+        return;
     }
     if (SendForSync(context_)) {
         ShowInfo(context_.services.messageBox,
@@ -136,6 +125,38 @@ void frmSyncSetup::establishSynchronizedRelationship() {
         hide();
     }
     ShowProgress(progress, false);
+}
+
+bool frmSyncSetup::importHandheldList() {
+    ProgressWindow& progress = context_.progress;
+    std::int32_t status = 0;
+    if (!GetFromDevice(context_, kCopyFileName, &status)) {
+        progress.setStatusText(QString());
+        // A handheld without a list has nothing to import, and a missing handheld or filter is
+        // reported by the send. A list that is there but cannot be copied must not be replaced
+        // by the send: the user asked to keep it.
+        if (status == 0 || status == std::int32_t(transfer_filter::kSourceMissing) ||
+            status == std::int32_t(transfer_filter::kDeviceNotConnected))
+            return true;
+        showNotImported(QString());
+        return false;
+    }
+    progress.setStatusText(QStringLiteral("Copying data and preparing to synchronize..."));
+    progress.repaintNow();
+    try {
+        ReplaceFromDeviceCopy(context_.data, datSrc_);
+    } catch (const db::DbError& error) {
+        // The PC table kept its rows.
+        showNotImported(QStringLiteral("%1 %2").arg(error.code()).arg(error.message()));
+        return false;
+    }
+    return true;
+}
+
+void frmSyncSetup::showNotImported(const QString& detail) {
+    context_.services.messageBox.show(
+        detail.isEmpty() ? kNotImported : kNotImported + QStringLiteral("\n\n") + detail,
+        QStringLiteral("Basketeer"), platform::MessageButtons::Ok, platform::MessageIcon::Critical);
 }
 
 void frmSyncSetup::cancel() {

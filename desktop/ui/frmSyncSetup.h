@@ -28,6 +28,11 @@ class frmSyncSetup final : public QWidget {
     const QString& datSrc() const { return datSrc_; }
 
   private:
+    // Replaces the PC table by the handheld's list. False, after telling the user, when a list
+    // is there but cannot be imported: the set-up then stops before the send would replace it.
+    bool importHandheldList();
+    void showNotImported(const QString& detail);
+
     TransferContext& context_;
     QString datSrc_;
     QRadioButton* Option1_;

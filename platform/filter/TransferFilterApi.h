@@ -22,14 +22,15 @@ inline constexpr const char* kLibraryName = "basketeer-transfer-filter";
 // transfer has the high bit set, as the filter's statuses always had.
 enum Status : std::uint32_t {
     kOk = 0,
-    kNoSuchTable = 2,             // a table of the table list is not in the source
+    kNoSuchTable = 2,                 // a table of the table list is not in the source
     kDeviceNotConnected = 0x80040001, // the handheld is not in its cradle (no device root)
-    kSourceUnreadable = 0x80040002,   // the source file is missing or not a database
+    kSourceUnreadable = 0x80040002,   // the source file is not a database, or unreadable
     kTargetUnwritable = 0x80040003,   // the target cannot be written or replaced
     kTargetBusy = 0x80040004,         // the target stayed locked by another program
     kTargetExists = 0x80040005,       // the target exists and overwrite was not asked for
     kPartnershipFailed = 0x80040006,  // the copy arrived but the partnership was not recorded
     kUnexpectedFailure = 0x80040007,  // the filter failed in a way it did not foresee
+    kSourceMissing = 0x80040008,      // there is no source file
 };
 
 } // namespace transfer_filter

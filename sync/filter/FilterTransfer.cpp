@@ -64,7 +64,7 @@ std::uint32_t FilterTransfer::deviceToDesktop(const TransferRequest& request) co
 std::uint32_t FilterTransfer::copy(const QString& source, const QString& target,
                                    const TransferRequest& request, bool toDevice) const {
     if (!QFileInfo(source).isFile())
-        return transfer_filter::kSourceUnreadable;
+        return transfer_filter::kSourceMissing;
     if (QFileInfo::exists(target) && !request.overwrite)
         return transfer_filter::kTargetExists;
     try {

@@ -7,6 +7,8 @@
 #include "tests/desktop/transfer/TransferFixture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -224,17 +228,55 @@ TEST_F(SyncSetupTest, AHandheldWithoutAListLeavesThePcTableAndSendsIt) {
     EXPECT_FALSE(window().isVisible());
 }
 
-TEST_F(SyncSetupTest, ACopyThatCannotBeReadLeavesThePcTableAndTellsTheUser) {
+// The user asked to keep the handheld's list: one that is there but cannot be imported stops
+// the set-up before the send would replace it.
+TEST_F(SyncSetupTest, AListThatCannotBeImportedStopsTheSetUpAndLeavesBothFiles) {
     const QList<QStringList> before = folder.query(database, kRows);
-    device.createDatabase(kHandheld, {QStringLiteral("CREATE TABLE Notes (Text text)")});
-    click("Command1");
-    ASSERT_EQ(fake.messages().size(), 2);
-    EXPECT_EQ(fake.messages()[0].icon, platform::MessageIcon::Critical);
-    EXPECT_TRUE(
-        fake.messages()[0].text.contains(QStringLiteral("the list on this PC was left as it was")));
-    EXPECT_TRUE(
-        fake.messages()[1].text.startsWith(QStringLiteral("Synchronization is now established")));
-    EXPECT_EQ(folder.query(database, kRows), before);
+    settings.setSync(QString());
+    const struct {
+        const char* what;
+        std::function<void()> makeHandheldFile;
+        bool withDetail;
+    } cases[] = {
+        {"a file that is not a database",
+         [&] {
+             QDir().mkpath(QFileInfo(deviceFile()).absolutePath());
+             QFile text(deviceFile());
+             ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+             text.write("this is not a shopping list\n");
+         },
+         false},
+        {"a database without a list",
+         [&] {
+             device.createDatabase(kHandheld, {QStringLiteral("CREATE TABLE Notes (Text text)")});
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(deviceFile());
+        c.makeHandheldFile();
+        QFile file(deviceFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+        const QByteArray handheldBefore = file.readAll();
+        file.close();
+        fake.clear();
+        click("Command1"); // the first option: import the handheld's list
+        ASSERT_EQ(fake.messages().size(), 1) << c.what;
+        EXPECT_EQ(fake.messages()[0].icon, platform::MessageIcon::Critical) << c.what;
+        EXPECT_TRUE(fake.messages()[0].text.startsWith(
+            QStringLiteral("The list on the handheld could not be imported, so both lists were "
+                           "left as they were and synchronization was not set up.")))
+            << c.what;
+        EXPECT_EQ(fake.messages()[0].text.contains(QStringLiteral("no such table")), c.withDetail)
+            << c.what;
+        EXPECT_TRUE(window().isVisible()) << c.what;
+        EXPECT_FALSE(oneMoment.isVisible()) << c.what;
+        EXPECT_EQ(settings.sync(), QString()) << c.what;
+        EXPECT_EQ(folder.query(database, kRows), before) << c.what;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+        EXPECT_EQ(file.readAll(), handheldBefore) << c.what;
+        file.close();
+    }
 }
 
 TEST_F(SyncSetupTest, AMissingFilterLibraryIsReportedAndTheWindowStaysOpen) {

@@ -167,7 +167,7 @@ TEST_F(FilterTransferTest, FailuresCarryTheHighBitAndLeaveTheTargetAsItWas) {
     const Case cases[] = {
         {"missing PC file",
          {pcDir.filePath("none.mdb"), {}, false, true, kDevicePath},
-         status::kSourceUnreadable},
+         status::kSourceMissing},
         {"PC file that is no database",
          {notADatabase, {}, false, true, kDevicePath},
          status::kSourceUnreadable},
@@ -197,7 +197,7 @@ TEST_F(FilterTransferTest, FailuresCarryTheHighBitAndLeaveTheTargetAsItWas) {
     // Copying back: a missing handheld file, and a PC folder that cannot hold the copy.
     QFile::remove(deviceFile());
     EXPECT_EQ(filter.deviceToDesktop(get(pcDir.filePath("slist_pda.mdb"))),
-              status::kSourceUnreadable);
+              status::kSourceMissing);
     ASSERT_EQ(filter.desktopToDevice(send()), status::kOk);
     EXPECT_EQ(filter.deviceToDesktop(get(pcFile + QStringLiteral("/below/a/file.mdb"))),
               status::kTargetUnwritable);
