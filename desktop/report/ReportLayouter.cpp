@@ -7,17 +7,52 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include <sqlite3.h>
 
 namespace {
 
 // A band's elements with what measuring and filling them needs worked out once.
+// Fits one-line values to a field's width: a value wider than the field ends in an ellipsis,
+// instead of being cut off unmarked or running into the next column. Shaping every value would
+// cost more than laying the report out, so the advances of Latin-1 characters are added up from
+// a table first; a sum well inside the width fits (kerning changes a line's width only a
+// little), and other values are measured whole.
+class FieldFit {
+  public:
+    explicit FieldFit(const QFont& font) : metrics_(font) { advances_.fill(-1); }
+
+    QString fitted(QString text, int width) const {
+        qreal sum = 0;
+        for (const QChar c : text) {
+            if (c.unicode() > 0xff) {
+                sum = width; // measured whole below
+                break;
+            }
+            qreal& advance = advances_[c.unicode()];
+            if (advance < 0)
+                advance = metrics_.horizontalAdvance(c);
+            sum += advance;
+        }
+        if (sum <= 0.9 * width || metrics_.horizontalAdvance(text) <= width)
+            return text;
+        return metrics_.elidedText(text, Qt::ElideRight, width);
+    }
+
+  private:
+    QFontMetricsF metrics_;
+    mutable std::array<qreal, 256> advances_;
+};
+
 struct PreparedElement {
     const ReportElement* element;
     int column = -1;
     int lineHeight = 0;
+    // For a field or sum on one line: fits its values to the field's width.
+    std::shared_ptr<const FieldFit> fit = nullptr;
 };
 
 struct PreparedBand {
@@ -127,6 +162,8 @@ class LayoutRun {
             }
             if (element.canGrow)
                 p.lineHeight = ReportLayouter::lineHeight(element.font);
+            else if (p.column >= 0 || element.kind == ReportElement::Kind::Sum)
+                p.fit = std::make_shared<const FieldFit>(element.font.toQFont());
             if (element.kind == ReportElement::Kind::Sum)
                 sumElements_.push_back(p);
             prepared.elements.push_back(p);
@@ -210,6 +247,8 @@ class LayoutRun {
                 continue;
             }
             item.text = oneLine(std::move(item.text));
+            if (p.fit)
+                item.text = p.fit->fitted(std::move(item.text), element.place.width());
             add(filled, std::move(item), false, pageNumber);
         }
         if (growth > 0) {

@@ -156,9 +156,10 @@ TEST_F(OddItemsTest, NamesAndNotesPrintAsStoredAndLongNotesWrap) {
                 .layout(ShoppingReports::read(data, kind));
         const QStringList lines = documentLines(document);
         EXPECT_TRUE(lines.contains("Käse & Co"));
+        // (The name is wider than its field: it ends in an ellipsis where it is cut.)
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
-            return line.contains("Ben & Jerry's \"Chunky\" <b>");
-        }));
+            return line.contains("Ben & Jerry's \"Chunk");
+        })) << qPrintable(lines.join("\n"));
         EXPECT_TRUE(lines.contains("שלום עולם 🍎"));
         const QStringList wrapped =
             ReportLayouter::wrap(QString("very long note ").repeated(40).trimmed(),
@@ -171,6 +172,33 @@ TEST_F(OddItemsTest, NamesAndNotesPrintAsStoredAndLongNotesWrap) {
         ASSERT_EQ(flour.row, 1);
         EXPECT_EQ(flour.height, report.detail.height + int(wrapped.size()) * lineHeight - 240);
     }
+}
+
+TEST_F(OddItemsTest, AValueWiderThanItsFieldEndsInAnEllipsis) {
+    const QString name = "Extra-long organic free-range";
+    PcItem wide = PcItem::named(3, name, 999);
+    wide.store = "Käse & Co";
+    wide.price = 1234567.89;
+    insert({wide});
+    const ReportDefinition report = ShoppingReports::definition(ReportKind::ShoppingListNormal);
+    const QStringList lines = documentLines(
+        ReportLayouter(report, ReportPainter::printableTwips(ReportPainter::defaultPageLayout()))
+            .layout(ShoppingReports::read(data, ReportKind::ShoppingListNormal)));
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [](const QString& l) { return l.contains("Extra-long"); });
+    ASSERT_NE(line, lines.end());
+    QStringList fitted;
+    for (const QString& part : line->split('|'))
+        if (part.endsWith(QChar(0x2026)))
+            fitted.append(part.chopped(1));
+    // The name, and the line total of a thousand million, each cut to its field and marked.
+    ASSERT_GE(fitted.size(), 2) << qPrintable(*line);
+    EXPECT_TRUE(name.startsWith(fitted[0]) && fitted[0].size() > 10) << qPrintable(*line);
+    EXPECT_TRUE(QString("$1,233,333,322.11").startsWith(fitted.back())) << qPrintable(*line);
+    // Values that fit are printed whole.
+    EXPECT_TRUE(lines.contains("1|Flour") ||
+                std::any_of(lines.begin(), lines.end(),
+                            [](const QString& l) { return l.contains("|Flour|"); }));
 }
 
 TEST_F(ShoppingReportsTest, PaintedPagesShowTheTickBoxesAndTheGreyBar) {
