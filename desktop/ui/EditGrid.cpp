@@ -518,11 +518,15 @@ void EditGrid::addBoxChanged(const QString& text) {
         typedCount_ = qint16(text.size());
     if (std::exchange(skipCompletion_, false))
         return;
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        completionFailureShown_ = false;
         return;
+    }
     try {
         ResultSet& names = data_.rsItemNamesAndIDs();
-        if (!ItemNameLookup::find(names, text)) {
+        const bool found = ItemNameLookup::find(names, text);
+        completionFailureShown_ = false;
+        if (!found) {
             qtytobuy_->clear();
             txtUnitOfPurchase_->clear();
             return;
@@ -545,7 +549,8 @@ void EditGrid::addBoxChanged(const QString& text) {
             Text1_->end(false);
     } catch (const db::DbError& error) {
         completing_ = false;
-        showError(error.message());
+        if (!std::exchange(completionFailureShown_, true))
+            showError(error.message());
     }
 }
 

@@ -122,6 +122,9 @@ class EditGrid : public QMainWindow {
     bool skipCompletion_ = false;
     // The add box is being given a completed name.
     bool completing_ = false;
+    // A completion that cannot read the names says so once, not at every key, until the add
+    // box is emptied or a completion reads them again.
+    bool completionFailureShown_ = false;
     // The tabs are being rebuilt or selected by the window itself.
     bool settingTabs_ = false;
     bool loaded_ = false;

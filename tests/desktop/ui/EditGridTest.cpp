@@ -318,6 +318,15 @@ TEST_F(EditGridTest, AMissingDatabaseIsReportedWhileLoading) {
                        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=")))
         << messages()[0].toStdString();
     EXPECT_TRUE(messages()[0].contains(QStringLiteral("gone.mdb")));
+
+    // Typing into the add box says once that the names cannot be read, not at every key.
+    window->show();
+    fake.clear();
+    QLineEdit* addBox = window->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    ASSERT_NE(addBox, nullptr);
+    QTest::keyClicks(addBox, QStringLiteral("milk"));
+    EXPECT_EQ(messages().size(), 1) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(addBox->text(), QStringLiteral("milk"));
     delete window;
 }
 
