@@ -11,6 +11,7 @@
 //   - nothing changed, but first run after a send (the files not yet seen), against the same
 //     raw read: shown for information.
 
+#include "bench/support/RawRows.h"
 #include "desktop/data/PcShoppingListTable.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -32,7 +33,6 @@
 #include <map>
 #include <random>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace {
@@ -113,7 +113,6 @@ class Partnered {
 
 // Both tables read into memory by the engine alone, each value in its own type.
 void readBothTablesRaw(const Partnered& files) {
-    using RawValue = std::variant<std::monostate, sqlite3_int64, double, std::string>;
     for (const QString& path : {files.pc(), files.handheld()}) {
         sqlite3* connection = nullptr;
         sqlite3_open_v2(QFile::encodeName(path).constData(), &connection, SQLITE_OPEN_READONLY,
@@ -121,30 +120,7 @@ void readBothTablesRaw(const Partnered& files) {
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(connection, "SELECT rowid, * FROM ShoppingLists", -1, &statement,
                            nullptr);
-        const int columns = sqlite3_column_count(statement);
-        std::vector<std::vector<RawValue>> rows;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            std::vector<RawValue> row;
-            row.reserve(std::size_t(columns));
-            for (int i = 0; i < columns; ++i) {
-                switch (sqlite3_column_type(statement, i)) {
-                case SQLITE_INTEGER:
-                    row.emplace_back(sqlite3_column_int64(statement, i));
-                    break;
-                case SQLITE_FLOAT:
-                    row.emplace_back(sqlite3_column_double(statement, i));
-                    break;
-                case SQLITE_NULL:
-                    row.emplace_back();
-                    break;
-                default:
-                    row.emplace_back(std::string(
-                        reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
-                        std::size_t(sqlite3_column_bytes(statement, i))));
-                }
-            }
-            rows.push_back(std::move(row));
-        }
+        const RawRowsOf<std::string> rows = readRawRowsOf<std::string>(statement);
         sqlite3_finalize(statement);
         sqlite3_close_v2(connection);
         benchmark::DoNotOptimize(rows.size());
