@@ -15,7 +15,6 @@
 
 namespace {
 
-// A band's elements with what measuring and filling them needs worked out once.
 // Fits one-line values to a field's width: a value wider than the field ends in an ellipsis,
 // instead of being cut off unmarked or running into the next column. Shaping every value would
 // cost more than laying the report out, so the advances of Latin-1 characters are added up from
@@ -37,8 +36,9 @@ class FieldFit {
                 advance = metrics_.horizontalAdvance(c);
             sum += advance;
         }
-        if (sum <= 0.9 * width || metrics_.horizontalAdvance(text) <= width)
+        if (sum <= 0.9 * width)
             return text;
+        // Unchanged when it fits after all.
         return metrics_.elidedText(text, Qt::ElideRight, width);
     }
 
@@ -47,6 +47,7 @@ class FieldFit {
     mutable std::array<qreal, 256> advances_;
 };
 
+// A band's elements with what measuring and filling them needs worked out once.
 struct PreparedElement {
     const ReportElement* element;
     int column = -1;
