@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app/SystemVersion.h"
 #include "platform/device/DeviceFolder.h"
 #include "platform/registry/Registry.h"
 #include "platform/services/Services.h"
@@ -18,7 +19,7 @@ class QWidget;
 // The handheld application object: start-up, the registry settings, the list font, help and
 // the end of the program. It owns the settings and the next free item ID.
 class CShopApp {
-public:
+  public:
     // The parts the application makes but does not know: the main window and the logo shown
     // while the program starts.
     struct Parts {
@@ -29,8 +30,9 @@ public:
     static inline const QString kTitle = QStringLiteral("Basketeer");
     static inline const QString kRegistryKey =
         QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Apps\\Kelvane\\Basketeer");
-    static inline const QString kVersionMajor = QStringLiteral("4");
-    static inline const QString kVersionMinor = QStringLiteral("0");
+    // The About box names the system's release by its major and minor numbers.
+    static inline const QString kVersionMajor = QString::number(platform::SystemVersion::kMajor);
+    static inline const QString kVersionMinor = QString::number(platform::SystemVersion::kMinor);
     static constexpr std::uint32_t kVersionInstalled = 4;
     static constexpr std::uint32_t kDbVersion = 5;
     static inline const QString kNoHelpViewer =
@@ -46,7 +48,8 @@ public:
 
     // Registry settings. ReadSettings falls back to the defaults (12, 0, 1) value by value.
     bool ReadSettings();
-    bool SaveSettings(std::uint32_t viewOnLoad, std::uint32_t fontSize, std::uint32_t soundOnLaunch);
+    bool SaveSettings(std::uint32_t viewOnLoad, std::uint32_t fontSize,
+                      std::uint32_t soundOnLaunch);
     bool WriteDword(const QString& name, std::uint32_t value);
     // 0 when the key cannot be opened or the value is missing.
     std::uint32_t ReadDword(const QString& name);
@@ -58,9 +61,9 @@ public:
     // Tells the user of an error that ended a user action, as for one that no handler caught.
     void ReportUnhandled(std::exception_ptr error);
     // Shows a message box with the application's title.
-    platform::MessageAnswer MessageBox(const QString& text,
-                                       platform::MessageButtons buttons = platform::MessageButtons::Ok,
-                                       platform::MessageIcon icon = platform::MessageIcon::None);
+    platform::MessageAnswer
+    MessageBox(const QString& text, platform::MessageButtons buttons = platform::MessageButtons::Ok,
+               platform::MessageIcon icon = platform::MessageIcon::None);
 
     void CreateListFont();
     // The face of every text of the handheld program, 11 pixels high.
@@ -81,7 +84,7 @@ public:
     const platform::DeviceFolder& device() const { return device_; }
     ModalMainWindow* MainWindow() const { return mainWindow_.get(); }
 
-private:
+  private:
     void FirstRunCheck();
     std::optional<platform::RegistryKey> OpenKey() const;
 

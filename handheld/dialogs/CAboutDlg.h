@@ -28,7 +28,7 @@ class CAboutDlg : public QDialog {
     // Runs the box until OK; returns 1.
     int DoModal();
 
-    // "version 4.0", from the application's version numbers.
+    // "version 4.11", from the application's version numbers.
     static QString VersionText();
 
   protected:

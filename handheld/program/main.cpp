@@ -3,6 +3,7 @@
 #include "handheld/program/BasketeerProgram.h"
 #include "platform/app/GuardedApplication.h"
 #include "platform/app/HelpOrVersion.h"
+#include "platform/app/SystemVersion.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/services/QtServices.h"
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     if (platform::asksForHelpOrVersion(argc, argv)) {
         QCoreApplication information(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Basketeer"));
-        QCoreApplication::setApplicationVersion(QStringLiteral("4.0"));
+        QCoreApplication::setApplicationVersion(platform::SystemVersion::number());
         QCommandLineParser parser;
         describeOptions(parser, newDatabase);
         parser.process(information);
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
 
     platform::GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Basketeer"));
-    QApplication::setApplicationVersion(QStringLiteral("4.0"));
+    QApplication::setApplicationVersion(platform::SystemVersion::number());
 
     QCommandLineParser parser;
     describeOptions(parser, newDatabase);

@@ -6,6 +6,7 @@
 //   basketeer-sync --watch    synchronizes whenever either side changes; one at a time
 //   basketeer-sync --log      prints the conflict log, newest first
 
+#include "platform/app/SystemVersion.h"
 #include "platform/syncstatus/SyncLog.h"
 #include "sync/manager/SyncWatcher.h"
 #include "sync/partnership/Partnership.h"
@@ -23,6 +24,11 @@ namespace {
 
 constexpr int kAlreadyWatching = 7;
 constexpr int kUsage = 64;
+constexpr const char* kUsageText =
+    "Usage: basketeer-sync /syncnow | --now | --watch | --log | --version | --help\n"
+    "  /syncnow, --now  synchronize once; the exit status tells how it went\n"
+    "  --watch          synchronize whenever either list changes\n"
+    "  --log            print the conflict log, newest first";
 
 QTextStream& out() {
     static QTextStream stream(stdout);
@@ -107,6 +113,14 @@ int main(int argc, char** argv) {
         return watch(application);
     if (arguments.size() == 1 && command == QStringLiteral("--log"))
         return printLog();
-    err() << "Usage: basketeer-sync /syncnow | --now | --watch | --log" << Qt::endl;
+    if (arguments.size() == 1 && command == QStringLiteral("--version")) {
+        out() << "basketeer-sync " << platform::SystemVersion::number() << Qt::endl;
+        return 0;
+    }
+    if (arguments.size() == 1 && (command == QStringLiteral("--help") || command == u"-h")) {
+        out() << kUsageText << Qt::endl;
+        return 0;
+    }
+    err() << kUsageText << Qt::endl;
     return kUsage;
 }

@@ -17,7 +17,7 @@ inline constexpr QSize kLogoSize{224, 176};
 void paintBasket(QPainter& painter, const QRectF& box);
 
 // The About picture: the basket on the left and the name on the right, with a calm band
-// below the name where the About box writes "version 4.0" (at (87, 99) of the picture).
+// below the name where the About box writes "version 4.11" (at (87, 99) of the picture).
 QImage paintAboutPicture();
 // The start-up logo, shown at (8, 40) of the screen until the main window covers it.
 QImage paintLogo();

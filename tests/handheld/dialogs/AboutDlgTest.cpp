@@ -60,7 +60,7 @@ TEST_F(AboutDlgTest, OkClosesTheBoxWithAClick) {
 }
 
 TEST_F(AboutDlgTest, VersionIsPaintedIntoTheBandOfThePicture) {
-    EXPECT_EQ(CAboutDlg::VersionText(), QStringLiteral("version 4.0"));
+    EXPECT_EQ(CAboutDlg::VersionText(), QStringLiteral("version 4.11"));
     box_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box_));
     const QImage shown = box_.grab().toImage();
