@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace ArrangeDepts {
 
@@ -27,6 +28,14 @@ QStringList entriesOf(const QStringList& deptsInWalkOrder) {
     return entries;
 }
 
+QStringList withoutRepeats(const QStringList& entries) {
+    QStringList unique;
+    for (const QString& entry : entries)
+        if (!unique.contains(entry))
+            unique.append(entry);
+    return unique;
+}
+
 int deptOrderOf(const QStringList& entries, const QString& dept) {
     for (int i = 0; i < entries.size(); ++i)
         if (entries[i].compare(dept, Qt::CaseInsensitive) == 0)
@@ -34,11 +43,41 @@ int deptOrderOf(const QStringList& entries, const QString& dept) {
     return -1;
 }
 
+QStringList lastTripOrder(const std::vector<TickLog::Tick>& ticks) {
+    constexpr qint64 kLongestPauseSeconds = 2 * 60 * 60;
+    std::size_t tripStart = ticks.size();
+    while (tripStart > 0 &&
+           (tripStart == ticks.size() ||
+            ticks[tripStart - 1].at.secsTo(ticks[tripStart].at) <= kLongestPauseSeconds))
+        --tripStart;
+    QStringList order;
+    for (std::size_t i = tripStart; i < ticks.size(); ++i) {
+        const QString& dept = ticks[i].dept;
+        if (!dept.isEmpty() && !order.contains(dept, Qt::CaseInsensitive))
+            order.append(dept);
+    }
+    return order;
+}
+
+QStringList arrangedByTrip(const QStringList& entries, const QStringList& tripOrder) {
+    QStringList arranged;
+    for (const QString& dept : tripOrder)
+        for (const QString& entry : entries)
+            if (entry.compare(dept, Qt::CaseInsensitive) == 0 && !arranged.contains(entry))
+                arranged.append(entry);
+    for (const QString& entry : entries)
+        if (!arranged.contains(entry))
+            arranged.append(entry);
+    return arranged;
+}
+
 } // namespace ArrangeDepts
 
-CArrangeDeptsDlg::CArrangeDeptsDlg(CShopApp& app, QWidget* parent) : QDialog(parent), app_(app) {
+CArrangeDeptsDlg::CArrangeDeptsDlg(CShopApp& app, QWidget* parent, QString store)
+    : QDialog(parent), app_(app), store_(std::move(store)) {
     setObjectName(QStringLiteral("CArrangeDeptsDlg"));
-    setWindowTitle(QStringLiteral("Arrange Departments"));
+    setWindowTitle(store_.isEmpty() ? QStringLiteral("Arrange Departments")
+                                    : QStringLiteral("Arrange: ") + store_);
     setFixedSize(kWidth, kHeight);
     CreateControls();
 }
@@ -78,6 +117,23 @@ void CArrangeDeptsDlg::CreateControls() {
     hint->setWordWrap(true);
     // The last line must not be cut where the font is taller than the handheld's.
     hint->resize(hint->width(), std::max(hint->height(), hint->heightForWidth(hint->width())));
+
+    if (store_.isEmpty())
+        return;
+    auto* lastTrip = new QPushButton(QStringLiteral("Order of last trip"), this);
+    lastTrip->setObjectName(QStringLiteral("LastTrip"));
+    lastTrip->setGeometry(dialogUnits(7, 145, 99, 12));
+    connect(lastTrip, &QPushButton::clicked, this, &CArrangeDeptsDlg::OnLastTrip);
+}
+
+QString CArrangeDeptsDlg::RowsOfStore() const {
+    return store_.isEmpty() ? QString() : QStringLiteral(" WHERE Store = ?");
+}
+
+QList<db::Value> CArrangeDeptsDlg::StoreParams() const {
+    if (store_.isEmpty())
+        return {};
+    return {store_};
 }
 
 int CArrangeDeptsDlg::DoModal() {
@@ -91,17 +147,18 @@ void CArrangeDeptsDlg::OnInitDialog() {
     CAdoConnection connection(app_.device());
     connection.Open(ShoppingListTable::kDatabasePath);
     CAdoRecordset rows;
-    if (!rows.Open(QStringLiteral("SELECT Dept, DeptOrder from ShoppingLists Order by DeptOrder, "
-                                  "Dept"),
+    if (!rows.Open(QStringLiteral("SELECT Dept, DeptOrder from ShoppingLists") + RowsOfStore() +
+                       QStringLiteral(" Order by DeptOrder, Dept"),
                    &connection, CAdoRecordset::adOpenForwardOnly, CAdoRecordset::adLockOptimistic,
-                   CAdoRecordset::adCmdUnknown)) {
+                   CAdoRecordset::adCmdUnknown, StoreParams())) {
         app_.MessageBox(kOpenError);
         return;
     }
     QStringList depts;
     for (; !rows.IsEOF(); rows.MoveNext())
         depts.append(rows.Field(0).GetValueAsText());
-    depts_->addItems(ArrangeDepts::entriesOf(depts));
+    const QStringList entries = ArrangeDepts::entriesOf(depts);
+    depts_->addItems(store_.isEmpty() ? ArrangeDepts::withoutRepeats(entries) : entries);
     depts_->setCurrentRow(0);
     depts_->setFocus();
     rows.Close();
@@ -138,6 +195,25 @@ void CArrangeDeptsDlg::OnDown() {
     MoveSelected(+1);
 }
 
+void CArrangeDeptsDlg::OnLastTrip() {
+    CAdoConnection connection(app_.device());
+    connection.Open(ShoppingListTable::kDatabasePath);
+    const QStringList trip = ArrangeDepts::lastTripOrder(TickLog::ticksOf(connection, store_));
+    connection.Close();
+    if (trip.isEmpty()) {
+        app_.MessageBox(kNoTripYet.arg(store_));
+        return;
+    }
+    const QStringList arranged = ArrangeDepts::arrangedByTrip(Entries(), trip);
+    if (arranged == Entries())
+        return;
+    depts_->clear();
+    depts_->addItems(arranged);
+    depts_->setCurrentRow(0);
+    depts_->setFocus();
+    changed_ = true;
+}
+
 void CArrangeDeptsDlg::OnOK() {
     if (changed_ && !SaveDeptOrder()) {
         app_.MessageBox(kSaveError, platform::MessageButtons::Ok, platform::MessageIcon::Critical);
@@ -150,9 +226,9 @@ bool CArrangeDeptsDlg::SaveDeptOrder() {
     const QStringList entries = Entries();
     // Every row gets its department's new place, or none does.
     return rewriteRows(app_.device(),
-                       QStringLiteral("Select ID, ItemName, Dept, DeptOrder from ShoppingLists "
-                                      "Order By Dept"),
-                       {}, [&entries](CAdoRecordset& row) {
+                       QStringLiteral("Select ID, ItemName, Dept, DeptOrder from ShoppingLists") +
+                           RowsOfStore() + QStringLiteral(" Order By Dept"),
+                       StoreParams(), [&entries](CAdoRecordset& row) {
                            const QString dept = row.Field(2).GetValueAsText();
                            row.Field(3).SetValue(long(ArrangeDepts::deptOrderOf(entries, dept)));
                        }) == RewriteOutcome::Written;

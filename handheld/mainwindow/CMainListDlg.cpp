@@ -122,6 +122,9 @@ void CMainListDlg::CreateControls() {
     window.focusList = [this] { list_->setFocus(); };
     window.setTabFont = [this] { tabs_->setFont(app_.ListFont()); };
     window.readControls = [this] { ReadControls(); };
+    window.shownStore = [this] {
+        return myList_ || storeFilter_ == MainListText::kAllStores ? QString() : storeFilter_;
+    };
     listCommands_ = std::make_unique<MainListCommands>(app_, std::move(window));
 }
 

@@ -59,7 +59,9 @@ void MainListCommands::OnCopyList() {
 }
 
 void MainListCommands::OnArrange() {
-    CArrangeDeptsDlg dialog(app_, window_.widget);
+    // On a store's tab the walk of that store is arranged, on the Need tab every store's.
+    CArrangeDeptsDlg dialog(app_, window_.widget,
+                            window_.shownStore ? window_.shownStore() : QString());
     dialog.DoModal();
     window_.focusList();
     if (dialog.Changed())

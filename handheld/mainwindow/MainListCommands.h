@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class CShopApp;
@@ -30,6 +32,8 @@ class MainListCommands {
         // Sets the application's list font on the tab strip.
         std::function<void()> setTabFont;
         std::function<void()> readControls;
+        // The store of the store tab shown; empty on the Need tab.
+        std::function<QString()> shownStore;
     };
 
     MainListCommands(CShopApp& app, Window window);

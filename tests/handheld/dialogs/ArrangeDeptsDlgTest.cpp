@@ -1,6 +1,7 @@
 #include "handheld/dialogs/CArrangeDeptsDlg.h"
 #include "tests/handheld/dialogs/ShopDialogFixture.h"
 
+#include <QDateTime>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +34,34 @@ TEST(ArrangeDeptsRules, DeptOrderIsThePositionOfTheWholeNameIgnoringCase) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ArrangeDepts::deptOrderOf(entries, QString::fromUtf8(c.dept)), c.order) << c.dept;
+}
+
+TEST(ArrangeDeptsRules, TheLastTripIsTheLatestRunOfTicksWithoutALongPause) {
+    const auto at = [](const char* moment) {
+        return QDateTime::fromString(QString::fromLatin1(moment), Qt::ISODate);
+    };
+    using ArrangeDepts::lastTripOrder;
+    EXPECT_EQ(lastTripOrder({}), QStringList{});
+    // Two hours apart is still one trip; a minute more starts another.
+    EXPECT_EQ(lastTripOrder({{"Dairy", at("2026-12-01T10:00:00Z")},
+                             {"Bakery", at("2026-12-01T12:00:00Z")},
+                             {"Produce", at("2026-12-01T12:10:00Z")}}),
+              (QStringList{"Dairy", "Bakery", "Produce"}));
+    EXPECT_EQ(lastTripOrder({{"Dairy", at("2026-12-01T10:00:00Z")},
+                             {"Bakery", at("2026-12-01T12:01:00Z")},
+                             {"", at("2026-12-01T12:05:00Z")},
+                             {"Produce", at("2026-12-01T12:10:00Z")},
+                             {"bakery", at("2026-12-01T12:20:00Z")}}),
+              (QStringList{"Bakery", "Produce"}));
+}
+
+TEST(ArrangeDeptsRules, TheTripsDepartmentsLeadAndTheOthersKeepTheirPlaces) {
+    using ArrangeDepts::arrangedByTrip;
+    EXPECT_EQ(arrangedByTrip({"Dairy", "Produce", "Bakery", "Frozen"}, {"frozen", "Produce"}),
+              (QStringList{"Frozen", "Produce", "Dairy", "Bakery"}));
+    // A department ticked on the trip that this store no longer has adds nothing.
+    EXPECT_EQ(arrangedByTrip({"Dairy", "Produce"}, {"Deli", "Produce"}),
+              (QStringList{"Produce", "Dairy"}));
 }
 
 class ArrangeDeptsDlgTest : public ShopDialogFixture {

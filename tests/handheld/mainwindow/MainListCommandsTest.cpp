@@ -1,6 +1,8 @@
 #include "tests/handheld/mainwindow/MainWindowFixture.h"
 
+#include "handheld/data/CAdoConnection.h"
 #include "handheld/data/ShoppingListTable.h"
+#include "handheld/data/TickLog.h"
 #include "handheld/dialogs/CAboutDlg.h"
 #include "handheld/dialogs/CArrangeDeptsDlg.h"
 #include "handheld/dialogs/CItemListCtrl.h"
@@ -278,6 +280,135 @@ TEST_F(MainListCommandsTest, HelpFromTheToolbarOpensTheHelpPage) {
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(fake_.launches().size(), 1);
+}
+
+// Two stores, each with its own walk: Safeway Dairy, Produce, Bakery; Costco Produce, Dairy.
+class StoreWalkTest : public MainListCommandsTest {
+  protected:
+    void SetUp() override {
+        store({{.name = "Milk", .dept = "Dairy", .deptOrder = 0},
+               {.name = "Apples", .dept = "Produce", .deptOrder = 1},
+               {.name = "Bread", .dept = "Bakery", .deptOrder = 2},
+               {.name = "Pears", .dept = "Produce", .store = "Costco", .deptOrder = 0},
+               {.name = "Cheese", .dept = "Dairy", .store = "Costco", .deptOrder = 1}});
+    }
+    QList<QStringList> walk() const {
+        return device_.query(ShoppingListTable::kDatabasePath,
+                             "SELECT Store, ItemName, DeptOrder FROM ShoppingLists ORDER BY ID");
+    }
+    static QStringList entries(CArrangeDeptsDlg& dialog) {
+        auto* list = dialog.findChild<QListWidget*>("1026");
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts.append(list->item(i)->text());
+        return texts;
+    }
+    // The user taps the department in the list, then Up as often as given.
+    static void moveUp(CArrangeDeptsDlg& dialog, const QString& dept, int times) {
+        auto* list = dialog.findChild<QListWidget*>("1026");
+        const QList<QListWidgetItem*> found = list->findItems(dept, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << dept.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(found.first()).center());
+        for (int i = 0; i < times; ++i)
+            QTest::mouseClick(dialog.findChild<QPushButton*>("1028"), Qt::LeftButton);
+    }
+    void tick(const QString& storeName, const QString& dept, const QString& at) {
+        CAdoConnection connection(device_.device());
+        ASSERT_EQ(connection.Open(ShoppingListTable::kDatabasePath), 0);
+        ASSERT_TRUE(
+            TickLog::record(connection, storeName, dept, QDateTime::fromString(at, Qt::ISODate)));
+    }
+    const QList<QStringList> storedWalk{{"Safeway", "Milk", "0"},
+                                        {"Safeway", "Apples", "1"},
+                                        {"Safeway", "Bread", "2"},
+                                        {"Costco", "Pears", "0"},
+                                        {"Costco", "Cheese", "1"}};
+};
+
+TEST_F(StoreWalkTest, ArrangingOnAStoreTabArrangesThatStoreOnly) {
+    open();
+    ASSERT_EQ(tabTexts(), (QStringList{"Need", "Costco", "Safeway"}));
+    clickTab(2);
+    chooseWithDialog<CArrangeDeptsDlg>(32776, [](CArrangeDeptsDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Arrange: Safeway");
+        EXPECT_EQ(entries(dialog), (QStringList{"Dairy", "Produce", "Bakery"}));
+        moveUp(dialog, "Bakery", 2);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+    });
+    EXPECT_EQ(walk(), (QList<QStringList>{{"Safeway", "Milk", "1"},
+                                          {"Safeway", "Apples", "2"},
+                                          {"Safeway", "Bread", "0"},
+                                          {"Costco", "Pears", "0"},
+                                          {"Costco", "Cheese", "1"}}));
+}
+
+TEST_F(StoreWalkTest, OnTheNeedTabEveryStoreIsArrangedAsOne) {
+    open();
+    chooseWithDialog<CArrangeDeptsDlg>(32776, [](CArrangeDeptsDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Arrange Departments");
+        EXPECT_EQ(dialog.findChild<QPushButton*>("LastTrip"), nullptr);
+        // The stores walk differently; each department is listed once, at its first place.
+        EXPECT_EQ(entries(dialog), (QStringList{"Dairy", "Produce", "Bakery"}));
+        moveUp(dialog, "Bakery", 1);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+    });
+    EXPECT_EQ(walk(), (QList<QStringList>{{"Safeway", "Milk", "0"},
+                                          {"Safeway", "Apples", "2"},
+                                          {"Safeway", "Bread", "1"},
+                                          {"Costco", "Pears", "2"},
+                                          {"Costco", "Cheese", "0"}}));
+}
+
+TEST_F(StoreWalkTest, TheLastTripsOrderIsProposedAndStoredOnlyWithOk) {
+    // An earlier trip, then the latest: a pause of more than two hours parts them. Costco's
+    // ticks in between belong to another store's walk.
+    tick("Safeway", "Produce", "2026-12-01T10:00:00Z");
+    tick("Safeway", "Dairy", "2026-12-01T10:05:00Z");
+    tick("Costco", "Dairy", "2026-12-08T08:00:00Z");
+    tick("Safeway", "Bakery", "2026-12-08T09:00:00Z");
+    tick("Safeway", "Bakery", "2026-12-08T09:20:00Z");
+    tick("Safeway", "produce", "2026-12-08T11:15:00Z");
+    open();
+    clickTab(2);
+    const auto proposeLastTrip = [](CArrangeDeptsDlg& dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>("LastTrip"), Qt::LeftButton);
+        // Dairy was not ticked on that trip: it keeps its place after the others.
+        EXPECT_EQ(entries(dialog), (QStringList{"Bakery", "Produce", "Dairy"}));
+    };
+    chooseWithDialog<CArrangeDeptsDlg>(32776, [&](CArrangeDeptsDlg& dialog) {
+        proposeLastTrip(dialog);
+        dialog.reject();
+    });
+    EXPECT_EQ(walk(), storedWalk);
+    chooseWithDialog<CArrangeDeptsDlg>(32776, [&](CArrangeDeptsDlg& dialog) {
+        proposeLastTrip(dialog);
+        // The proposal can still be changed before it is stored.
+        moveUp(dialog, "Dairy", 1);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+    });
+    EXPECT_EQ(walk(), (QList<QStringList>{{"Safeway", "Milk", "1"},
+                                          {"Safeway", "Apples", "2"},
+                                          {"Safeway", "Bread", "0"},
+                                          {"Costco", "Pears", "0"},
+                                          {"Costco", "Cheese", "1"}}));
+}
+
+TEST_F(StoreWalkTest, WithoutANotedTripTheStoreKeepsItsOrderAndTheUserIsTold) {
+    tick("Costco", "Dairy", "2026-12-08T08:00:00Z");
+    open();
+    clickTab(2);
+    chooseWithDialog<CArrangeDeptsDlg>(32776, [](CArrangeDeptsDlg& dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>("LastTrip"), Qt::LeftButton);
+        EXPECT_EQ(entries(dialog), (QStringList{"Dairy", "Produce", "Bakery"}));
+        EXPECT_FALSE(dialog.Changed());
+        QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+    });
+    ASSERT_EQ(fake_.messages().size(), 1);
+    EXPECT_EQ(fake_.messages().first().text,
+              "No trip to Safeway has been noted yet. Tick the items as you shop there, and the "
+              "order of your walk is noted for next time.");
+    EXPECT_EQ(walk(), storedWalk);
 }
 
 } // namespace
