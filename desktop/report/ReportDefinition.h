@@ -31,10 +31,17 @@ struct ReportElement {
     Qt::Alignment alignment = Qt::AlignLeft;
     QColor colour = Qt::black;
     ReportFormat format = ReportFormat::AsStored;
-    // A text that grows: it wraps within its width and makes its band taller. Other texts keep
-    // to one line and are cut at their width.
+    // A long text that wraps within its given width (the notes). Every other text first takes
+    // what room the page leaves (see ReportColumnFit); a text that is still too wide for one
+    // line wraps all the same. A text that wraps makes its band taller, and moves down what
+    // stands below it.
     bool canGrow = false;
 };
+
+// What a group header repeated at the top of a new page adds to its group's field.
+inline QString continuedSuffix() {
+    return QStringLiteral(" (continued)");
+}
 
 // A horizontal strip of a report printed as a whole: its height in twips and its elements. A
 // band is at least as tall as its elements reach.
@@ -48,7 +55,10 @@ struct ReportBand {
 // after the last group.
 struct ReportDefinition {
     QString name;
+    // The preview window's caption.
     QString caption;
+    // The report's own title, which names the printed document and the PDF file's.
+    QString title;
     ReportBand reportHeader;
     ReportBand pageHeader;
     ReportBand groupHeader;

@@ -25,7 +25,8 @@ struct PageItem {
     enum class Kind { Text, FilledRectangle, Box };
     Kind kind = Kind::Text;
     QRect place;
-    // One line of text, cut at the place's width when it is longer.
+    // One line of text, as wide as the place at most (a longer value is wrapped onto items of
+    // its own).
     QString text;
     ReportFont font;
     Qt::Alignment alignment = Qt::AlignLeft;

@@ -1,71 +1,48 @@
 #include "desktop/report/ReportLayouter.h"
 
 #include "desktop/report/MoneyFormat.h"
+#include "desktop/report/ReportColumnFit.h"
+#include "desktop/report/TextWidths.h"
 #include "platform/db/DbError.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include <sqlite3.h>
 
 namespace {
-
-// Fits one-line values to a field's width: a value wider than the field ends in an ellipsis,
-// instead of being cut off unmarked or running into the next column. Shaping every value would
-// cost more than laying the report out, so the advances of Latin-1 characters are added up from
-// a table first; a sum well inside the width fits (kerning changes a line's width only a
-// little), and other values are measured whole.
-class FieldFit {
-  public:
-    explicit FieldFit(const QFont& font) : metrics_(font) { advances_.fill(-1); }
-
-    QString fitted(QString text, int width) const {
-        qreal sum = 0;
-        for (const QChar c : text) {
-            if (c.unicode() > 0xff) {
-                sum = width; // measured whole below
-                break;
-            }
-            qreal& advance = advances_[c.unicode()];
-            if (advance < 0)
-                advance = metrics_.horizontalAdvance(c);
-            sum += advance;
-        }
-        if (sum <= 0.9 * width)
-            return text;
-        // Unchanged when it fits after all.
-        return metrics_.elidedText(text, Qt::ElideRight, width);
-    }
-
-  private:
-    QFontMetricsF metrics_;
-    mutable std::array<qreal, 256> advances_;
-};
 
 // A band's elements with what measuring and filling them needs worked out once.
 struct PreparedElement {
     const ReportElement* element;
     int column = -1;
     int lineHeight = 0;
-    // For a field or sum on one line: fits its values to the field's width.
-    std::shared_ptr<const FieldFit> fit = nullptr;
+    // For a text that is not a growing one: whether a value fits on one line.
+    std::shared_ptr<const TextWidths> widths = nullptr;
+    // The texts above this element that overlap it across: when they wrap onto more lines,
+    // this element moves down with them.
+    std::vector<std::size_t> pushers;
 };
 
 struct PreparedBand {
     BandKind kind;
     const ReportBand* band;
     int height = 0;
+    // The room below the lowest element, kept when the band grows.
+    int padding = 0;
     bool empty = true;
     std::vector<PreparedElement> elements;
+    // The elements from top to bottom.
+    std::vector<std::size_t> order;
 };
 
 // One band filled and measured, its items placed from the band's top. Items that are lines
-// of a growing text may have the band split after them.
+// of a wrapped text may have the band split after them.
 struct FilledBand {
     const PreparedBand* prepared;
     int group = -1;
@@ -102,17 +79,23 @@ QString oneLine(QString text) {
     return text;
 }
 
+bool showsText(const ReportElement& element) {
+    return element.kind == ReportElement::Kind::Label ||
+           element.kind == ReportElement::Kind::Field || element.kind == ReportElement::Kind::Sum;
+}
+
 class LayoutRun {
   public:
     LayoutRun(const ReportDefinition& definition, QSize pageSize, const ReportData& data)
         : data_(data), pageSize_(pageSize),
-          reportHeader_(prepare(BandKind::ReportHeader, definition.reportHeader, false)),
-          pageHeader_(prepare(BandKind::PageHeader, definition.pageHeader, false)),
-          groupHeader_(prepare(BandKind::GroupHeader, definition.groupHeader, true)),
-          detail_(prepare(BandKind::Detail, definition.detail, false)),
-          groupFooter_(prepare(BandKind::GroupFooter, definition.groupFooter, false)),
-          pageFooter_(prepare(BandKind::PageFooter, definition.pageFooter, false)),
-          reportFooter_(prepare(BandKind::ReportFooter, definition.reportFooter, false)) {
+          definition_(ReportColumnFit(definition, data, pageSize.width()).fitted()),
+          reportHeader_(prepare(BandKind::ReportHeader, definition_.reportHeader, false)),
+          pageHeader_(prepare(BandKind::PageHeader, definition_.pageHeader, false)),
+          groupHeader_(prepare(BandKind::GroupHeader, definition_.groupHeader, true)),
+          detail_(prepare(BandKind::Detail, definition_.detail, false)),
+          groupFooter_(prepare(BandKind::GroupFooter, definition_.groupFooter, false)),
+          pageFooter_(prepare(BandKind::PageFooter, definition_.pageFooter, false)),
+          reportFooter_(prepare(BandKind::ReportFooter, definition_.reportFooter, false)) {
         document_.pageSize = pageSize;
         for (const PreparedElement& sum : sumElements_)
             sums_.push_back({sum.column, 0.0});
@@ -121,22 +104,42 @@ class LayoutRun {
     ReportDocument run() {
         startPage();
         place(fill(reportHeader_, -1, -1));
+        std::optional<FilledBand> total;
         for (int group = 0; group < data_.groupCount(); ++group) {
             const int rows = data_.rowCount(group);
             FilledBand header = fill(groupHeader_, group, -1);
-            if (rows > 0) {
-                FilledBand first = fill(detail_, group, 0);
-                keepWithNext(header.height + firstPart(first));
+            if (rows == 0)
                 place(std::move(header));
-                place(std::move(first));
-            } else {
-                place(std::move(header));
+            for (int row = 0; row < rows; ++row) {
+                FilledBand detail = fill(detail_, group, row);
+                const int above = row == 0 ? header.height : 0;
+                // A group's header stands with its first row.
+                int together = row == 0 ? above + firstPart(detail) : 0;
+                // The total stands with the last row where both fit on a page (unless that
+                // would leave a page without any rows).
+                if (group == data_.groupCount() - 1 && row == rows - 1 && !reportFooter_.empty &&
+                    rowsOnPage_) {
+                    total = fill(reportFooter_, -1, -1);
+                    const int withTotal =
+                        above + detail.height + groupFooter_.height + total->height;
+                    const int room = bodyBottom_ - bodyTop_ -
+                                     (row == 0 ? 0 : fill(groupHeader_, group, -1, true).height);
+                    if (withTotal <= room)
+                        together = withTotal;
+                }
+                if (together > 0)
+                    keepWithNext(together);
+                if (row == 0) {
+                    place(std::move(header));
+                    continuing_ = group;
+                }
+                place(std::move(detail));
+                rowsOnPage_ = true;
             }
-            for (int row = 1; row < rows; ++row)
-                place(fill(detail_, group, row));
+            continuing_ = -1;
             place(fill(groupFooter_, group, -1));
         }
-        place(fill(reportFooter_, -1, -1));
+        place(total ? std::move(*total) : fill(reportFooter_, -1, -1));
         finishPage();
         numberPages();
         return std::move(document_);
@@ -144,11 +147,11 @@ class LayoutRun {
 
   private:
     PreparedBand prepare(BandKind kind, const ReportBand& band, bool groupRow) {
-        PreparedBand prepared{kind, &band, band.height, band.elements.empty(), {}};
+        PreparedBand prepared{kind, &band, band.height, 0, band.elements.empty(), {}, {}};
+        int lowest = 0;
         for (const ReportElement& element : band.elements) {
-            PreparedElement p{&element};
-            prepared.height =
-                std::max(prepared.height, element.place.top() + element.place.height());
+            PreparedElement p{&element, -1, 0, nullptr, {}};
+            lowest = std::max(lowest, element.place.top() + element.place.height());
             if (element.kind == ReportElement::Kind::Field ||
                 element.kind == ReportElement::Kind::Sum) {
                 p.column = groupRow && element.kind == ReportElement::Kind::Field
@@ -161,14 +164,31 @@ class LayoutRun {
                                                      "the columns of its rows.")
                                           .arg(element.text));
             }
-            if (element.canGrow)
+            if (showsText(element)) {
                 p.lineHeight = ReportLayouter::lineHeight(element.font);
-            else if (p.column >= 0 || element.kind == ReportElement::Kind::Sum)
-                p.fit = std::make_shared<const FieldFit>(element.font.toQFont());
+                if (!element.canGrow)
+                    p.widths = std::make_shared<const TextWidths>(element.font.toQFont());
+            }
             if (element.kind == ReportElement::Kind::Sum)
                 sumElements_.push_back(p);
-            prepared.elements.push_back(p);
+            prepared.elements.push_back(std::move(p));
         }
+        prepared.height = std::max(prepared.height, lowest);
+        prepared.padding = prepared.height - lowest;
+        for (std::size_t i = 0; i < band.elements.size(); ++i) {
+            prepared.order.push_back(i);
+            const QRect& place = band.elements[i].place;
+            for (std::size_t j = 0; j < band.elements.size(); ++j) {
+                const QRect& above = band.elements[j].place;
+                if (showsText(band.elements[j]) && above.top() < place.top() &&
+                    above.left() <= place.right() && place.left() <= above.right())
+                    prepared.elements[i].pushers.push_back(j);
+            }
+        }
+        std::stable_sort(prepared.order.begin(), prepared.order.end(),
+                         [&band](std::size_t a, std::size_t b) {
+                             return band.elements[a].place.top() < band.elements[b].place.top();
+                         });
         return prepared;
     }
 
@@ -193,14 +213,26 @@ class LayoutRun {
                 sum += *amount;
     }
 
-    FilledBand fill(const PreparedBand& band, int group, int row) {
+    // Fills a band for a group and row. A continued group header marks its group's field as
+    // continued from the page before.
+    FilledBand fill(const PreparedBand& band, int group, int row, bool continued = false) {
         if (band.kind == BandKind::Detail)
             addToSums(group, row);
         FilledBand filled{&band, group, row, band.height, {}, {}, {}, {}};
         filled.items.reserve(band.elements.size());
-        int growth = 0;
-        int growFrom = band.height;
-        for (const PreparedElement& p : band.elements) {
+        // The items in the order of the elements (which is the order of painting), each placed
+        // where its element was given; how much taller each element grew by wrapping.
+        struct Piece {
+            PageItem item;
+            std::size_t element;
+            bool line;
+            bool pageNumber;
+        };
+        std::vector<Piece> pieces;
+        pieces.reserve(band.elements.size());
+        std::vector<int> grown(band.elements.size(), 0);
+        for (std::size_t index = 0; index < band.elements.size(); ++index) {
+            const PreparedElement& p = band.elements[index];
             const ReportElement& element = *p.element;
             PageItem item{PageItem::Kind::Text, element.place,     {},
                           element.font,         element.alignment, element.colour};
@@ -211,6 +243,8 @@ class LayoutRun {
                 break;
             case ReportElement::Kind::Field:
                 item.text = fieldText(p, group, band.kind == BandKind::GroupHeader ? -1 : row);
+                if (continued) // (a group without a name is continued all the same)
+                    item.text = (item.text + continuedSuffix()).trimmed();
                 break;
             case ReportElement::Kind::Sum:
                 item.text = sumText(p);
@@ -228,37 +262,43 @@ class LayoutRun {
             }
             if (item.kind == PageItem::Kind::Text && item.text.isEmpty())
                 continue;
-            if (element.canGrow && item.kind == PageItem::Kind::Text) {
-                const QStringList lines =
-                    ReportLayouter::wrap(item.text, element.font, element.place.width());
-                int top = element.place.top();
-                for (const QString& line : lines) {
-                    PageItem lineItem = item;
-                    lineItem.text = line;
-                    lineItem.place =
-                        QRect(element.place.left(), top, element.place.width(), p.lineHeight);
-                    top += p.lineHeight;
-                    add(filled, std::move(lineItem), true, false);
+            if (showsText(element)) {
+                if (!element.canGrow)
+                    item.text = oneLine(std::move(item.text));
+                if (element.canGrow || !p.widths->fits(item.text, element.place.width())) {
+                    const QStringList lines =
+                        ReportLayouter::wrap(item.text, element.font, element.place.width());
+                    int top = element.place.top();
+                    for (const QString& line : lines) {
+                        PageItem lineItem = item;
+                        lineItem.text = line;
+                        lineItem.place =
+                            QRect(element.place.left(), top, element.place.width(), p.lineHeight);
+                        top += p.lineHeight;
+                        pieces.push_back({std::move(lineItem), index, true, false});
+                    }
+                    grown[index] =
+                        std::max(0, top - (element.place.top() + element.place.height()));
+                    continue;
                 }
-                const int bottom = element.place.top() + element.place.height();
-                if (top > bottom) {
-                    growth = std::max(growth, top - bottom);
-                    growFrom = std::min(growFrom, bottom);
-                }
-                continue;
             }
-            item.text = oneLine(std::move(item.text));
-            if (p.fit)
-                item.text = p.fit->fitted(std::move(item.text), element.place.width());
-            add(filled, std::move(item), false, pageNumber);
+            pieces.push_back({std::move(item), index, false, pageNumber});
         }
-        if (growth > 0) {
-            // What stands below a growing text moves down with it.
-            for (std::size_t i = 0; i < filled.items.size(); ++i)
-                if (!filled.isLine[i] && filled.items[i].place.top() >= growFrom)
-                    filled.items[i].place.translate(0, growth);
-            filled.height += growth;
+        // Each element moves down as far as the texts above it grew, from the top down.
+        std::vector<int> moved(band.elements.size(), 0);
+        int bottom = 0;
+        for (const std::size_t index : band.order) {
+            for (const std::size_t pusher : band.elements[index].pushers)
+                moved[index] = std::max(moved[index], moved[pusher] + grown[pusher]);
+            const QRect& place = band.elements[index].element->place;
+            bottom = std::max(bottom, place.top() + place.height() + moved[index] + grown[index]);
         }
+        for (Piece& piece : pieces) {
+            piece.item.place.translate(0, moved[piece.element]);
+            add(filled, std::move(piece.item), piece.line, piece.pageNumber);
+        }
+        // The band reaches below its lowest element as far as it did as given.
+        filled.height = std::max(band.height, bottom + band.padding);
         return filled;
     }
 
@@ -269,9 +309,9 @@ class LayoutRun {
         band.isPlaced.push_back(false);
     }
 
-    int bodyTop() const { return bodyTop_; }
-    int bodyHeight() const { return std::max(1, bodyBottom_ - bodyTop_); }
-    bool pageHasBody() const { return y_ > bodyTop_; }
+    // The room for bands on this page, below the page header and a repeated group header.
+    int bodyHeight() const { return std::max(1, bodyBottom_ - contentTop_); }
+    bool pageHasBody() const { return y_ > contentTop_; }
 
     int firstPart(const FilledBand& band) const {
         if (band.height <= bodyHeight())
@@ -287,11 +327,14 @@ class LayoutRun {
 
     void startPage() {
         document_.pages.emplace_back();
+        rowsOnPage_ = false;
         y_ = 0;
         bodyTop_ = 0;
+        contentTop_ = 0;
         bodyBottom_ = pageSize_.height() - pageFooter_.height;
         putWhole(fill(pageHeader_, -1, -1));
         bodyTop_ = y_;
+        contentTop_ = y_;
     }
 
     void finishPage() {
@@ -299,9 +342,16 @@ class LayoutRun {
         putWhole(fill(pageFooter_, -1, -1));
     }
 
+    // A group whose rows go on over the page break has its header repeated on the new page.
     void newPage() {
         finishPage();
         startPage();
+        if (continuing_ >= 0) {
+            FilledBand header = fill(groupHeader_, continuing_, -1, true);
+            if (header.height < bodyHeight())
+                putWhole(std::move(header));
+            contentTop_ = y_;
+        }
     }
 
     void putWhole(FilledBand band) { put(band, 0, band.height, true); }
@@ -378,6 +428,8 @@ class LayoutRun {
 
     const ReportData& data_;
     QSize pageSize_;
+    // The definition with its columns fitted to the rows and the page.
+    ReportDefinition definition_;
     std::vector<PreparedElement> sumElements_;
     PreparedBand reportHeader_;
     PreparedBand pageHeader_;
@@ -391,7 +443,13 @@ class LayoutRun {
     ReportDocument document_;
     int y_ = 0;
     int bodyTop_ = 0;
+    // Below the page header and any repeated group header.
+    int contentTop_ = 0;
     int bodyBottom_ = 0;
+    // The group whose rows are being placed; -1 between groups.
+    int continuing_ = -1;
+    // Whether a detail band stands on the current page.
+    bool rowsOnPage_ = false;
 };
 
 } // namespace

@@ -6,11 +6,14 @@
 
 #include <QSize>
 
-// Lays out a banded report on pages: measures the bands (notes that wrap make theirs taller),
-// fills in fields, sums and page numbers, and breaks pages between bands. A detail band is
-// never split unless it is taller than a page, and then only between the lines of its notes; a
-// group header always has its first detail band (or its first part) beside it on the page.
-// Nothing is painted: the result says what stands where, in twips.
+// Lays out a banded report on pages: fits the columns to the rows and the page width
+// (ReportColumnFit), measures the bands (texts that wrap make theirs taller), fills in fields,
+// sums and page numbers, and breaks pages between bands. A detail band is never split unless it
+// is taller than a page, and then only between the lines of a wrapped text. A group header
+// always has its first detail band (or its first part) beside it on the page, and is repeated,
+// marked as continued, at the top of every further page its rows fill; the report footer stands
+// with the last detail band when both fit on a page. Nothing is painted: the result says what
+// stands where, in twips.
 class ReportLayouter {
   public:
     // Pages whose printable area is pageSize twips.

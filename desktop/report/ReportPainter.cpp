@@ -76,7 +76,7 @@ bool writePdf(const ReportDefinition& definition, const ReportData& data, const 
     const ReportDocument document = ReportLayouter(definition, printableTwips(page)).layout(data);
     QPdfWriter writer(fileName);
     writer.setPageLayout(page);
-    writer.setTitle(definition.caption);
+    writer.setTitle(definition.title);
     writer.setCreator(QStringLiteral("Basketeer"));
     QPainter painter;
     if (!painter.begin(&writer)) {

@@ -206,6 +206,8 @@ ReportDefinition definition(ReportKind kind) {
     }
     report.name = name(kind);
     report.caption = QStringLiteral("Basketeer Shopping List");
+    report.title = kind == ReportKind::MasterCatalog ? QStringLiteral("Master Catalog")
+                                                     : QStringLiteral("Shopping List");
     return report;
 }
 

@@ -11,7 +11,8 @@ class QPrinter;
 // The preview window of one printed report: pages, zoom, page set-up and printing on any
 // printer (or to a PDF file) are the Qt preview's. It keeps the rows it was given, so that two
 // previews show the data each read at its own preview, and it lays them out again for
-// whatever page the user sets up. It deletes itself when closed.
+// whatever page the user sets up. It deletes itself when closed. A printed document or PDF
+// file made from it is named by the report's title.
 class ReportPreview : public QPrintPreviewDialog {
     Q_OBJECT
   public:
@@ -21,7 +22,13 @@ class ReportPreview : public QPrintPreviewDialog {
     // The pages as last laid out for the preview or the printer.
     const ReportDocument& document() const { return document_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    // Sizes the window to fit the screen of the window it was opened from, frame and all, and
+    // places it over that window, inside the screen.
+    void fitOnScreen();
     void paintPages(QPrinter* printer);
 
     ReportDefinition definition_;

@@ -4,6 +4,8 @@
 #include "tests/desktop/report/ReportTexts.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QImage>
+
 namespace {
 
 using ReportPdfTest = DesktopDataFixture;
@@ -30,6 +32,7 @@ TEST_F(ReportPdfTest, TheShoppingListIsWrittenToPdfAsLaidOut) {
     EXPECT_TRUE(lines.contains("2 gal Milk Dairy $3.50 $7.00 0"));
     EXPECT_TRUE(lines.contains("2% fat"));
     EXPECT_TRUE(lines.contains("Estimated total: $15.00"));
+    EXPECT_EQ(pdfTitle(pdf), "Shopping List");
 }
 
 TEST_F(ReportPdfTest, ALongCatalogTakesSeveralNumberedPages) {
@@ -51,6 +54,74 @@ TEST_F(ReportPdfTest, ALongCatalogTakesSeveralNumberedPages) {
         EXPECT_TRUE(
             simplifiedLines(pages[page]).contains(QStringLiteral("Page %1 of 4").arg(page + 1)));
     EXPECT_TRUE(simplifiedLines(text).contains("0 Item 159 $1.00"));
+    EXPECT_EQ(pdfTitle(pdf), "Master Catalog");
+}
+
+// A name of 30 bold characters and a line total of hundreds of millions, in the columns the
+// given layout leaves too narrow for them.
+TEST_F(ReportPdfTest, ALongNameAndALargeAmountPrintWholeInsideTheMargins) {
+    data.Connection1().ensureOpen();
+    data.Connection1().execute(
+        "insert into shoppinglists (ID, ItemName, QtyToBuy, UnitOfPurchase, Dept, Store, Price, "
+        "Coupon) values (20, ?, 10000, 'pkg', 'Dairy', 'FreshMart', 32766.96, 0)",
+        {"Organic Free Range Eggs 18 pkg"});
+    const QString pdf = folder.path("list.pdf");
+    ASSERT_TRUE(ReportPainter::writePdf(ShoppingReports::definition(ReportKind::ShoppingListNormal),
+                                        ShoppingReports::read(data, ReportKind::ShoppingListNormal),
+                                        pdf, nullptr));
+    const QStringList lines = simplifiedLines(pdfText(pdf));
+    EXPECT_TRUE(lines.contains(
+        "10000 pkg Organic Free Range Eggs 18 pkg Dairy $32,766.96 $327,669,600.00 0"))
+        << qPrintable(lines.join("\n"));
+    EXPECT_TRUE(lines.contains("Estimated total: $327,669,615.00")) << qPrintable(lines.join("\n"));
+
+    // At 72 dots per inch the page is 612 dots wide with margins of 72: the ink of every
+    // line, the grey bars included, stays between them.
+    const QImage page = pdfPage(pdf, 72);
+    ASSERT_EQ(page.width(), 612);
+    const QString grabDir = qEnvironmentVariable("BASKETEER_GRAB_DIR");
+    if (!grabDir.isEmpty())
+        pdfPage(pdf, 100).save(grabDir + "/ShoppingListLongValues.png");
+    int rightmostInk = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixelColor(x, y).lightness() < 200)
+                rightmostInk = std::max(rightmostInk, x);
+    EXPECT_GT(rightmostInk, 72 + 8115 / 20); // wider than the given layout
+    EXPECT_LT(rightmostInk, 612 - 72);
+}
+
+// The normal list's page has 12,600 twips above its footer. Aldi's 22 items end at 11,835:
+// FreshMart's heading would fit below them, but not its first item. 24 of FreshMart's items
+// fill page 2, 23 more page 3 below the repeated heading, and the total would not fit beside
+// the 48th.
+TEST_F(ReportPdfTest, PagesBreakAsAReaderExpects) {
+    data.Connection1().ensureOpen();
+    data.Connection1().execute("delete from shoppinglists");
+    for (int id = 1; id <= 70; ++id)
+        data.Connection1().execute("insert into shoppinglists (ID, ItemName, QtyToBuy, Store, "
+                                   "Price) values (?, ?, 1, ?, 1)",
+                                   {id, QStringLiteral("Item %1").arg(id, 2, 10, QLatin1Char('0')),
+                                    id <= 22 ? "Aldi" : "FreshMart"});
+    const QString pdf = folder.path("list.pdf");
+    ASSERT_TRUE(ReportPainter::writePdf(ShoppingReports::definition(ReportKind::ShoppingListNormal),
+                                        ShoppingReports::read(data, ReportKind::ShoppingListNormal),
+                                        pdf, nullptr));
+    const QStringList pages = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 4);
+    const QString grabDir = qEnvironmentVariable("BASKETEER_GRAB_DIR");
+    if (!grabDir.isEmpty())
+        pdfPage(pdf, 60, 4).save(grabDir + "/ShoppingListLastPage.png");
+    std::vector<QStringList> lines;
+    for (const QString& page : pages)
+        lines.push_back(simplifiedLines(page));
+    EXPECT_EQ(lines[0].mid(lines[0].size() - 2),
+              (QStringList{"1 Item 22 $1.00 $1.00", "Page 1 of 4"}));
+    EXPECT_EQ(lines[1].mid(0, 2), (QStringList{"FreshMart Cpn?", "1 Item 23 $1.00 $1.00"}));
+    EXPECT_EQ(lines[2].mid(0, 2),
+              (QStringList{"FreshMart (continued) Cpn?", "1 Item 47 $1.00 $1.00"}));
+    EXPECT_EQ(lines[3], (QStringList{"FreshMart (continued) Cpn?", "1 Item 70 $1.00 $1.00",
+                                     "Estimated total: $70.00", "Page 4 of 4"}));
 }
 
 TEST_F(ReportPdfTest, AFileThatCannotBeWrittenIsReported) {

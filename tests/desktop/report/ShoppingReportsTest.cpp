@@ -7,8 +7,10 @@
 #include "tests/desktop/report/ReportTexts.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace {
 
@@ -148,6 +150,7 @@ class OddItemsTest : public ShoppingReportsTest {
 };
 
 TEST_F(OddItemsTest, NamesAndNotesPrintAsStoredAndLongNotesWrap) {
+    const QString note = QString("very long note ").repeated(40).trimmed();
     for (const ReportKind kind : {ReportKind::ShoppingListNormal, ReportKind::MasterCatalog}) {
         const ReportDefinition report = ShoppingReports::definition(kind);
         const ReportDocument document =
@@ -155,50 +158,87 @@ TEST_F(OddItemsTest, NamesAndNotesPrintAsStoredAndLongNotesWrap) {
                            ReportPainter::printableTwips(ReportPainter::defaultPageLayout()))
                 .layout(ShoppingReports::read(data, kind));
         const QStringList lines = documentLines(document);
-        EXPECT_TRUE(lines.contains("Käse & Co"));
-        // (The name is wider than its field: it ends in an ellipsis where it is cut.)
+        EXPECT_TRUE(lines.contains("Käse & Co")) << qPrintable(lines.join("\n"));
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
-            return line.contains("Ben & Jerry's \"Chunk");
+            return line.contains("|Ben & Jerry's \"Chunky\" <b>|");
         })) << qPrintable(lines.join("\n"));
         EXPECT_TRUE(lines.contains("שלום עולם 🍎"));
-        const QStringList wrapped =
-            ReportLayouter::wrap(QString("very long note ").repeated(40).trimmed(),
-                                 report.detail.elements.back().font, 5910);
-        ASSERT_GT(wrapped.size(), 3);
-        EXPECT_EQ(lines.mid(lines.indexOf("1|Flour") + 1, wrapped.size()), wrapped);
-        // The detail band grew by the lines beyond the first.
-        const int lineHeight = ReportLayouter::lineHeight(report.detail.elements.back().font);
+        // The notes wrap within their field, which is at least as wide as given, and the
+        // detail band grows to hold them, keeping its room below.
         const PlacedBand& flour = document.pages[0].bands[4];
         ASSERT_EQ(flour.row, 1);
-        EXPECT_EQ(flour.height, report.detail.height + int(wrapped.size()) * lineHeight - 240);
+        std::vector<const PageItem*> noteLines =
+            itemsBetween(document.pages[0], flour.top + 240, flour.top + flour.height);
+        ASSERT_GT(noteLines.size(), 3u);
+        const int width = noteLines.front()->place.width();
+        EXPECT_GE(width, 5910);
+        EXPECT_TRUE(wrappedAtSpaces(noteLines, note, width));
+        EXPECT_EQ(flour.top + flour.height,
+                  noteLines.back()->place.bottom() + 1 + report.detail.height - 480);
     }
 }
 
-TEST_F(OddItemsTest, AValueWiderThanItsFieldEndsInAnEllipsis) {
-    const QString name = "Extra-long organic free-range";
-    PcItem wide = PcItem::named(3, name, 999);
-    wide.store = "Käse & Co";
-    wide.price = 1234567.89;
-    insert({wide});
-    const ReportDefinition report = ShoppingReports::definition(ReportKind::ShoppingListNormal);
-    const QStringList lines = documentLines(
-        ReportLayouter(report, ReportPainter::printableTwips(ReportPainter::defaultPageLayout()))
-            .layout(ShoppingReports::read(data, ReportKind::ShoppingListNormal)));
-    const auto line = std::find_if(lines.begin(), lines.end(),
-                                   [](const QString& l) { return l.contains("Extra-long"); });
-    ASSERT_NE(line, lines.end());
-    QStringList fitted;
-    for (const QString& part : line->split('|'))
-        if (part.endsWith(QChar(0x2026)))
-            fitted.append(part.chopped(1));
-    // The name, and the line total of a thousand million, each cut to its field and marked.
-    ASSERT_GE(fitted.size(), 2) << qPrintable(*line);
-    EXPECT_TRUE(name.startsWith(fitted[0]) && fitted[0].size() > 10) << qPrintable(*line);
-    EXPECT_TRUE(QString("$1,233,333,322.11").startsWith(fitted.back())) << qPrintable(*line);
-    // Values that fit are printed whole.
-    EXPECT_TRUE(lines.contains("1|Flour") ||
-                std::any_of(lines.begin(), lines.end(),
-                            [](const QString& l) { return l.contains("|Flour|"); }));
+TEST_F(OddItemsTest, LongValuesAreShownWholeWithinThePage) {
+    const QString name = "Organic Free Range Eggs 18 pkg";
+    ASSERT_EQ(name.size(), 30);
+    PcItem eggs = PcItem::named(3, name, 10000);
+    eggs.store = "Käse & Co";
+    eggs.price = 32766.96;
+    insert({eggs});
+    data.Connection1().execute("update shoppinglists set dept = ? where id = 3",
+                               {"Health and Beauty Supplies"});
+    const QSize page = ReportPainter::printableTwips(ReportPainter::defaultPageLayout());
+    for (const ReportKind kind :
+         {ReportKind::ShoppingListNormal, ReportKind::ShoppingListCondensed}) {
+        const ReportDocument document = ReportLayouter(ShoppingReports::definition(kind), page)
+                                            .layout(ShoppingReports::read(data, kind));
+        const QStringList lines = documentLines(document);
+        // The name and the line total on one line each; the department, given the room left,
+        // may wrap, but whole.
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&name](const QString& line) {
+            return line.startsWith("10000|") && line.contains("|" + name + "|") &&
+                   line.endsWith("|$32,766.96|$327,669,600.00");
+        })) << qPrintable(lines.join("\n"));
+        EXPECT_TRUE(lines.contains("Estimated total:|$327,669,602.00"))
+            << qPrintable(lines.join("\n"));
+        EXPECT_TRUE(lines.join(' ').contains("Health and Beauty Supplies") ||
+                    lines.join(' ').contains(QRegularExpression("Health and.*Beauty.*Supplies")));
+        // Every text fits its place, and every place the page.
+        for (const ReportPage& each : document.pages)
+            for (const PageItem& item : each.items) {
+                EXPECT_LE(item.place.right() + 1, page.width()) << item.text.toStdString();
+                EXPECT_FALSE(item.text.contains(QChar(0x2026))) << item.text.toStdString();
+                if (item.kind == PageItem::Kind::Text) {
+                    EXPECT_LE(QFontMetricsF(item.font.toQFont()).horizontalAdvance(item.text),
+                              item.place.width())
+                        << item.text.toStdString();
+                }
+            }
+    }
+}
+
+TEST_F(ShoppingReportsTest, CaptionsAndTheTotalStayWithTheirColumnsWhenTheseWiden) {
+    data.Connection1().ensureOpen();
+    data.Connection1().execute("update shoppinglists set qtytobuy = 100000, price = 9999.99 "
+                               "where itemname = 'Bread'");
+    const ReportDocument document =
+        ReportLayouter(ShoppingReports::definition(ReportKind::ShoppingListCondensed),
+                       ReportPainter::printableTwips(ReportPainter::defaultPageLayout()))
+            .layout(ShoppingReports::read(data, ReportKind::ShoppingListCondensed));
+    const auto leftOf = [&document](const QString& text) {
+        for (const PageItem& item : document.pages[0].items)
+            if (item.text == text)
+                return item.place.left();
+        ADD_FAILURE() << text.toStdString();
+        return 0;
+    };
+    // As given: "Subtotal" 30 twips left of its column, "Price Per" and "Cpn?" likewise, the
+    // total 15 twips right of it; the wide line total moved the coupon column.
+    EXPECT_EQ(leftOf("$999,999,000.00") - leftOf("Subtotal"), 30);
+    EXPECT_EQ(leftOf("$9,999.99") - leftOf("Price Per"), 30);
+    EXPECT_EQ(leftOf("$999,999,013.00") - leftOf("$999,999,000.00"), 15);
+    EXPECT_GT(leftOf("0"), 7635);
+    EXPECT_EQ(leftOf("Cpn?") - leftOf("0"), 30);
 }
 
 TEST_F(ShoppingReportsTest, PaintedPagesShowTheTickBoxesAndTheGreyBar) {

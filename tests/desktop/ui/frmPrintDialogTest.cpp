@@ -4,11 +4,19 @@
 #include "tests/desktop/report/ReportTexts.h"
 #include "tests/support/FakeServices.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -144,6 +152,84 @@ TEST_F(frmPrintDialogTest, AnEmptyListIsSaidAndPreviewedWithANoughtTotal) {
     ASSERT_EQ(previews().size(), 1);
     EXPECT_EQ(shown(previews().front()),
               (QStringList{"Shopping List", "Estimated total:|$0.00", "Page 1 of 1"}));
+}
+
+TEST_F(frmPrintDialogTest, ThePreviewOpensInsideTheScreenOfTheDialog) {
+    // The dialog in the screen's far corner: the preview, larger, still opens inside.
+    const QRect screen = dialog.screen()->availableGeometry();
+    dialog.move(screen.right() + 1 - dialog.frameGeometry().width(),
+                screen.bottom() + 1 - dialog.frameGeometry().height());
+    click("OKButton");
+    ASSERT_EQ(previews().size(), 1);
+    ReportPreview* preview = previews().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+    EXPECT_EQ(preview->screen(), dialog.screen());
+    EXPECT_TRUE(screen.contains(preview->frameGeometry()))
+        << qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                          .arg(preview->frameGeometry().x())
+                          .arg(preview->frameGeometry().y())
+                          .arg(preview->frameGeometry().width())
+                          .arg(preview->frameGeometry().height())
+                          .arg(screen.width())
+                          .arg(screen.height()));
+    // Where the screen has room, a whole page at a readable size.
+    EXPECT_GE(preview->width(), std::min(700, screen.width() / 2));
+}
+
+// The user prints the preview to a PDF file: the print button of the preview's toolbar opens
+// the print dialog, where they choose printing to a file, name it and print.
+TEST_F(frmPrintDialogTest, APdfIsWrittenFromThePreviewWindow) {
+    click("Option3");
+    click("OKButton");
+    ASSERT_EQ(previews().size(), 1);
+    QPointer<ReportPreview> preview = previews().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+    const QString pdf = folder.path("catalog.pdf");
+
+    QString fault = "the print dialog did not open";
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* printDialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!printDialog)
+            return;
+        answer.stop();
+        auto* printers = printDialog->findChild<QComboBox*>("printers");
+        auto* fileName = printDialog->findChild<QLineEdit*>("filename");
+        auto* buttons = printDialog->findChild<QDialogButtonBox*>();
+        const int toFile = printers ? printers->findText("Print to File (PDF)") : -1;
+        if (toFile < 0 || !fileName || !buttons) {
+            fault = "the print dialog offers no PDF file";
+            printDialog->reject();
+            return;
+        }
+        printers->setFocus();
+        QTest::keyClick(printers, Qt::Key_Home);
+        while (printers->currentIndex() < toFile)
+            QTest::keyClick(printers, Qt::Key_Down);
+        QTest::mouseDClick(fileName, Qt::LeftButton);
+        fileName->selectAll();
+        QTest::keyClicks(fileName, pdf);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        fault.clear();
+    });
+    answer.start();
+    QAction* print = nullptr;
+    for (QAction* action : preview->findChildren<QAction*>())
+        if (action->text() == "Print")
+            print = action;
+    ASSERT_NE(print, nullptr);
+    QWidget* button = preview->findChild<QToolBar*>()->widgetForAction(print);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+
+    // Printed, the preview closes; the file holds the catalog under its own title.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.isNull(); }, 5000));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("Master Catalog")) << text.toStdString();
+    EXPECT_TRUE(text.simplified().contains("1 box Tea Drinks #1 $4.00")) << text.toStdString();
+    EXPECT_EQ(pdfTitle(pdf), "Master Catalog");
 }
 
 TEST_F(frmPrintDialogTest, LooksLikeADialog) {
