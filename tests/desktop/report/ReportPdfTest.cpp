@@ -124,6 +124,39 @@ TEST_F(ReportPdfTest, PagesBreakAsAReaderExpects) {
                                      "Estimated total: $70.00", "Page 4 of 4"}));
 }
 
+// Each store keeps its own walk through the departments: the printed list follows each
+// store's order, store by store.
+TEST_F(ReportPdfTest, EachStoreIsPrintedInItsOwnWalk) {
+    data.Connection1().ensureOpen();
+    data.Connection1().execute("delete from shoppinglists");
+    const struct {
+        int id;
+        const char* name;
+        const char* dept;
+        const char* store;
+        int deptOrder;
+    } rows[] = {{1, "Milk", "Dairy", "Safeway", 1},  {2, "Apples", "Produce", "Safeway", 0},
+                {3, "Cheese", "Dairy", "Costco", 0}, {4, "Pears", "Produce", "Costco", 1},
+                {5, "Bread", "Bakery", "Costco", 2}, {6, "Yogurt", "Dairy", "Safeway", 1}};
+    for (const auto& row : rows)
+        data.Connection1().execute(
+            "insert into shoppinglists (ID, ItemName, Dept, Store, DeptOrder, QtyToBuy, Price, "
+            "UnitOfPurchase) values (?, ?, ?, ?, ?, 1, 1, 'pkg')",
+            {row.id, row.name, row.dept, row.store, row.deptOrder});
+    const QString pdf = folder.path("walk.pdf");
+    ASSERT_TRUE(ReportPainter::writePdf(
+        ShoppingReports::definition(ReportKind::ShoppingListCondensed),
+        ShoppingReports::read(data, ReportKind::ShoppingListCondensed), pdf, nullptr));
+    QStringList order;
+    for (const QString& line : simplifiedLines(pdfText(pdf)))
+        for (const char* word :
+             {"Costco", "Safeway", "Milk", "Apples", "Cheese", "Pears", "Bread", "Yogurt"})
+            if (line.split(QLatin1Char(' ')).contains(QLatin1String(word)))
+                order.append(QLatin1String(word));
+    EXPECT_EQ(order, (QStringList{"Costco", "Cheese", "Pears", "Bread", "Safeway", "Apples", "Milk",
+                                  "Yogurt"}));
+}
+
 TEST_F(ReportPdfTest, AFileThatCannotBeWrittenIsReported) {
     QString error;
     EXPECT_FALSE(ReportPainter::writePdf(ShoppingReports::definition(ReportKind::MasterCatalog),
