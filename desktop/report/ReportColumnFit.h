@@ -6,12 +6,11 @@
 // Fits a report's layout to its rows and its page, so that values are shown whole. The given
 // places are the starting layout; what the page leaves empty to the right of it is shared out:
 // first to the detail band's money columns, as much as their widest value needs, then to its
-// text columns, from left to right while the room lasts. A column widens
-// at its right edge, and whatever stands to the right of that edge in any band moves right
-// with it, so that captions stay over their columns and the total under its own. Elements of
-// the other bands (the store's name, the total) then stretch to the right into free room of
-// their own band. A text still too wide wraps; money wraps only when even the whole page is
-// too narrow for it.
+// text columns, from left to right while the room lasts. A column widens at its right edge, and
+// whatever stands to the right of that edge in any band moves right with it, so that captions
+// stay over their columns and the total under its own. Elements of the other bands (the store's
+// name, the total) then stretch to the right into free room of their own band. A text still
+// too wide wraps; money wraps only when even the whole page is too narrow for it.
 class ReportColumnFit {
   public:
     // Measures what every text element of the definition shows for data: a field's widest

@@ -48,6 +48,9 @@ TEST_F(ReportPdfTest, ALongCatalogTakesSeveralNumberedPages) {
     ASSERT_TRUE(ReportPainter::writePdf(catalog, rows, pdf, nullptr));
     // 67 items of 525 twips on pages with nine inches of text: four pages.
     const QString text = pdfText(pdf);
+    const QString grabDir = qEnvironmentVariable("BASKETEER_GRAB_DIR");
+    if (!grabDir.isEmpty())
+        pdfPage(pdf, 60, 2).save(grabDir + "/MasterCatalogPage2.png");
     const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), 4);
     for (int page = 0; page < 4; ++page)
