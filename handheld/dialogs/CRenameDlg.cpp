@@ -179,7 +179,8 @@ void CRenameDlg::CopyOldName() {
 
 void CRenameDlg::OnRename() {
     const QString oldName = oldName_->currentText();
-    const QString newName = newName_->text();
+    // Blanks around a name are no part of it, as in the item editor.
+    const QString newName = newName_->text().trimmed();
     QStringList entries;
     for (int i = 0; i < oldName_->count(); ++i)
         entries.append(oldName_->itemText(i));

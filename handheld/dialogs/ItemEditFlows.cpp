@@ -6,13 +6,16 @@
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/CItemEditDlg.h"
 #include "handheld/dialogs/ItemEditRules.h"
+#include "handheld/dialogs/ItemFieldMerge.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 
 using namespace ItemEditRules;
 using ItemFields = CItemEditDlg::ItemFields;
+using ItemFieldMerge::Field;
 
 const QString kIdsStatement = QStringLiteral("SELECT ID FROM ShoppingLists ORDER BY ID");
 // The columns that the editor's fields come from, found by name or by ID.
@@ -38,6 +41,9 @@ const QString kInsert = QStringLiteral(
 const QString kAllDepartments = QStringLiteral("All Items");
 const QString kAllStores = QStringLiteral("*");
 const QString kCouldNotSave = QStringLiteral("Could not save this item.");
+const QString kListBusy =
+    QStringLiteral("The shopping list is in use by another program.  Nothing was changed; "
+                   "please try again in a moment.");
 
 db::Value number(long value) {
     return db::Value(std::int64_t(value));
@@ -87,19 +93,96 @@ long deptOrderOfOthers(CShopApp& app, CAdoConnection& connection, const QString&
     return fallback;
 }
 
+// Sets one of the editor's fields on the current row of a kRowColumns statement.
+void setField(CAdoRecordset& row, Field field, const ItemFields& item) {
+    switch (field) {
+    case Field::Quantity:
+        row.Field(1).SetValue(long(item.quantity));
+        break;
+    case Field::Name:
+        row.Field(2).SetValue(item.name);
+        break;
+    case Field::Dept:
+        row.Field(3).SetValue(item.dept);
+        break;
+    case Field::Unit:
+        row.Field(4).SetValue(item.unit);
+        break;
+    case Field::Store:
+        row.Field(5).SetValue(item.store);
+        break;
+    case Field::Notes:
+        row.Field(7).SetValue(item.notes);
+        break;
+    case Field::Price:
+        row.Field(8).SetValue(item.price);
+        break;
+    case Field::Coupon:
+        row.Field(9).SetValue(long(item.coupon ? 1 : 0));
+        break;
+    }
+}
+
 // Writes the editor's values into the current row; the name only when asked to.
 void writeRow(CAdoRecordset& row, const ItemFields& item, bool withName) {
-    row.Field(1).SetValue(long(item.quantity));
-    if (withName)
-        row.Field(2).SetValue(item.name);
-    row.Field(3).SetValue(item.dept);
-    row.Field(4).SetValue(item.unit);
-    row.Field(5).SetValue(item.store);
+    for (const Field field : ItemFieldMerge::kFields)
+        if (withName || field != Field::Name)
+            setField(row, field, item);
     row.Field(6).SetValue(item.deptOrder);
-    row.Field(7).SetValue(item.notes);
-    row.Field(8).SetValue(item.price);
-    row.Field(9).SetValue(long(item.coupon ? 1 : 0));
     row.Update();
+}
+
+// The fields that OK writes: those the user changed in the editor. Where another program
+// changed such a field too since the editor was opened, the user is shown the stored value and
+// chooses.
+QList<Field> fieldsToWrite(CShopApp& app, const ItemFields& loaded, const ItemFields& stored,
+                           const ItemFields& edited) {
+    QList<Field> fields;
+    for (const Field field : ItemFieldMerge::changedFields(loaded, edited)) {
+        if (ItemFieldMerge::conflicts(field, loaded, stored, edited) &&
+            app.MessageBox(ItemFieldMerge::conflictQuestion(field, stored.name, stored, edited),
+                           platform::MessageButtons::YesNo,
+                           platform::MessageIcon::Question) != platform::MessageAnswer::Yes)
+            continue;
+        fields.append(field);
+    }
+    return fields;
+}
+
+// Writes only what the user changed (see fieldsToWrite) into the current row, and the
+// department's place when it differs from the one loaded.
+void writeChanges(CShopApp& app, CAdoRecordset& row, const ItemFields& loaded,
+                  const ItemFields& stored, const ItemFields& edited) {
+    const QList<Field> fields = fieldsToWrite(app, loaded, stored, edited);
+    for (const Field field : fields)
+        setField(row, field, edited);
+    const bool deptOrderChanged = edited.deptOrder != loaded.deptOrder;
+    if (deptOrderChanged)
+        row.Field(6).SetValue(edited.deptOrder);
+    if (!fields.isEmpty() || deptOrderChanged)
+        row.Update();
+}
+
+// The ID that the shown item has now; none, after telling the user, when it is gone, its ID
+// names another item, or the list cannot be read. An item that only has another ID now is
+// followed quietly.
+std::optional<long> locate(CShopApp& app, CAdoConnection& connection, const ShownItem& shown) {
+    const ItemLocation location = locateShownItem(connection, shown);
+    switch (location.kind) {
+    case ItemLocation::Kind::Same:
+    case ItemLocation::Kind::Moved:
+        return long(location.id);
+    case ItemLocation::Kind::Changed:
+        app.MessageBox(ItemEditFlows::kItemChanged);
+        return std::nullopt;
+    case ItemLocation::Kind::Gone:
+        app.MessageBox(ItemEditFlows::kItemGone);
+        return std::nullopt;
+    case ItemLocation::Kind::Unreadable:
+        app.MessageBox(location.busy ? kListBusy : CItemEditDlg::kCouldNotOpenDatabase);
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -126,9 +209,11 @@ ItemEditFlows::Outcome ItemEditFlows::AddItem(CShopApp& app, const QString& name
         fields.store = state.storeFilter;
     fields.deptOrder = -1;
     bool openWithItemList = false;
+    bool readStoredItem = false;
     if (!name.isEmpty()) {
         CAdoRecordset stored;
-        if (openItem(stored, connection, kItemByName, name))
+        readStoredItem = openItem(stored, connection, kItemByName, name);
+        if (readStoredItem)
             readItem(stored, fields);
         else
             openWithItemList = true;
@@ -149,11 +234,23 @@ ItemEditFlows::Outcome ItemEditFlows::AddItem(CShopApp& app, const QString& name
             deptOrderOfOthers(app, connection, kDeptOrderForAdding, {item.dept}, 0, item.dept, -1);
 
     // A name that is stored already is that item: its row is updated, its name kept as stored.
+    // When the editor showed that item as read here, only what the user changed is written.
+    ItemFields stored;
+    const bool storedNow = readStoredItem && item.name == fields.name && [&] {
+        CAdoRecordset now;
+        if (!openItem(now, connection, kItemByName, item.name))
+            return false;
+        readItem(now, stored);
+        return true;
+    }();
     CAdoRecordset row;
     row.Open(kRowByName, &connection, CAdoRecordset::adOpenKeyset, CAdoRecordset::adLockOptimistic,
              CAdoRecordset::adCmdUnknown, {item.name});
     if (!row.IsEOF()) {
-        writeRow(row, item, false);
+        if (storedNow)
+            writeChanges(app, row, fields, stored, item);
+        else
+            writeRow(row, item, false);
     } else if (!connection.Execute(kInsert, CAdoRecordset::adCmdUnknown,
                                    {number(id), item.quantity, item.name, item.dept, item.unit,
                                     item.store, number(item.deptOrder), item.notes,
@@ -164,40 +261,59 @@ ItemEditFlows::Outcome ItemEditFlows::AddItem(CShopApp& app, const QString& name
     return {true, true, true, false};
 }
 
-ItemEditFlows::Outcome ItemEditFlows::EditItem(CShopApp& app, long id, const WindowState& state) {
+ItemEditFlows::Outcome ItemEditFlows::EditItem(CShopApp& app, const ShownItem& shown,
+                                               const WindowState& state) {
     CAdoConnection connection(app.device());
     if (connection.Open(ShoppingListTable::kDatabasePath) != 0) {
         app.MessageBox(CItemEditDlg::kCouldNotOpenDatabase);
         return {};
     }
-    // An item deleted since the list was read (by the desktop, say) cannot be edited: what the
-    // user typed would be written nowhere.
+    // The row may no longer hold the item the list shows: the sync may have deleted it, given
+    // it another ID, or given its ID to another item. What the user types must go to the item
+    // the user chose, or nowhere.
+    const std::optional<long> id = locate(app, connection, shown);
+    if (!id)
+        return {false, false, true, false};
     CAdoRecordset stored;
-    if (!openItem(stored, connection, kItemById, number(id))) {
+    if (!openItem(stored, connection, kItemById, number(*id))) {
         app.MessageBox(kItemGone);
         return {false, false, true, false};
     }
-    ItemFields fields;
-    readItem(stored, fields);
+    ItemFields loaded;
+    readItem(stored, loaded);
     stored.Close();
 
     CItemEditDlg dialog(app, state.window);
-    dialog.SetFields(fields);
+    dialog.SetFields(loaded);
     dialog.SetOpenWithItemList(false);
     if (dialog.DoModal() == 0)
         return {false, false, false, true};
 
+    // Another program may have changed the item while the editor was open.
+    const std::optional<long> idNow =
+        locate(app, connection, {std::int64_t(*id), loaded.name, loaded.store});
+    if (!idNow)
+        return {false, false, true, false};
+    ItemFields storedNow;
+    {
+        CAdoRecordset now;
+        if (!openItem(now, connection, kItemById, number(*idNow))) {
+            app.MessageBox(kItemGone);
+            return {false, false, true, false};
+        }
+        readItem(now, storedNow);
+    }
     ItemFields item = dialog.Fields();
     // The item's own row is left out, so the only item of a department finds no other.
     item.deptOrder = deptOrderOfOthers(app, connection, kDeptOrderForEditing,
                                        {item.name, item.dept}, 1, item.dept, item.deptOrder);
     CAdoRecordset row;
     row.Open(kRowById, &connection, CAdoRecordset::adOpenKeyset, CAdoRecordset::adLockOptimistic,
-             CAdoRecordset::adCmdUnknown, {number(id)});
+             CAdoRecordset::adCmdUnknown, {number(*idNow)});
     if (row.IsEOF()) {
         app.MessageBox(kItemGone);
         return {false, false, true, false};
     }
-    writeRow(row, item, true);
+    writeChanges(app, row, loaded, storedNow, item);
     return {true, false, true, false};
 }

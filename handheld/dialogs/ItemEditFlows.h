@@ -1,5 +1,7 @@
 #pragma once
 
+#include "handheld/data/ShownItem.h"
+
 #include <QString>
 
 class CShopApp;
@@ -13,6 +15,8 @@ class ItemEditFlows {
   public:
     static inline const QString kItemGone =
         QStringLiteral("This item no longer exists; it may have been deleted on the desktop.");
+    static inline const QString kItemChanged =
+        QStringLiteral("This item was changed on the desktop; the list has been read again.");
 
     // What the flows read from the main window.
     struct WindowState {
@@ -39,7 +43,10 @@ class ItemEditFlows {
     // item ID is read first and kept in the application. A row that cannot be added is
     // reported.
     static Outcome AddItem(CShopApp& app, const QString& name, const WindowState& state);
-    // Edits the item with this ID; renaming it is allowed. An item that no longer exists is
-    // reported and the list reloaded.
-    static Outcome EditItem(CShopApp& app, long id, const WindowState& state);
+    // Edits the item that a row of the list shows; renaming it is allowed. The item is found
+    // by its ID and name, and followed to its new ID when the sync gave it another one; an item
+    // that no longer exists, or whose ID names another item, is reported and the list reloaded.
+    // OK writes only the fields the user changed; where another program changed such a field
+    // too while the editor was open, the user chooses which value stays.
+    static Outcome EditItem(CShopApp& app, const ShownItem& item, const WindowState& state);
 };

@@ -16,17 +16,21 @@
 #include "handheld/mainwindow/MainListText.h"
 #include "handheld/mainwindow/SnapAddLine.h"
 #include "handheld/resources/ResourceIds.h"
+#include "platform/filewatch/FileWatch.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTabBar>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -152,6 +156,13 @@ void CMainListDlg::OnInitDialog() {
         ReloadList();
     list_->SelectRow(0);
     list_->setFocus();
+    // The sync service may write the list while the window shows it.
+    delete listFileWatch_;
+    listFileWatch_ =
+        new platform::FileWatch(app_.device().localPath(ShoppingListTable::kDatabasePath),
+                                platform::FileWatch::kDefaultDebounceMs, this);
+    listFileWatch_->setObjectName(QStringLiteral("ListFileWatch"));
+    connect(listFileWatch_, &platform::FileWatch::changed, this, &CMainListDlg::OnListFileChanged);
     if (app_.IsFirstRun()) {
         app_.MessageBox(QStringLiteral(
             "Tip for first-time users:  To add items to your list, simply tap on the SnapAdd(tm) "
@@ -207,16 +218,31 @@ void CMainListDlg::WriteControls() {
 
 void CMainListDlg::ReloadList() {
     platform::WaitCursor wait(app_.services().waitCursor);
+    ReadControls();
+    ReadRows(true);
+    if (list_->font() != app_.ListFont())
+        list_->setFont(app_.ListFont());
+    SetColumnWidths();
+    PaintItemCountAndTotal();
+    WriteControls();
+    list_->SelectRow(0);
+    list_->setFocus();
+}
+
+bool CMainListDlg::ReadRows(bool tellFailure) {
     CAdoConnection connection(app_.device());
     connection.Open(ShoppingListTable::kDatabasePath);
     CAdoRecordset rows;
-    ReadControls();
     const MainListText::BoundStatement statement =
         MainListText::listStatement(myList_, quantityFilter_, deptFilter_);
-    runningTotal_ = 0;
     // The list's old rows are replaced once the new ones are read.
-    if (!rows.Open(statement.sql, &connection, CAdoRecordset::adOpenForwardOnly,
-                   CAdoRecordset::adLockReadOnly, CAdoRecordset::adCmdUnknown, statement.params)) {
+    const bool opened =
+        rows.Open(statement.sql, &connection, CAdoRecordset::adOpenForwardOnly,
+                  CAdoRecordset::adLockReadOnly, CAdoRecordset::adCmdUnknown, statement.params);
+    if (!opened && !tellFailure)
+        return false;
+    runningTotal_ = 0;
+    if (!opened) {
         items_->Clear();
         app_.MessageBox(QStringLiteral("Unable to open shopping list"));
     } else if (rows.MoveFirst(); rows.IsEOF()) {
@@ -226,13 +252,58 @@ void CMainListDlg::ReloadList() {
     }
     rows.Close();
     connection.Close();
-    if (list_->font() != app_.ListFont())
-        list_->setFont(app_.ListFont());
+    return true;
+}
+
+void CMainListDlg::OnListFileChanged() {
+    // A dialog, a message or a drop-down list that is open is not disturbed: the window
+    // follows once it has closed.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if ((modal && modal != this) || QApplication::activePopupWidget()) {
+        listFileWatch_->retryLater();
+        return;
+    }
+    RunAction([this] { FollowListFile(); });
+}
+
+void CMainListDlg::FollowListFile() {
+    // The user keeps the view: its tab, its department, the selected item and the scroll
+    // position; the focus stays where it is.
+    const int selectedRow = list_->SelectionMark();
+    const std::optional<ShownItem> selected =
+        items_->HasItemColumns() && selectedRow >= 0
+            ? std::optional<ShownItem>(items_->ItemAt(selectedRow))
+            : std::nullopt;
+    const int scroll = list_->verticalScrollBar()->value();
+
+    RebuildTabs();
+    if (!myList_ && !tabStores_.contains(storeFilter_)) {
+        // The store of the tab is gone from the list: the first tab shows what is left.
+        myList_ = true;
+        storeFilter_ = MainListText::kAllStores;
+        SetViewControls();
+        ShowTabOfView();
+    }
+    deptFilter_ = deptBox_->currentText();
+    // A list that cannot be read just now keeps showing what it showed; the next change of the
+    // file is followed again.
+    if (!ReadRows(false)) {
+        listFileWatch_->retryLater();
+        return;
+    }
     SetColumnWidths();
     PaintItemCountAndTotal();
-    WriteControls();
-    list_->SelectRow(0);
-    list_->setFocus();
+
+    const int row = selected ? items_->FindItem(*selected) : -1;
+    list_->doItemsLayout();
+    if (row >= 0)
+        list_->selectionModel()->setCurrentIndex(
+            items_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else if (items_->rowCount() > 0)
+        list_->selectionModel()->setCurrentIndex(
+            items_->index(std::clamp(selectedRow, 0, items_->rowCount() - 1), 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list_->verticalScrollBar()->setValue(scroll);
 }
 
 void CMainListDlg::SetColumnWidths() {
@@ -547,8 +618,7 @@ void CMainListDlg::OnEditItem() {
     const int row = list_->SelectionMark();
     if (row < 0)
         return;
-    const long id = long(items_->RowAt(row).id);
-    ApplyEditOutcome(ItemEditFlows::EditItem(app_, id, EditState()));
+    ApplyEditOutcome(ItemEditFlows::EditItem(app_, items_->ItemAt(row), EditState()));
 }
 
 void CMainListDlg::OnPhantomOk() {

@@ -13,6 +13,10 @@
 #include <functional>
 #include <memory>
 
+namespace platform {
+class FileWatch;
+}
+
 class CItemListCtrl;
 class CShopApp;
 class CommandBar;
@@ -62,6 +66,9 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
 
     // Reads the rows of the current view into the list and repaints the count and total.
     void ReloadList();
+    // Reads the list again after another program changed its file, keeping the view as the
+    // user left it.
+    void FollowListFile();
     // One tab for "Need" and one per distinct store (at most 49), in sorted order.
     void RebuildTabs();
     // Fills the department box with "All Items" and the departments of the store filter; false
@@ -109,6 +116,11 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
     bool CheckTableStructure();
     void ReadControls();
     void WriteControls();
+    // Reads the rows of the view into the list. A table that cannot be read is told and the
+    // list emptied when tellFailure is set; otherwise the list stays as it was and the result
+    // is false.
+    bool ReadRows(bool tellFailure);
+    void OnListFileChanged();
     void SetColumnWidths();
     void FitNumberColumns();
     void ShowTabOfView();
@@ -144,6 +156,8 @@ class CMainListDlg : public QDialog, public ModalMainWindow {
     std::unique_ptr<ItemOperations> itemOperations_;
     // Clear, Coupons, Copy, Arrange, Rename, Options, About and Help.
     std::unique_ptr<MainListCommands> listCommands_;
+    // Tells of changes that another program makes to the list's file (the window's child).
+    platform::FileWatch* listFileWatch_ = nullptr;
 
     bool myList_ = true;
     bool quantityFilter_ = false;

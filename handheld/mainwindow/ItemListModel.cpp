@@ -66,6 +66,7 @@ void ItemListModel::Fill(CAdoRecordset& rows, const QString& storeFilter, double
             row.quantity = MainListText::quantityCell(quantity);
             row.unit = rows.Field(UnitOfPurchase).GetValueAsText();
             row.dept = rows.Field(Dept).GetValueAsText();
+            row.store = rows.Field(Store).GetValueAsText();
             double price = MainListText::realNumber(rows.Field(Price).GetValueAsText());
             if (allStores)
                 price *= MainListText::wholeNumber(quantity);
@@ -113,6 +114,32 @@ int ItemListModel::FindNameAtOrAfter(const QString& letter, int start) const {
         if (rows_[std::size_t(row)].name.compare(letter, Qt::CaseInsensitive) >= 0)
             return row;
     return -1;
+}
+
+ShownItem ItemListModel::ItemAt(int row) const {
+    const Row& shown = RowAt(row);
+    return {std::int64_t(shown.id), shown.name, shown.store};
+}
+
+int ItemListModel::FindItem(const ShownItem& item) const {
+    int byName = -1;
+    for (int row = 0; row < int(rows_.size()); ++row) {
+        const Row& shown = rows_[std::size_t(row)];
+        if (shown.name != item.name)
+            continue;
+        if (shown.id == item.id)
+            return row;
+        if (byName < 0 && shown.store == item.store)
+            byName = row;
+    }
+    return byName;
+}
+
+void ItemListModel::SetId(int row, qint64 id) {
+    if (row < 0 || row >= rowCount())
+        return;
+    rows_[std::size_t(row)].id = id;
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1), {ItemIdRole});
 }
 
 void ItemListModel::SetCell(int row, Column column, const QString& text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "handheld/data/ShownItem.h"
+
 #include <QAbstractTableModel>
 #include <QPixmap>
 #include <QString>
@@ -28,6 +30,8 @@ class ItemListModel : public QAbstractTableModel {
         QString unit;
         QString dept;
         QString price;
+        // The item's store, which the row does not show.
+        QString store;
         int ticked = 0;
         int image = 0;
     };
@@ -48,6 +52,12 @@ class ItemListModel : public QAbstractTableModel {
 
     bool HasItemColumns() const { return shape_ == Shape::Items; }
     const Row& RowAt(int row) const { return rows_.at(std::size_t(row)); }
+    // The item that a row shows, as the operations find it in the table again.
+    ShownItem ItemAt(int row) const;
+    // The row showing the item: by its ID and name, else by its name and store; -1 if none.
+    int FindItem(const ShownItem& item) const;
+    // The row now shows the item under this ID: another program gave the item a new one.
+    void SetId(int row, qint64 id);
     // The length of the longest text shown in a column since the list was filled.
     int LongestText(Column column) const;
     // The first row from start on whose name is at or after letter, ignoring case; -1 if none.

@@ -11,6 +11,7 @@
 #include "handheld/mainwindow/MainListText.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -37,9 +38,10 @@ ItemOperations::ItemOperations(CShopApp& app, Window window)
     : app_(app), window_(std::move(window)) {}
 
 // Plus one, minus one and the tick write the item's row first and change the shown row only
-// once it is written. Another program may change the table meanwhile: an item that is gone, or
-// whose ID now names another item, is reported and the list read again; a list that is busy or
-// cannot be written is reported, and the row, the flags and the total stay as they were.
+// once it is written. Another program may change the table meanwhile: an item that only has
+// another ID now is followed quietly; one that is gone, or whose ID now names another item, is
+// reported and the list read again; a list that is busy or cannot be written is reported, and
+// the row, the flags and the total stay as they were.
 bool ItemOperations::OpenShownItem(CAdoConnection& connection, CAdoRecordset& item,
                                    const QString& statement, long lockType, int row,
                                    int nameColumn) {
@@ -47,8 +49,11 @@ bool ItemOperations::OpenShownItem(CAdoConnection& connection, CAdoRecordset& it
         app_.MessageBox(MainListText::notSavedText(connection.LastFailureWasBusy(), false, false));
         return false;
     }
+    const std::optional<std::int64_t> id = LocateShownItem(connection, row);
+    if (!id)
+        return false;
     if (!item.Open(statement, &connection, CAdoRecordset::adOpenKeyset, lockType,
-                   CAdoRecordset::adCmdUnknown, {std::int64_t(window_.items->RowAt(row).id)})) {
+                   CAdoRecordset::adCmdUnknown, {*id})) {
         app_.MessageBox(MainListText::notSavedText(item.LastFailureWasBusy(), false, false));
         return false;
     }
@@ -60,6 +65,28 @@ bool ItemOperations::OpenShownItem(CAdoConnection& connection, CAdoRecordset& it
         return false;
     }
     return true;
+}
+
+std::optional<std::int64_t> ItemOperations::LocateShownItem(CAdoConnection& connection, int row) {
+    const ItemLocation location = locateShownItem(connection, window_.items->ItemAt(row));
+    switch (location.kind) {
+    case ItemLocation::Kind::Same:
+        return location.id;
+    case ItemLocation::Kind::Moved:
+        window_.items->SetId(row, location.id);
+        return location.id;
+    case ItemLocation::Kind::Unreadable:
+        app_.MessageBox(MainListText::notSavedText(location.busy, false, false));
+        return std::nullopt;
+    case ItemLocation::Kind::Changed:
+    case ItemLocation::Kind::Gone:
+        break;
+    }
+    connection.Close();
+    app_.MessageBox(location.kind == ItemLocation::Kind::Changed ? ItemEditFlows::kItemChanged
+                                                                 : ItemEditFlows::kItemGone);
+    window_.reloadList();
+    return std::nullopt;
 }
 
 bool ItemOperations::WriteShownItem(CAdoConnection& connection, CAdoRecordset& item) {
@@ -162,12 +189,16 @@ void ItemOperations::DeleteItem() {
                         platform::MessageIcon::Warning) != platform::MessageAnswer::Yes)
         return;
     CAdoConnection connection(app_.device());
+    if (connection.Open(ShoppingListTable::kDatabasePath) != 0) {
+        app_.MessageBox(MainListText::notSavedText(connection.LastFailureWasBusy(), false, true));
+        return;
+    }
+    const std::optional<std::int64_t> id = LocateShownItem(connection, row);
+    if (!id)
+        return;
     long deleted = 0;
-    if (connection.Open(ShoppingListTable::kDatabasePath) != 0 ||
-        !connection.Execute(
-            kDeleteItem, CAdoRecordset::adCmdUnknown,
-            {std::int64_t(window_.items->RowAt(row).id), window_.items->RowAt(row).name},
-            &deleted)) {
+    if (!connection.Execute(kDeleteItem, CAdoRecordset::adCmdUnknown,
+                            {*id, window_.items->RowAt(row).name}, &deleted)) {
         // Nothing was deleted and the view stays as it is.
         app_.MessageBox(MainListText::notSavedText(connection.LastFailureWasBusy(),
                                                    connection.IsReadOnly(), true));

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class CAdoConnection;
 class CAdoRecordset;
@@ -40,6 +42,9 @@ class ItemOperations {
     // is busy or unreadable or the item is gone (then the list is read again).
     bool OpenShownItem(CAdoConnection& connection, CAdoRecordset& item, const QString& statement,
                        long lockType, int row, int nameColumn);
+    // The ID under which the selected row's item is stored now; none, after telling the user
+    // (and reading the list again when the item is gone or changed), when it cannot be found.
+    std::optional<std::int64_t> LocateShownItem(CAdoConnection& connection, int row);
     // Writes the row back; false, after telling the user why, when that fails.
     bool WriteShownItem(CAdoConnection& connection, CAdoRecordset& item);
     // Shows a row's new quantity, its price cell and the total that follows.

@@ -151,6 +151,12 @@ QString notSavedText(bool busy, bool readOnly, bool deleting) {
                     : QStringLiteral("This change could not be saved.");
 }
 
+QString noListToAddToText(const QString& localPath) {
+    return QStringLiteral("There is no shopping list to add this item to: the list cannot be "
+                          "opened.\n\nFile: %1")
+        .arg(localPath);
+}
+
 QString cannotOpenText(const QString& localPath, const QString& reason) {
     return QStringLiteral("The shopping list cannot be opened, so it is shown empty.\n\n"
                           "File: %1\nReason: %2")

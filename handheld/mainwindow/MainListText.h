@@ -59,6 +59,8 @@ inline const QString kListReadOnly =
 // Why a change to the list was not saved: another program's lock, a read-only file, or a
 // failure of the file itself. deleting says whether the change was the deletion of an item.
 QString notSavedText(bool busy, bool readOnly, bool deleting);
+// The SnapAdd arrow's message when there is no list that could take the item.
+QString noListToAddToText(const QString& localPath);
 // The one message of a start on a file that cannot be opened as a shopping list.
 QString cannotOpenText(const QString& localPath, const QString& reason);
 

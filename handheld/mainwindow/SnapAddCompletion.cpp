@@ -11,8 +11,8 @@ std::optional<SnapAddCompletion::Match> SnapAddCompletion::Find(CAdoConnection& 
         CAdoRecordset rows;
         rows.Open(kSeekStatement, &connection, CAdoRecordset::adOpenForwardOnly,
                   CAdoRecordset::adLockReadOnly, CAdoRecordset::adCmdUnknown, {*spelling});
-        // A record set that did not open counts -1 rows; reading it raises the error.
-        if (rows.GetRecordCount() == 0)
+        // A table that cannot be read completes nothing.
+        if (!rows.IsOpen() || rows.GetRecordCount() == 0)
             return std::nullopt;
         const QString name = rows.Field(0).GetValueAsText();
         if (SnapAddText::completes(name, typed))

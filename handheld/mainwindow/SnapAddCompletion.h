@@ -7,9 +7,9 @@
 class CAdoConnection;
 
 // Finds the stored item that completes a name typed into the SnapAdd box: the first name in
-// the table's sort order that begins with the typed text, ASCII letters matching in either
-// case (as "SELECT ItemName, QtyToBuy from ShoppingLists where ItemName LIKE ... ORDER BY
-// ItemName" finds it).
+// the table's sort order that begins with the typed text, letters matching in any case (as
+// "SELECT ItemName, QtyToBuy from ShoppingLists where ItemName LIKE ... ORDER BY ItemName"
+// finds it for ASCII letters; here for every letter, by Unicode case folding).
 //
 // That statement would read the item-name index from its start until a name matches, and all
 // of it when none does. Instead each step here seeks the index to the first name at or after
@@ -29,7 +29,7 @@ class SnapAddCompletion {
         QStringLiteral("SELECT ItemName, QtyToBuy from ShoppingLists where ItemName >= ? "
                        "ORDER BY ItemName LIMIT 1");
 
-    // The stored item that completes typed; none when no name begins with it. A table that
-    // cannot be read raises the access layer's error.
+    // The stored item that completes typed; none when no name begins with it or the table
+    // cannot be read.
     static std::optional<Match> Find(CAdoConnection& connection, const QString& typed);
 };

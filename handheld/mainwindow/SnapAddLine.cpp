@@ -60,8 +60,10 @@ void SnapAddLine::OnChanged() {
     const qsizetype typed = text_.size();
     if (typed == 0)
         return;
+    // Without a list there is nothing to complete from; the start told the user so once.
     CAdoConnection connection(app_.device());
-    connection.Open(ShoppingListTable::kDatabasePath);
+    if (connection.Open(ShoppingListTable::kDatabasePath) != 0)
+        return;
     const std::optional<SnapAddCompletion::Match> match =
         SnapAddCompletion::Find(connection, text_);
     connection.Close();
@@ -104,10 +106,19 @@ void SnapAddLine::OnArrow() {
     bool stored = false;
     {
         CAdoConnection connection(app_.device());
-        connection.Open(ShoppingListTable::kDatabasePath);
         CAdoRecordset item;
-        item.Open(kItemByName, &connection, CAdoRecordset::adOpenKeyset,
-                  CAdoRecordset::adLockOptimistic, CAdoRecordset::adCmdUnknown, {text_});
+        if (connection.Open(ShoppingListTable::kDatabasePath) != 0 ||
+            !item.Open(kItemByName, &connection, CAdoRecordset::adOpenKeyset,
+                       CAdoRecordset::adLockOptimistic, CAdoRecordset::adCmdUnknown, {text_})) {
+            // No list to add to (or one held by another program): said once, and the item
+            // editor is not opened on a list that cannot take the item.
+            const bool busy = connection.LastFailureWasBusy() || item.LastFailureWasBusy();
+            app_.MessageBox(busy ? MainListText::kListBusy
+                                 : MainListText::noListToAddToText(
+                                       app_.device().localPath(ShoppingListTable::kDatabasePath)));
+            End();
+            return;
+        }
         // The quantity is set, not added to the stored one.
         if (item.GetRecordCount() >= 1) {
             stored = true;

@@ -1,8 +1,10 @@
 #include "handheld/mainwindow/SnapAddText.h"
 
+#include <QHash>
 #include <QList>
+#include <QVarLengthArray>
 
-#include <array>
+#include <algorithm>
 
 namespace SnapAddText {
 
@@ -10,29 +12,48 @@ namespace {
 
 using CodePoints = QList<char32_t>;
 
-bool isAsciiLetter(char32_t c) {
-    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+// Every character that case folding maps onto another, with that other, grouped by the
+// character they fold to and sorted; read once from Qt's Unicode tables.
+const QHash<char32_t, QList<char32_t>>& caseClasses() {
+    static const QHash<char32_t, QList<char32_t>> classes = [] {
+        QHash<char32_t, QList<char32_t>> all;
+        for (char32_t c = 0; c <= QChar::LastValidCodePoint; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const char32_t folded = QChar::toCaseFolded(c);
+            if (folded != c)
+                all[folded].append(c);
+        }
+        for (auto it = all.begin(); it != all.end(); ++it) {
+            it->append(it.key());
+            std::sort(it->begin(), it->end());
+        }
+        return all;
+    }();
+    return classes;
 }
 
-// The characters that may stand at a place of the typed text, in sort order: both cases of an
-// ASCII letter, else the character itself.
+// The characters that may stand at a place of the typed text, in sort order: every character
+// with the same case folding (Ä and ä; K, k and the Kelvin sign), else the character itself.
 struct Choices {
-    std::array<char32_t, 2> characters;
-    int count;
+    QVarLengthArray<char32_t, 4> characters;
 
     explicit Choices(char32_t typed) {
-        if (isAsciiLetter(typed)) {
-            const char32_t upper = typed & ~char32_t(0x20);
-            characters = {upper, upper | char32_t(0x20)};
-            count = 2;
-        } else {
-            characters = {typed, typed};
-            count = 1;
-        }
+        const auto found = caseClasses().constFind(QChar::toCaseFolded(typed));
+        if (found == caseClasses().cend())
+            characters.append(typed);
+        else
+            characters.append(found->constData(), found->size());
     }
-    char32_t first() const { return characters[0]; }
-    char32_t last() const { return characters[std::size_t(count - 1)]; }
-    bool contains(char32_t c) const { return c == characters[0] || c == last(); }
+    char32_t first() const { return characters.front(); }
+    bool contains(char32_t c) const { return characters.contains(c); }
+    // The first choice above c; none when c is the last or above it.
+    std::optional<char32_t> after(char32_t c) const {
+        for (const char32_t choice : characters)
+            if (choice > c)
+                return choice;
+        return std::nullopt;
+    }
 };
 
 CodePoints codePoints(const QString& text) {
@@ -95,18 +116,15 @@ std::optional<QString> nextSpellingAfter(const QString& name, const QString& typ
         if (shared == n.size())
             return spelling(n, shared, Choices(t[shared]).first(), t);
         // Otherwise the first choice above name's character at that place, if there is one.
-        const Choices choices(t[shared]);
-        for (int i = 0; i < choices.count; ++i)
-            if (choices.characters[std::size_t(i)] > n[shared])
-                return spelling(n, shared, choices.characters[std::size_t(i)], t);
+        if (const std::optional<char32_t> next = Choices(t[shared]).after(n[shared]))
+            return spelling(n, shared, *next, t);
     }
-    // Else the last place before it where name has the upper case of a letter takes the lower
-    // case instead; a later place would give a smaller spelling, so the search goes backwards.
-    for (qsizetype i = std::min(shared, t.size()) - 1; i >= 0; --i) {
-        const Choices choices(t[i]);
-        if (choices.count == 2 && n[i] == choices.first())
-            return spelling(n, i, choices.last(), t);
-    }
+    // Else the last place before it where name has a choice that is not the last takes the
+    // next choice instead; a later place would give a smaller spelling, so the search goes
+    // backwards.
+    for (qsizetype i = std::min(shared, t.size()) - 1; i >= 0; --i)
+        if (const std::optional<char32_t> next = Choices(t[i]).after(n[i]))
+            return spelling(n, i, *next, t);
     return std::nullopt;
 }
 

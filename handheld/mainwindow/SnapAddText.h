@@ -5,17 +5,17 @@
 #include <optional>
 
 // The spellings of a name typed into the SnapAdd box. A stored name completes the typed text
-// when it begins with it, ASCII letters matching in either case and every other character
-// exactly (as the database's LIKE compares). The table's names are sorted by their characters'
-// code points, in which every upper-case ASCII letter comes before every lower-case one, so the
-// names that begin with one spelling of the typed text lie together, and the spellings can be
-// visited in the names' order.
+// when it begins with it, letters matching in any case (by Unicode case folding: "äp"
+// completes "Äpfel") and every other character exactly. The table's names are sorted by their
+// characters' code points, so the names that begin with one spelling of the typed text lie
+// together, and the spellings can be visited in the names' order.
 namespace SnapAddText {
 
 // Whether name begins with the typed text.
 bool completes(const QString& name, const QString& typed);
 
-// The typed text with every ASCII letter in upper case: the spelling that sorts first.
+// The typed text with every letter in the case that sorts first (upper case for ASCII): the
+// spelling that sorts first.
 QString firstSpelling(const QString& typed);
 
 // The first spelling of the typed text that sorts after name; none when every spelling sorts

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         return createDeviceDatabase(device);
 
     QApplication::setFont(CShopApp::HandheldFont());
-    platform::QtServices services(device);
+    platform::QtServices services(device, platform::MessageBoxWidth::WithinOwner);
     CShopApp app(services.services(), device, basketeerParts());
     app.InitInstance();
     return 0;

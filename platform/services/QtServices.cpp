@@ -6,69 +6,192 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLibrary>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QThread>
 #include <QUrl>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
 namespace {
 
+// The window a message box covers: the open dialog, else the active window, else the
+// program's visible window. A box with no owner would sit in the middle of the screen, away
+// from a window that the user has moved.
+QWidget* messageOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->isWindow() && !widget->inherits("QMenu"))
+            return widget;
+    return nullptr;
+}
+
+QMessageBox::Icon boxIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::None:
+        break;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Critical:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons boxButtons(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::Ok:
+        break;
+    case MessageButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+std::optional<QStyle::StandardPixmap> stylePicture(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::None:
+        break;
+    case MessageIcon::Information:
+        return QStyle::SP_MessageBoxInformation;
+    case MessageIcon::Warning:
+        return QStyle::SP_MessageBoxWarning;
+    case MessageIcon::Critical:
+        return QStyle::SP_MessageBoxCritical;
+    case MessageIcon::Question:
+        return QStyle::SP_MessageBoxQuestion;
+    }
+    return std::nullopt;
+}
+
+MessageAnswer answerOf(int button) {
+    switch (button) {
+    case QMessageBox::Yes:
+        return MessageAnswer::Yes;
+    case QMessageBox::No:
+        return MessageAnswer::No;
+    case QMessageBox::Ok:
+        return MessageAnswer::Ok;
+    default:
+        return MessageAnswer::Cancel;
+    }
+}
+
+// Keeps the box over its owner and on the owner's screen.
+void placeOver(QWidget& box, const QWidget* owner) {
+    const QScreen* screen = owner ? owner->screen() : box.screen();
+    const QRect available = screen->availableGeometry();
+    QRect area = box.frameGeometry();
+    area.moveCenter(owner ? owner->frameGeometry().center() : available.center());
+    area.moveLeft(std::clamp(area.left(), available.left(),
+                             std::max(available.left(), available.right() - area.width() + 1)));
+    area.moveTop(std::clamp(area.top(), available.top(),
+                            std::max(available.top(), available.bottom() - area.height() + 1)));
+    box.move(area.topLeft() + (box.geometry().topLeft() - box.frameGeometry().topLeft()));
+}
+
+// The standard box, over its owner.
+MessageAnswer showStandardBox(const QString& text, const QString& caption, MessageButtons buttons,
+                              MessageIcon icon) {
+    QWidget* owner = messageOwner();
+    QMessageBox box(owner);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    box.setIcon(boxIcon(icon));
+    box.setStandardButtons(boxButtons(buttons));
+    return answerOf(box.exec());
+}
+
+// A box no wider than the window it covers, for a program whose window is a pocket computer's
+// whole screen: the words wrap within that width, and the box sits over the window.
+MessageAnswer showNarrowBox(const QString& text, const QString& caption, MessageButtons buttons,
+                            MessageIcon icon) {
+    QWidget* owner = messageOwner();
+    QDialog box(owner);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&box);
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    if (const std::optional<QStyle::StandardPixmap> picture = stylePicture(icon)) {
+        auto* label = new QLabel(&box);
+        label->setPixmap(box.style()->standardIcon(*picture, nullptr, &box).pixmap(24, 24));
+        row->addWidget(label, 0, Qt::AlignTop);
+    }
+    // A long path has no blanks to wrap at: it may wrap after each of its slashes.
+    auto* label =
+        new QLabel(QString(text).replace(QLatin1Char('/'), QStringLiteral("/\u200B")), &box);
+    label->setObjectName(QStringLiteral("MessageText"));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(label, 1);
+    auto* buttonBox =
+        new QDialogButtonBox(QDialogButtonBox::StandardButtons(int(boxButtons(buttons))), &box);
+    buttonBox->setCenterButtons(true);
+    layout->addWidget(buttonBox);
+    // Enter takes the first button, as on the standard box.
+    QPushButton* first =
+        buttonBox->button(buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel
+                              ? QDialogButtonBox::Ok
+                              : QDialogButtonBox::Yes);
+    first->setDefault(true);
+    first->setFocus();
+    int answer = QMessageBox::Cancel;
+    QObject::connect(buttonBox, &QDialogButtonBox::clicked, &box,
+                     [&answer, &box, buttonBox](QAbstractButton* button) {
+                         answer = int(buttonBox->standardButton(button));
+                         box.accept();
+                     });
+    const QRect screen = (owner ? owner->screen() : box.screen())->availableGeometry();
+    const int width = std::min(owner ? owner->width() : screen.width(), screen.width());
+    box.setFixedWidth(width);
+    box.setMaximumHeight(screen.height());
+    box.adjustSize();
+    placeOver(box, owner);
+    box.exec();
+    return answerOf(answer);
+}
+
 class QtMessageBox final : public MessageBoxService {
   public:
+    explicit QtMessageBox(MessageBoxWidth width) : width_(width) {}
+
     MessageAnswer show(const QString& text, const QString& caption, MessageButtons buttons,
                        MessageIcon icon) override {
-        QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(caption);
-        box.setText(text);
-        switch (icon) {
-        case MessageIcon::None:
-            break;
-        case MessageIcon::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case MessageIcon::Warning:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case MessageIcon::Critical:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case MessageIcon::Question:
-            box.setIcon(QMessageBox::Question);
-            break;
-        }
-        switch (buttons) {
-        case MessageButtons::Ok:
-            box.setStandardButtons(QMessageBox::Ok);
-            break;
-        case MessageButtons::OkCancel:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            break;
-        case MessageButtons::YesNo:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            break;
-        case MessageButtons::YesNoCancel:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            break;
-        }
-        switch (box.exec()) {
-        case QMessageBox::Yes:
-            return MessageAnswer::Yes;
-        case QMessageBox::No:
-            return MessageAnswer::No;
-        case QMessageBox::Ok:
-            return MessageAnswer::Ok;
-        default:
-            return MessageAnswer::Cancel;
-        }
+        return width_ == MessageBoxWidth::WithinOwner
+                   ? showNarrowBox(text, caption, buttons, icon)
+                   : showStandardBox(text, caption, buttons, icon);
     }
+
+  private:
+    MessageBoxWidth width_;
 };
 
 // The wave player, made from its module on the sound thread at the first sound. Without the
@@ -249,7 +372,8 @@ class QtWebPages final : public WebPageService {
 } // namespace
 
 struct QtServices::Parts {
-    explicit Parts(DeviceFolder device) : launcher(std::move(device)) {}
+    Parts(DeviceFolder device, MessageBoxWidth width)
+        : messageBox(width), launcher(std::move(device)) {}
     QtMessageBox messageBox;
     QtSound sound;
     QtLauncher launcher;
@@ -260,8 +384,8 @@ struct QtServices::Parts {
     QtWebPages webPages;
 };
 
-QtServices::QtServices(DeviceFolder device)
-    : parts_(std::make_unique<Parts>(std::move(device))),
+QtServices::QtServices(DeviceFolder device, MessageBoxWidth messageBoxWidth)
+    : parts_(std::make_unique<Parts>(std::move(device), messageBoxWidth)),
       services_(std::make_unique<Services>(
           Services{parts_->messageBox, parts_->sound, parts_->launcher, parts_->keyboard,
                    parts_->waitCursor, parts_->clipboard, parts_->fileDialog, parts_->webPages})) {}

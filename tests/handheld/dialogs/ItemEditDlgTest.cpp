@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDevice.h"
+#include "tests/support/UserTyping.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -42,6 +43,25 @@ struct StoredItem {
     int coupon = 0;
 };
 
+// What the editor says, written out here: a wrong or empty text in the product fails.
+namespace said {
+const QString noDepartment = QStringLiteral("Please specify a department.");
+const QString noName = QStringLiteral("Please name this item, or press cancel.");
+const QString noApostrophes = QStringLiteral(
+    "Sorry, quotation marks are not allowed.  Please check the fields and remove quotation marks.");
+const QString quantityOutOfRange = QStringLiteral("Please enter a whole number between 0 and 999.");
+const QString priceOutOfRange = QStringLiteral("Please enter a price between 0 and 9999999.");
+const QString couldNotOpen = QStringLiteral("Could not open database");
+QString tooLong(int limit) {
+    return QStringLiteral("Please enter no more than %1 characters.").arg(limit);
+}
+QString newDepartment(const QString& dept) {
+    return "'" + dept +
+           "' is a new department.  Use 'Arrange Departments' on the Tools Menu to set the proper "
+           "order in the store.  For now, I'm putting this department at the top of the list.";
+}
+} // namespace said
+
 const QString kRowsQuery =
     QStringLiteral("SELECT ID, ItemName, QtyToBuy, Dept, DeptOrder, Store, UnitOfPurchase, "
                    "ItemNameDetail, Price, Coupon FROM ShoppingLists ORDER BY ID, ItemName");
@@ -72,16 +92,15 @@ class Editor {
     bool coupon() const {
         return dialog.findChild<QAbstractButton*>(QStringLiteral("1084"))->isChecked();
     }
-    // Replaces what the field holds by typing.
+    // Replaces what the field holds by typing, the keys going where a user's go.
     void type(const char* id, const QString& text) const {
-        QWidget* widget = field(id);
-        widget->setFocus();
-        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty())
-            QTest::keyClick(widget, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(widget, text);
+        user_typing::replace(dialog.findChild<QWidget*>(QString::fromLatin1(id)), text);
         ASSERT_EQ(this->text(id), text) << id;
+    }
+    // A key pressed while the field has the focus.
+    void press(const char* id, Qt::Key key) const {
+        QTest::keyClick(
+            user_typing::tapToFocus(dialog.findChild<QWidget*>(QString::fromLatin1(id))), key);
     }
     void click(const char* id) const {
         QTest::mouseClick(dialog.findChild<QAbstractButton*>(QString::fromLatin1(id)),
@@ -182,8 +201,20 @@ class ItemEditTest : public ::testing::Test {
                 ItemEditFlows::WindowState state = {}) {
         return withEditor([&] { return ItemEditFlows::AddItem(app_, name, state); }, user);
     }
+    // The item with this ID as the list shows it, read before the editor opens.
+    ShownItem shown(long id) const {
+        const QList<QStringList> row =
+            device_.query(ShoppingListTable::kDatabasePath,
+                          QStringLiteral("SELECT ItemName, Store FROM ShoppingLists WHERE ID = ?"),
+                          {std::int64_t(id)});
+        return {std::int64_t(id), row.value(0).value(0), row.value(0).value(1)};
+    }
     Outcome edit(long id, const std::function<void(Editor&)>& user) {
-        return withEditor([&] { return ItemEditFlows::EditItem(app_, id, {}); }, user);
+        const ShownItem item = shown(id);
+        return withEditor([&] { return ItemEditFlows::EditItem(app_, item, {}); }, user);
+    }
+    Outcome edit(const ShownItem& item, const std::function<void(Editor&)>& user) {
+        return withEditor([&] { return ItemEditFlows::EditItem(app_, item, {}); }, user);
     }
 
     TempDevice device_;
@@ -259,20 +290,20 @@ TEST_F(ItemEditTest, OkRefusesEachProblemInTurnAndKeepsTheEditorOpen) {
     };
     const QString apostrophe = QStringLiteral("Joe's");
     const Case cases[] = {
-        {"31-character name", "1029", QString(31, QLatin1Char('n')), tooLongMessage(30), "1029"},
-        {"16-character department", "1025", QString(16, QLatin1Char('d')), tooLongMessage(15),
+        {"31-character name", "1029", QString(31, QLatin1Char('n')), said::tooLong(30), "1029"},
+        {"16-character department", "1025", QString(16, QLatin1Char('d')), said::tooLong(15),
          "1025"},
-        {"quantity 1000", "1018", QStringLiteral("1000"), kQuantityOutOfRange, "1018"},
-        {"empty quantity", "1018", QString(), kQuantityOutOfRange, "1018"},
-        {"21-character store", "1023", QString(21, QLatin1Char('s')), tooLongMessage(20), "1023"},
-        {"price too high", "1071", QStringLiteral("10000000"), kPriceOutOfRange, "1071"},
-        {"51-character notes", "1034", QString(51, QLatin1Char('x')), tooLongMessage(50), "1034"},
-        {"empty department", "1025", QString(), kNoDepartment, "1025"},
-        {"apostrophe in name", "1029", apostrophe, kNoApostrophes, "1029"},
-        {"apostrophe in department", "1025", apostrophe, kNoApostrophes, "1025"},
-        {"apostrophe in store", "1023", apostrophe, kNoApostrophes, "1023"},
-        {"apostrophe in unit", "1021", apostrophe, kNoApostrophes, "1021"},
-        {"apostrophe in notes", "1034", apostrophe, kNoApostrophes, "1034"},
+        {"quantity 1000", "1018", QStringLiteral("1000"), said::quantityOutOfRange, "1018"},
+        {"empty quantity", "1018", QString(), said::quantityOutOfRange, "1018"},
+        {"21-character store", "1023", QString(21, QLatin1Char('s')), said::tooLong(20), "1023"},
+        {"price too high", "1071", QStringLiteral("10000000"), said::priceOutOfRange, "1071"},
+        {"51-character notes", "1034", QString(51, QLatin1Char('x')), said::tooLong(50), "1034"},
+        {"empty department", "1025", QString(), said::noDepartment, "1025"},
+        {"apostrophe in name", "1029", apostrophe, said::noApostrophes, "1029"},
+        {"apostrophe in department", "1025", apostrophe, said::noApostrophes, "1025"},
+        {"apostrophe in store", "1023", apostrophe, said::noApostrophes, "1023"},
+        {"apostrophe in unit", "1021", apostrophe, said::noApostrophes, "1021"},
+        {"apostrophe in notes", "1034", apostrophe, said::noApostrophes, "1034"},
     };
     const Outcome outcome = add(QString(), [&](Editor& editor) {
         // with both empty the department is asked for first, then the name
@@ -280,7 +311,7 @@ TEST_F(ItemEditTest, OkRefusesEachProblemInTurnAndKeepsTheEditorOpen) {
         editor.ok();
         editor.type("1025", QStringLiteral("Deli"));
         editor.ok();
-        EXPECT_EQ(fake_.messageTexts(), (QStringList{kNoDepartment, kNoName}));
+        EXPECT_EQ(fake_.messageTexts(), (QStringList{said::noDepartment, said::noName}));
         EXPECT_TRUE(editor.hasFocus("1029"));
 
         const auto fillValid = [&editor] {
@@ -330,9 +361,9 @@ TEST_F(ItemEditTest, AddingToANewDepartmentSaysSoOnceAndPutsItFirst) {
         editor.type("1029", QStringLiteral("Tofu"));
         editor.type("1025", QStringLiteral("Asian"));
         // Enter in a field is OK
-        QTest::keyClick(editor.field("1025"), Qt::Key_Return);
+        editor.press("1025", Qt::Key_Return);
     });
-    EXPECT_EQ(fake_.messageTexts(), QStringList{newDepartmentMessage(QStringLiteral("Asian"))});
+    EXPECT_EQ(fake_.messageTexts(), QStringList{said::newDepartment(QStringLiteral("Asian"))});
     EXPECT_EQ(fake_.messages().value(0).caption, QStringLiteral("Basketeer"));
     EXPECT_EQ(rows().value(3), QStringLiteral("4|Tofu|1|Asian|-1||pkg||0|0"));
 }
@@ -364,7 +395,7 @@ TEST_F(ItemEditTest, EditingKeepsTheDepartmentsPlaceConsistent) {
         });
         EXPECT_TRUE(outcome.saved && outcome.reloadList) << c.what;
         EXPECT_EQ(fake_.messageTexts(),
-                  c.message ? QStringList{newDepartmentMessage(c.dept)} : QStringList())
+                  c.message ? QStringList{said::newDepartment(c.dept)} : QStringList())
             << c.what;
         EXPECT_EQ(rows().value(2), c.row) << c.what;
         EXPECT_EQ(rows().size(), 3) << c.what;
@@ -391,7 +422,7 @@ TEST_F(ItemEditTest, ValuesTheEditorWouldRefuseStayEditableUntilTheUserChangesTh
         EXPECT_EQ(editor.text("1023"), QStringLiteral("Joe's Deli"));
         editor.type("1021", QStringLiteral("Joe's tub"));
         editor.ok();
-        EXPECT_EQ(fake_.messageTexts(), QStringList{kNoApostrophes});
+        EXPECT_EQ(fake_.messageTexts(), QStringList{said::noApostrophes});
         EXPECT_TRUE(editor.hasFocus("1021"));
         editor.type("1021", QStringLiteral("wheel"));
         editor.ok();
@@ -406,7 +437,7 @@ TEST_F(ItemEditTest, ValuesTheEditorWouldRefuseStayEditableUntilTheUserChangesTh
         editor.ok();
         editor.cancel();
     });
-    EXPECT_EQ(fake_.messageTexts(), QStringList{kQuantityOutOfRange}) << "a changed quantity";
+    EXPECT_EQ(fake_.messageTexts(), QStringList{said::quantityOutOfRange}) << "a changed quantity";
 }
 
 TEST_F(ItemEditTest, AStoredNameOpensThatItemAndUpdatesItsRow) {
@@ -455,7 +486,7 @@ TEST_F(ItemEditTest, ANewNameFromSnapAddOpensWithTheListsFilledAndTheNameTagged)
         EXPECT_EQ(editor.text("1025"), QString());
         EXPECT_EQ(editor.text("1023"), QString());
         editor.ok();
-        EXPECT_EQ(fake_.messageTexts(), QStringList{kNoDepartment});
+        EXPECT_EQ(fake_.messageTexts(), QStringList{said::noDepartment});
         editor.type("1025", QStringLiteral("Dairy"));
         editor.ok();
     });
@@ -499,7 +530,7 @@ TEST_F(ItemEditTest, EnterInTheNameBoxIsOkAndKeepsWhatWasTyped) {
         ASSERT_TRUE(editor.dialog.ListsFilled());
         editor.type("1018", QStringLiteral("5"));
         editor.type("1029", QStringLiteral("Milk"));
-        QTest::keyClick(editor.field("1029"), Qt::Key_Return);
+        editor.press("1029", Qt::Key_Return);
     });
     EXPECT_FALSE(editorLeftOpen_);
     EXPECT_EQ(rows().value(0), QStringLiteral("1|Milk|5|Dairy|1|Safeway|gallon|2%|3.49|0"));
@@ -589,9 +620,8 @@ TEST_F(ItemEditTest, CancelWritesNothing) {
 
 TEST_F(ItemEditTest, WithoutADatabaseTheFlowsSaySoAndTheListsStayEmpty) {
     EXPECT_FALSE(ItemEditFlows::AddItem(app_, QStringLiteral("Milk"), {}).saved);
-    EXPECT_FALSE(ItemEditFlows::EditItem(app_, 1, {}).saved);
-    EXPECT_EQ(fake_.messageTexts(), (QStringList{CItemEditDlg::kCouldNotOpenDatabase,
-                                                 CItemEditDlg::kCouldNotOpenDatabase}));
+    EXPECT_FALSE(ItemEditFlows::EditItem(app_, {1, "Milk", "Safeway"}, {}).saved);
+    EXPECT_EQ(fake_.messageTexts(), (QStringList{said::couldNotOpen, said::couldNotOpen}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     fake_.clear();
@@ -606,18 +636,127 @@ TEST_F(ItemEditTest, WithoutADatabaseTheFlowsSaySoAndTheListsStayEmpty) {
     editor.dropDownAndClose("1025");
     editor.dropDownAndClose("1021");
     // one message: a failed fill is not tried again
-    EXPECT_EQ(fake_.messageTexts(), QStringList{CItemEditDlg::kCouldNotOpenDatabase});
+    EXPECT_EQ(fake_.messageTexts(), QStringList{said::couldNotOpen});
     EXPECT_TRUE(dialog.ListsFilled());
     EXPECT_EQ(editor.entries("1029"), QStringList());
     EXPECT_EQ(editor.text("1029"), QStringLiteral("Milk"));
     EXPECT_EQ(editor.text("1025"), QStringLiteral("Dairy"));
 }
 
+// The sync service writes the desktop's changes into the file while the editor is open.
+const QList<StoredItem> kFish{
+    {1, QStringLiteral("Salmon"), 1, QStringLiteral("Seafood"), 3, QStringLiteral("Safeway"),
+     QStringLiteral("lb"), QStringLiteral("Fillet"), 9.99, 0},
+    {2, QStringLiteral("Cod"), 0, QStringLiteral("Seafood"), 3, QStringLiteral("Safeway"),
+     QStringLiteral("lb"), QString(), 7.5, 0},
+};
+
+void desktopWrites(const TempDevice& device, const QString& sql) {
+    db::Connection desktop;
+    desktop.open(device.path(ShoppingListTable::kDatabasePath));
+    desktop.execute(sql);
+}
+
+TEST_F(ItemEditTest, OkWritesOnlyWhatTheUserChangedAndKeepsWhatTheSyncBroughtMeanwhile) {
+    store(kFish);
+    const Outcome outcome = edit(1, [this](Editor& editor) {
+        EXPECT_EQ(editor.text("1071"), QStringLiteral("9.99"));
+        EXPECT_EQ(editor.text("1034"), QStringLiteral("Fillet"));
+        desktopWrites(device_, "UPDATE ShoppingLists SET Price = 12.49, ItemNameDetail = 'Wild', "
+                               "Coupon = 1, UnitOfPurchase = 'kg' WHERE ID = 1");
+        editor.type("1018", QStringLiteral("3"));
+        editor.ok();
+    });
+    EXPECT_TRUE(outcome.saved && outcome.reloadList);
+    EXPECT_EQ(fake_.messageTexts(), QStringList());
+    EXPECT_EQ(rows().value(0), QStringLiteral("1|Salmon|3|Seafood|3|Safeway|kg|Wild|12.49|1"));
+}
+
+TEST_F(ItemEditTest, AFieldChangedBothInTheEditorAndInTheFileIsTheUsersChoice) {
+    const QString question =
+        QStringLiteral("The price of Salmon was changed on the desktop while you edited it.\n\n"
+                       "Now stored: 12.49\nYours: 10.99\n\nKeep yours?");
+    struct Case {
+        const char* what;
+        QString typedPrice;
+        platform::MessageAnswer answer;
+        QStringList messages;
+        QString row;
+    };
+    const Case cases[] = {
+        {"keeps the user's",
+         QStringLiteral("10.99"),
+         platform::MessageAnswer::Yes,
+         {question},
+         QStringLiteral("1|Salmon|4|Seafood|3|Safeway|lb|Fillet|10.99|0")},
+        {"keeps the stored",
+         QStringLiteral("10.99"),
+         platform::MessageAnswer::No,
+         {question},
+         QStringLiteral("1|Salmon|4|Seafood|3|Safeway|lb|Fillet|12.49|0")},
+        {"both the same: nothing to ask",
+         QStringLiteral("12.49"),
+         platform::MessageAnswer::No,
+         {},
+         QStringLiteral("1|Salmon|4|Seafood|3|Safeway|lb|Fillet|12.49|0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store(kFish);
+        fake_.clear();
+        fake_.answer(c.answer);
+        edit(1, [&](Editor& editor) {
+            desktopWrites(device_,
+                          "UPDATE ShoppingLists SET Price = 12.49, QtyToBuy = 4 WHERE ID = 1");
+            editor.type("1071", c.typedPrice);
+            editor.ok();
+        });
+        EXPECT_EQ(fake_.messageTexts(), c.messages);
+        if (!c.messages.isEmpty()) {
+            EXPECT_EQ(fake_.messages()[0].buttons, platform::MessageButtons::YesNo);
+            EXPECT_EQ(fake_.messages()[0].caption, QStringLiteral("Basketeer"));
+        }
+        EXPECT_EQ(rows().value(0), c.row);
+        QFile::remove(device_.path(ShoppingListTable::kDatabasePath));
+    }
+}
+
+// The sync gave the handheld's new Jam another ID, as the desktop had used Jam's for Honey;
+// the list still shows Jam under its old ID.
+TEST_F(ItemEditTest, EditFollowsAnItemTheSyncGaveAnotherIdAndNeverEditsTheItemNowUnderIt) {
+    store({{5, QStringLiteral("Honey"), 0, QStringLiteral("Pantry"), 2, QStringLiteral("Safeway"),
+            QStringLiteral("jar"), QString(), 6.0, 0},
+           {6, QStringLiteral("Jam"), 1, QStringLiteral("Pantry"), 2, QStringLiteral("Safeway"),
+            QStringLiteral("jar"), QString(), 3.0, 0}});
+    const ShownItem jamAsShown{5, QStringLiteral("Jam"), QStringLiteral("Safeway")};
+    const Outcome outcome = edit(jamAsShown, [](Editor& editor) {
+        EXPECT_EQ(editor.text("1029"), QStringLiteral("Jam"));
+        editor.type("1018", QStringLiteral("2"));
+        editor.ok();
+    });
+    EXPECT_TRUE(outcome.saved);
+    EXPECT_EQ(fake_.messageTexts(), QStringList());
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("5|Honey|0|Pantry|2|Safeway|jar||6|0"),
+                                   QStringLiteral("6|Jam|2|Pantry|2|Safeway|jar||3|0")}));
+
+    // Jam is gone altogether and Honey holds its ID: the item changed, and nothing is edited.
+    fake_.clear();
+    desktopWrites(device_, "DELETE FROM ShoppingLists WHERE ID = 6");
+    const Outcome changed = ItemEditFlows::EditItem(app_, jamAsShown, {});
+    EXPECT_EQ(fake_.messageTexts(),
+              QStringList{QStringLiteral(
+                  "This item was changed on the desktop; the list has been read again.")});
+    EXPECT_FALSE(changed.saved);
+    EXPECT_TRUE(changed.reloadList);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("5|Honey|0|Pantry|2|Safeway|jar||6|0")});
+}
+
 TEST_F(ItemEditTest, AnItemThatIsGoneIsReportedInsteadOfEditedIntoNothing) {
     store(kGroceries);
     const QString gone =
         QStringLiteral("This item no longer exists; it may have been deleted on the desktop.");
-    const Outcome missing = ItemEditFlows::EditItem(app_, 42, {});
+    const Outcome missing = ItemEditFlows::EditItem(app_, {42, "Figs", "Safeway"}, {});
     EXPECT_EQ(fake_.messageTexts(), QStringList{gone});
     EXPECT_TRUE(missing.reloadList);
     EXPECT_FALSE(missing.saved);

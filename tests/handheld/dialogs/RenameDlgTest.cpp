@@ -2,6 +2,7 @@
 #include "handheld/dialogs/CRenameDlg.h"
 #include "platform/db/Connection.h"
 #include "tests/handheld/dialogs/ShopDialogFixture.h"
+#include "tests/support/UserTyping.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,6 +15,17 @@
 namespace {
 
 using platform::MessageAnswer;
+
+// What the dialog says, written out here: a wrong or empty text in the product fails.
+const QString kSaysTooLong = QStringLiteral("Please enter no more than 15 characters.");
+const QString kSaysTaken = QStringLiteral("There is already one by that name.");
+const QString kSaysApostrophe = QStringLiteral("Sorry, quotation marks are not allowed.");
+const QString kSaysComplete = QStringLiteral(
+    "Renaming complete.  You can rename another, or if you're finished, click 'Done'.");
+const QString kSaysFailed = QStringLiteral("Unable to rename.  The shopping list could not be "
+                                           "read or written, so nothing was changed.");
+const QString kSaysNothingRenamed =
+    QStringLiteral("Nothing was renamed: no item has that name any more.");
 
 TEST(RenameRules, OldNamesAreListedOnceSortedIgnoringCase) {
     const QString empty;
@@ -31,11 +43,11 @@ TEST(RenameRules, RefusalsInTheirOrder) {
         {"Veggies", std::nullopt},
         {"", std::nullopt},
         {"Fifteen letters", std::nullopt},
-        {"Sixteen letters!", CRenameDlg::kTooLong},
-        {"Sixteen letter's", CRenameDlg::kTooLong},
-        {"produce", CRenameDlg::kTaken},
-        {"DAIRY", CRenameDlg::kTaken},
-        {"Mom's", CRenameDlg::kApostrophe},
+        {"Sixteen letters!", kSaysTooLong},
+        {"Sixteen letter's", kSaysTooLong},
+        {"produce", kSaysTaken},
+        {"DAIRY", kSaysTaken},
+        {"Mom's", kSaysApostrophe},
         {"\"Deli\"", std::nullopt},
     };
     for (const auto& c : cases)
@@ -63,12 +75,7 @@ class RenameDlgTest : public ShopDialogFixture {
     }
     QComboBox* oldNames() const { return dialog_->findChild<QComboBox*>(QStringLiteral("1065")); }
     QLineEdit* newName() const { return dialog_->findChild<QLineEdit*>(QStringLiteral("1066")); }
-    void typeNewName(const QString& text) {
-        newName()->setFocus();
-        newName()->selectAll();
-        QTest::keyClick(newName(), Qt::Key_Backspace);
-        QTest::keyClicks(newName(), text);
-    }
+    void typeNewName(const QString& text) { user_typing::replace(newName(), text); }
     // Picks the old name from the list, which copies it into the new-name box.
     void pickOldName(const QString& name) {
         pick(oldNames(), name);
@@ -118,7 +125,7 @@ TEST_F(RenameDlgTest, ConfirmedRenameChangesEveryRowOfThatExactNameAtOnce) {
     EXPECT_EQ(question.caption, QStringLiteral("Basketeer"));
     EXPECT_EQ(question.buttons, platform::MessageButtons::YesNo);
     EXPECT_EQ(question.icon, platform::MessageIcon::Warning);
-    EXPECT_EQ(fake_.messages()[1].text, CRenameDlg::kComplete);
+    EXPECT_EQ(fake_.messages()[1].text, kSaysComplete);
     EXPECT_EQ(
         columnById(QStringLiteral("Dept")),
         (QStringList{"1:Veggies", "2:Dairy", "3:Veggies", "4:produce", "5:bakery", "6:Dairy"}));
@@ -144,7 +151,7 @@ TEST_F(RenameDlgTest, ANameThatNoRowHasAnyMoreIsReportedAsNothingRenamed) {
     clickRename();
     EXPECT_EQ(fake_.messageTexts(),
               (QStringList{"Change the Dept named 'Produce' to 'Fruit'.  Are you sure?",
-                           CRenameDlg::kNothingRenamed}));
+                           kSaysNothingRenamed}));
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ShoppingLists WHERE Dept = 'Fruit'")),
               QList<QStringList>{{"0"}});
     EXPECT_EQ(entries(oldNames()), (QStringList{"bakery", "Dairy", "Greens", "produce"}));
@@ -157,9 +164,9 @@ TEST_F(RenameDlgTest, WithNoRowsTheEmptyNameRenamesNothing) {
     ASSERT_EQ(oldNames()->count(), 0);
     typeNewName(QStringLiteral("Deli"));
     clickRename();
-    EXPECT_EQ(fake_.messageTexts(),
-              (QStringList{"Change the Dept named '' to 'Deli'.  Are you sure?",
-                           CRenameDlg::kNothingRenamed}));
+    EXPECT_EQ(
+        fake_.messageTexts(),
+        (QStringList{"Change the Dept named '' to 'Deli'.  Are you sure?", kSaysNothingRenamed}));
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ShoppingLists")),
               QList<QStringList>{{"0"}});
 }
@@ -172,9 +179,30 @@ TEST_F(RenameDlgTest, AStoreWithAnApostropheIsRenamedAndTheQuestionNamesTheColum
     clickRename();
     EXPECT_EQ(fake_.messageTexts(),
               (QStringList{"Change the Store named 'Mom's' to 'Bakehouse'.  Are you sure?",
-                           CRenameDlg::kComplete}));
+                           kSaysComplete}));
     EXPECT_EQ(query(QStringLiteral("SELECT ID FROM ShoppingLists WHERE Store = 'Bakehouse'")),
               QList<QStringList>{{"5"}});
+}
+
+// The blanks a user types around a name are no part of it: a second "Mom's" tab would appear
+// when a new item names the store without them.
+TEST_F(RenameDlgTest, BlanksAroundTheNewNameAreLeftOut) {
+    open();
+    click(dialog_.get(), QStringLiteral("1068"));
+    pickOldName(QStringLiteral("Kroger"));
+    typeNewName(QStringLiteral("  City Market "));
+    clickRename();
+    EXPECT_EQ(fake_.messageTexts(),
+              (QStringList{"Change the Store named 'Kroger' to 'City Market'.  Are you sure?",
+                           kSaysComplete}));
+    EXPECT_EQ(query(QStringLiteral("SELECT DISTINCT Store FROM ShoppingLists ORDER BY Store")),
+              (QList<QStringList>{{"City Market"}, {"Mom's"}, {"Safeway"}}));
+
+    // Blanks around a name already listed are refused as that name.
+    fake_.clear();
+    typeNewName(QStringLiteral(" Safeway"));
+    clickRename();
+    EXPECT_EQ(fake_.messageTexts(), QStringList{kSaysTaken});
 }
 
 TEST_F(RenameDlgTest, AnsweringNoChangesNothing) {
@@ -195,10 +223,10 @@ TEST_F(RenameDlgTest, RefusedNamesAskNothingAndChangeNothing) {
         const char* newName;
         QString message;
     } cases[] = {
-        {"bakery", CRenameDlg::kTaken},       // the old name itself
-        {"DAIRY", CRenameDlg::kTaken},        // another entry in other letters
-        {"Baker's", CRenameDlg::kApostrophe}, //
-        {"Baked goods & co", CRenameDlg::kTooLong},
+        {"bakery", kSaysTaken},       // the old name itself
+        {"DAIRY", kSaysTaken},        // another entry in other letters
+        {"Baker's", kSaysApostrophe}, //
+        {"Baked goods & co", kSaysTooLong},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.newName);
@@ -218,8 +246,7 @@ TEST_F(RenameDlgTest, AnEmptyNewNameEmptiesTheColumnOfEveryRowOfTheOldName) {
     typeNewName(QString());
     clickRename();
     EXPECT_EQ(fake_.messageTexts(),
-              (QStringList{"Change the Dept named 'Dairy' to ''.  Are you sure?",
-                           CRenameDlg::kComplete}));
+              (QStringList{"Change the Dept named 'Dairy' to ''.  Are you sure?", kSaysComplete}));
     EXPECT_EQ(query(QStringLiteral("SELECT ID FROM ShoppingLists WHERE Dept = '' ORDER BY ID")),
               (QList<QStringList>{{"2"}, {"6"}}));
 }
@@ -230,9 +257,9 @@ TEST_F(RenameDlgTest, ARenameThatCannotWriteEveryRowRenamesNoneAndDoesNotClaimSu
     pickOldName(QStringLiteral("Produce"));
     typeNewName(QStringLiteral("Veggies"));
     clickRename();
-    EXPECT_EQ(fake_.messageTexts(),
-              (QStringList{"Change the Dept named 'Produce' to 'Veggies'.  Are you sure?",
-                           CRenameDlg::kFailed}));
+    EXPECT_EQ(
+        fake_.messageTexts(),
+        (QStringList{"Change the Dept named 'Produce' to 'Veggies'.  Are you sure?", kSaysFailed}));
     EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM ShoppingLists WHERE Dept = 'Produce'")),
               QList<QStringList>{{"2"}});
 }
@@ -242,9 +269,9 @@ TEST_F(RenameDlgTest, ARenameThatCannotReadTheRowsDoesNotClaimSuccess) {
     removeDatabase();
     typeNewName(QStringLiteral("Breads"));
     clickRename();
-    EXPECT_EQ(fake_.messageTexts(),
-              (QStringList{"Change the Dept named 'bakery' to 'Breads'.  Are you sure?",
-                           CRenameDlg::kFailed}));
+    EXPECT_EQ(
+        fake_.messageTexts(),
+        (QStringList{"Change the Dept named 'bakery' to 'Breads'.  Are you sure?", kSaysFailed}));
 }
 
 TEST_F(RenameDlgTest, DoneClosesTheDialog) {

@@ -6,6 +6,7 @@
 #include "handheld/mainwindow/ItemListModel.h"
 #include "handheld/mainwindow/MainListText.h"
 #include "platform/db/Connection.h"
+#include "tests/support/UserTyping.h"
 
 #include <QApplication>
 #include <QColor>
@@ -42,6 +43,16 @@ constexpr int kSafewayTab = 2;
 constexpr int kTargetTab = 3;
 const QStringList kNeedNames{"Apples", "Cheese", "Milk", "Soap"};
 constexpr double kNeedTotal = 3.0 + 4.0 + 2.5 + 2.0;
+
+// What the window says, written out here: a wrong or empty text in the product fails.
+const QString kSaysItemGone =
+    "This item no longer exists; it may have been deleted on the desktop.";
+const QString kSaysItemChanged =
+    "This item was changed on the desktop; the list has been read again.";
+const QString kSaysListBusy = "The shopping list is in use by another program.  Nothing was "
+                              "changed; please try again in a moment.";
+const QString kSaysListReadOnly =
+    "The shopping list is read-only: you can look at it, but changes cannot be saved.";
 
 const QString kMenuSound = "\\WINDOWS\\MENUPOP.WAV";
 const QString kDefaultSound = "\\WINDOWS\\DEFAULT.WAV";
@@ -92,15 +103,25 @@ class ItemOperationsFixture : public MainWindowFixture {
         FAIL() << "no menu entry " << qPrintable(text);
     }
 
+    // A key pressed as the user presses it: it goes to the widget that has the focus, which
+    // after a tap on a row is the list.
+    void press(Qt::Key key) {
+        QWidget* focused = window_->focusWidget();
+        ASSERT_EQ(focused, &window_->List());
+        QTest::keyClick(focused, key);
+    }
+
     // One user action on the selected row.
     void act(const QString& action) {
         CItemListCtrl& list = window_->List();
         if (action == "right")
-            QTest::keyClick(&list, Qt::Key_Right);
+            press(Qt::Key_Right);
         else if (action == "left")
-            QTest::keyClick(&list, Qt::Key_Left);
+            press(Qt::Key_Left);
         else if (action == "action key")
-            QTest::keyClick(&list, Qt::Key_Select);
+            press(Qt::Key_Select);
+        else if (action == "space")
+            press(Qt::Key_Space);
         else if (action == "tap box")
             QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                               {8, cellRect(list.SelectionMark(), 0).center().y()});
@@ -284,6 +305,9 @@ TEST_F(TickTest, TickTurnsOverTheRowsFlagImageAndStoredValue) {
     const Case cases[] = {
         {"Milk", {"tap box"}, 1, 1, "1", 1},
         {"Cheese", {"action key"}, 1, 3, "1", 1},
+        // A desktop keyboard has no action key: its space bar ticks.
+        {"Cheese", {"space"}, 1, 3, "1", 1},
+        {"Milk", {"space", "space"}, 0, 0, "0", 2},
         {"Cheese", {"C&heck", "tap box"}, 0, 2, "0", 2},
         {"Milk", {"tap text"}, 0, 0, "0", 0},
     };
@@ -371,15 +395,15 @@ INSTANTIATE_TEST_SUITE_P(Answers, DeleteTest,
 using VanishedItemTest = ItemOperationsFixture;
 
 // Another program may change the table while the list shows it. Milk is deleted behind the
-// window's back, or its ID is given to another item: each operation says the item is gone,
-// writes nothing and reads the list again.
+// window's back, or renamed so that its ID names another item: each operation says the item
+// is gone or changed, writes nothing and reads the list again.
 TEST_F(VanishedItemTest, AnItemThatIsGoneIsReportedAndTheListReadAgain) {
     const QString deleteMilk = "DELETE FROM ShoppingLists WHERE ItemName = 'Milk'";
     const QString reuseMilksId = "UPDATE ShoppingLists SET ItemName = 'Oat milk', QtyToBuy = 0, "
                                  "checked = 0 WHERE ItemName = 'Milk'";
     for (const QString& change : {deleteMilk, reuseMilksId}) {
-        for (const QString action :
-             {"right", "left", "action key", "tap box", "&+ 1", "- 1", "C&heck", "&Delete item"}) {
+        for (const QString action : {"right", "left", "action key", "space", "tap box", "&+ 1",
+                                     "- 1", "C&heck", "&Delete item"}) {
             SCOPED_TRACE(qPrintable(change.left(6) + ": " + action));
             QFile::remove(localDatabase());
             CMainListDlg& window = openShop();
@@ -393,7 +417,7 @@ TEST_F(VanishedItemTest, AnItemThatIsGoneIsReportedAndTheListReadAgain) {
 
             act(action);
 
-            QStringList expected{ItemEditFlows::kItemGone};
+            QStringList expected{change == deleteMilk ? kSaysItemGone : kSaysItemChanged};
             if (action == "&Delete item")
                 expected.prepend(fake_.messages().value(0).text); // the warning, answered Yes
             EXPECT_EQ(fake_.messageTexts(), expected);
@@ -420,7 +444,7 @@ TEST_F(VanishedItemTest, ABusyListChangesNothingAndSaysSo) {
     act("tap box");
 
     other.execute("ROLLBACK");
-    EXPECT_EQ(fake_.messageTexts(), QStringList{MainListText::kListBusy});
+    EXPECT_EQ(fake_.messageTexts(), QStringList{kSaysListBusy});
     EXPECT_EQ(shownRows(), rows);
     EXPECT_EQ(window.Items().RowAt(rowOf("Milk")).ticked, 0);
     EXPECT_EQ(stored("checked", "Milk"), "0");
@@ -432,7 +456,7 @@ TEST_F(VanishedItemTest, AReadOnlyListSaysSoAtTheStartAndAtEachFailedWrite) {
     store(kShop);
     QFile::setPermissions(localDatabase(), QFile::ReadOwner | QFile::ReadGroup);
     CMainListDlg& window = open();
-    EXPECT_EQ(fake_.messageTexts(), QStringList{MainListText::kListReadOnly});
+    EXPECT_EQ(fake_.messageTexts(), QStringList{kSaysListReadOnly});
     const QStringList rows = shownRows();
     for (const QString action : {"right", "left", "tap box", "&Delete item"}) {
         SCOPED_TRACE(qPrintable(action));
@@ -440,21 +464,64 @@ TEST_F(VanishedItemTest, AReadOnlyListSaysSoAtTheStartAndAtEachFailedWrite) {
         select("Milk");
         act(action);
         const QString last = fake_.messageTexts().value(fake_.messageTexts().size() - 1);
-        EXPECT_EQ(last, MainListText::notSavedText(false, true, action == "&Delete item"));
-        EXPECT_TRUE(last.contains("read-only"));
+        EXPECT_EQ(last, action == "&Delete item"
+                            ? "Could not delete this item: the shopping list is read-only."
+                            : "This change could not be saved: the shopping list is read-only.");
         EXPECT_EQ(shownRows(), rows);
         EXPECT_EQ(window.Items().RowAt(rowOf("Milk")).ticked, 0);
         EXPECT_DOUBLE_EQ(window.RunningTotal(), kNeedTotal);
     }
     // SnapAdd's arrow writes the typed item's quantity.
     fake_.clear();
-    auto* snapAdd = window.findChild<QLineEdit*>("1076");
-    snapAdd->setFocus();
-    QTest::keyClicks(snapAdd, "Milk");
+    user_typing::type(window.findChild<QLineEdit*>("1076"), "Milk");
     QTest::mouseClick(window.findChild<QPushButton*>("1091"), Qt::LeftButton);
-    EXPECT_EQ(fake_.messageTexts(), QStringList{MainListText::notSavedText(false, true, false)});
+    EXPECT_EQ(fake_.messageTexts(),
+              QStringList{"This change could not be saved: the shopping list is read-only."});
     EXPECT_EQ(storedNames(), (QStringList{"Milk", "Butter", "Cheese", "Apples", "Soap"}));
     EXPECT_EQ(stored("QtyToBuy", "Milk"), "2");
+}
+
+// The sync gave Milk another ID (the desktop had used Milk's for Oat milk) before the window
+// noticed: each operation follows Milk to its new ID without a word and never touches Oat
+// milk.
+TEST_F(VanishedItemTest, AnItemTheSyncGaveAnotherIdIsFollowedQuietly) {
+    const QString rekeyMilk = "UPDATE ShoppingLists SET ID = 99 WHERE ItemName = 'Milk'; "
+                              "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Dept, Store, "
+                              "DeptOrder, Price) VALUES (1, 'Oat milk', 0, 'Dairy', 'Safeway', 1, "
+                              "2.0)";
+    struct Case {
+        const char* action;
+        QString storedMilk; // QtyToBuy|Checked, or <none>
+    };
+    const Case cases[] = {{"right", "3|0"},   {"left", "1|0"},           {"space", "2|1"},
+                          {"tap box", "2|1"}, {"&+ 1", "3|0"},           {"- 1", "1|0"},
+                          {"C&heck", "2|1"},  {"&Delete item", "<none>"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        QFile::remove(localDatabase());
+        openShop();
+        select("Milk");
+        db::Connection sync;
+        sync.open(localDatabase());
+        for (const QString& statement : rekeyMilk.split("; "))
+            sync.execute(statement);
+        sync.close();
+
+        act(c.action);
+
+        const QStringList said = fake_.messageTexts();
+        // Only Delete asks first.
+        EXPECT_EQ(said.size(), QString(c.action) == "&Delete item" ? 1 : 0)
+            << qPrintable(said.join(" / "));
+        const QList<QStringList> milk =
+            device_.query(ShoppingListTable::kDatabasePath,
+                          "SELECT QtyToBuy, Checked FROM ShoppingLists WHERE ItemName = 'Milk'");
+        EXPECT_EQ(milk.isEmpty() ? QString("<none>") : milk.first().join("|"), c.storedMilk);
+        EXPECT_EQ(device_.query(ShoppingListTable::kDatabasePath,
+                                "SELECT ID, QtyToBuy, Checked FROM ShoppingLists WHERE ItemName = "
+                                "'Oat milk'"),
+                  (QList<QStringList>{{"1", "0", ""}}));
+    }
 }
 
 // A delete that the file refuses (a failing medium) is reported and changes nothing.
@@ -511,7 +578,7 @@ TEST_F(VanishedItemTest, WithoutASelectedRowNothingHappens) {
     CMainListDlg& window = open();
     fake_.clear();
     ASSERT_EQ(window.List().SelectionMark(), -1);
-    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Select})
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Select, Qt::Key_Space})
         QTest::keyClick(&window.List(), key);
     EXPECT_TRUE(fake_.messageTexts().isEmpty());
     EXPECT_TRUE(fake_.sounds().isEmpty());

@@ -196,7 +196,25 @@ TEST_F(MainListCommandsTest, CopyListPutsTheShownNeededRowsOnTheClipboard) {
 TEST_F(MainListCommandsTest, CopyFromTheListsPopUpMenuCopiesToo) {
     storeThree();
     CMainListDlg& window = open();
-    emit window.List().commandChosen(MainListCommands::kCopyListCommand);
+    // Held on a row, the list opens its menu; the user taps "Copy list to clipboard".
+    CItemListCtrl& list = window.List();
+    const QPoint point =
+        list.visualRect(window.Items().index(0, ItemListModel::UnitColumn)).center();
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, point);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            menu = list.findChild<QMenu*>(QStringLiteral("ItemMenu"));
+            return menu && menu->isVisible();
+        },
+        2000));
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, point);
+    QAction* copy = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == "C&opy list to clipboard")
+            copy = action;
+    ASSERT_NE(copy, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
     EXPECT_EQ(fake_.clipboardText(), QString("1  Bread (Bakery)\r\n2 pkg Milk (Dairy)\r\n"));
 }
 

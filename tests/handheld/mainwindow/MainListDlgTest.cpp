@@ -326,7 +326,7 @@ TEST_F(MainListDlgTest, HelpRequestStartsTheHelpViewerOrSaysThatNoneCould) {
     QTest::keyClick(&window.List(), Qt::Key_F1);
     window.Commands().Action(MainListCommands::kHelpCommand)->trigger();
     EXPECT_EQ(fake_.launches().size(), 3);
-    EXPECT_EQ(fake_.messageTexts(), QStringList(2, CShopApp::kNoHelpViewer));
+    EXPECT_EQ(fake_.messageTexts(), QStringList(2, "No program could show the help page."));
     EXPECT_TRUE(window.isVisible());
 }
 

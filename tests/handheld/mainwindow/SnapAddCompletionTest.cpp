@@ -25,7 +25,7 @@ void PrintTo(const SnapAddCompletion::Match& match, std::ostream* out) {
 
 namespace {
 
-TEST(SnapAddText, NameCompletesTheTypedTextInEitherCaseOfAsciiLetters) {
+TEST(SnapAddText, NameCompletesTheTypedTextWithLettersInAnyCase) {
     struct Case {
         QString name;
         QString typed;
@@ -42,9 +42,19 @@ TEST(SnapAddText, NameCompletesTheTypedTextInEitherCaseOfAsciiLetters) {
         {"Milk", "m%", false},
         {"M_lk", "m_", true},
         {"Milk", "m_", false},
-        // Only ASCII letters have two cases, as in the database's LIKE.
+        // Every letter matches in any case, not only the ASCII ones.
         {"éclair", "é", true},
-        {"Éclair", "é", false},
+        {"Éclair", "é", true},
+        {"Äpfel", "äp", true},
+        {"äpfel", "ÄP", true},
+        {"Øl", "øl", true},
+        {"Ωmega", "ω", true},
+        // The Kelvin sign folds to k; the long s to s.
+        {"\u212Aale", "ka", true},
+        {"Kale", "\u212A", true},
+        {"\u017Fun", "SU", true},
+        {"Apfel", "äp", false},
+        {"ê", "é", false},
         {"Joe's", "joe'", true},
         {"😀 Party", "😀 p", true},
     };
@@ -55,7 +65,7 @@ TEST(SnapAddText, NameCompletesTheTypedTextInEitherCaseOfAsciiLetters) {
 
 TEST(SnapAddText, SpellingsAreVisitedInSortOrder) {
     EXPECT_EQ(SnapAddText::firstSpelling("mi"), "MI");
-    EXPECT_EQ(SnapAddText::firstSpelling("a%_b1é"), "A%_B1é");
+    EXPECT_EQ(SnapAddText::firstSpelling("a%_b1é"), "A%_B1É");
     EXPECT_EQ(SnapAddText::firstSpelling(""), "");
 
     struct Case {
@@ -82,8 +92,12 @@ TEST(SnapAddText, SpellingsAreVisitedInSortOrder) {
         {"A%c", "a%b", "a%B"},
         {"a%c", "a%b", std::nullopt},
         {"É", "é", "é"},
-        {"f", "é", "é"},
+        {"f", "é", "É"},
         {"ê", "é", std::nullopt},
+        // Three spellings of k, in code point order: K, k, the Kelvin sign.
+        {"K", "k", "k"},
+        {"l", "k", "\u212A"},
+        {"\u212A", "k", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SnapAddText::nextSpellingAfter(c.name, c.typed), c.next)
@@ -116,28 +130,31 @@ class SnapAddCompletionTest : public ::testing::Test {
         return SnapAddCompletion::Find(connection, typed);
     }
 
-    // The first row of the plain prefix statement, the typed text's wildcards escaped.
-    std::optional<SnapAddCompletion::Match> firstLikeRow(const QString& typed) const {
-        QString pattern = typed;
-        pattern.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
-        const QList<QStringList> rows = device_.query(
-            ShoppingListTable::kDatabasePath,
-            "SELECT ItemName, QtyToBuy from ShoppingLists where ItemName LIKE ? ESCAPE '\\' "
-            "ORDER BY ItemName",
-            {pattern + "%"});
-        if (rows.isEmpty())
-            return std::nullopt;
-        return SnapAddCompletion::Match{rows.first().at(0), rows.first().at(1)};
+    // The first stored name, in the names' code point order, whose beginning is the typed
+    // text when both are case folded character by character: the rule written out plainly.
+    std::optional<SnapAddCompletion::Match> firstFoldedMatch(const QString& typed) const {
+        const QList<QStringList> rows =
+            device_.query(ShoppingListTable::kDatabasePath,
+                          "SELECT ItemName, QtyToBuy FROM ShoppingLists ORDER BY ItemName");
+        const QList<uint> wanted = typed.toCaseFolded().toUcs4();
+        for (const QStringList& row : rows) {
+            QList<uint> name = row.at(0).toUcs4();
+            for (uint& c : name)
+                c = QChar::toCaseFolded(c);
+            if (name.size() >= wanted.size() && name.first(wanted.size()) == wanted)
+                return SnapAddCompletion::Match{row.at(0), row.at(1)};
+        }
+        return std::nullopt;
     }
 
     TempDevice device_;
 };
 
-// Every text of up to three characters over letters of both cases and the LIKE wildcards,
-// against a table holding some of the names of up to three such characters: the completion
-// finds the row that the LIKE statement finds first.
-TEST_F(SnapAddCompletionTest, FindsTheRowThatThePrefixStatementFindsFirst) {
-    const QStringList alphabet{"a", "A", "b", "B", "%", "_", "é"};
+// Every text of up to three characters over letters of every case (among them a letter with
+// three spellings) and the LIKE wildcards, against a table holding some of the names of up to
+// three such characters: the completion finds the first name that a plain scan finds.
+TEST_F(SnapAddCompletionTest, FindsTheFirstNameThatBeginsWithTheTypedTextInAnyCase) {
+    const QStringList alphabet{"a", "A", "k", "\u212A", "%", "_", "é", "É"};
     QStringList texts;
     QStringList last{""};
     for (int length = 1; length <= 3; ++length) {
@@ -164,7 +181,7 @@ TEST_F(SnapAddCompletionTest, FindsTheRowThatThePrefixStatementFindsFirst) {
 
     int found = 0;
     for (const QString& typed : texts + QStringList{"mi", "MIL", "milks", "ma", "mz", "x"}) {
-        const std::optional<SnapAddCompletion::Match> expected = firstLikeRow(typed);
+        const std::optional<SnapAddCompletion::Match> expected = firstFoldedMatch(typed);
         EXPECT_EQ(find(typed), expected) << qPrintable(typed);
         found += expected ? 1 : 0;
     }
@@ -182,9 +199,9 @@ TEST_F(SnapAddCompletionTest, EachStepSeeksTheItemNameIndex) {
     EXPECT_EQ(plan.first().last(), "SEARCH ShoppingLists USING INDEX ItemNameIdx (ItemName>?)");
 }
 
-TEST_F(SnapAddCompletionTest, AnUnreadableTableRaisesTheAccessLayersError) {
+TEST_F(SnapAddCompletionTest, AnUnreadableTableCompletesNothing) {
     device_.writeFile(ShoppingListTable::kDatabasePath, "not a database");
-    EXPECT_THROW(find("mi"), CAdoException);
+    EXPECT_EQ(find("mi"), std::nullopt);
 }
 
 } // namespace

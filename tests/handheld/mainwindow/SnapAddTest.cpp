@@ -1,4 +1,5 @@
 #include "tests/handheld/mainwindow/MainWindowFixture.h"
+#include "tests/support/UserTyping.h"
 
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/CItemEditDlg.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
@@ -49,17 +51,9 @@ class SnapAddTest : public MainWindowFixture {
     QLineEdit* textBox() const { return window_->findChild<QLineEdit*>("1076"); }
     QLineEdit* quantityBox() const { return window_->findChild<QLineEdit*>("1087"); }
 
-    void typeName(const QString& keys) {
-        textBox()->setFocus();
-        QTest::keyClicks(textBox(), keys);
-    }
+    void typeName(const QString& keys) { user_typing::type(textBox(), keys); }
     // Replaces what the quantity box holds by typing.
-    void typeQuantity(const QString& keys) {
-        quantityBox()->setFocus();
-        quantityBox()->selectAll();
-        QTest::keyClick(quantityBox(), Qt::Key_Backspace);
-        QTest::keyClicks(quantityBox(), keys);
-    }
+    void typeQuantity(const QString& keys) { user_typing::replace(quantityBox(), keys); }
 
     QString stored(const QString& column, const QString& name) const {
         const QList<QStringList> rows =
@@ -108,12 +102,7 @@ class SnapAddTest : public MainWindowFixture {
         return editor.findChild<QLineEdit*>(id)->text();
     }
     static void typeInto(CItemEditDlg& editor, const char* id, const QString& text) {
-        QWidget* widget = editor.findChild<QWidget*>(id);
-        if (auto* box = qobject_cast<QComboBox*>(widget))
-            widget = box->lineEdit();
-        widget->setFocus();
-        QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(widget, text);
+        user_typing::replace(editor.findChild<QWidget*>(id), text);
     }
     static void click(CItemEditDlg& editor, const char* id) {
         QTest::mouseClick(editor.findChild<QAbstractButton*>(id), Qt::LeftButton);
@@ -289,17 +278,53 @@ TEST_F(SnapAddTest, KeyboardFollowsTheTextBoxFocus) {
     EXPECT_EQ(fake_.keyboard(), (QList<bool>{true, false}));
 }
 
-TEST_F(SnapAddTest, UnreadableTableKeepsTheTypedTextAndReportsEachFailedCompletion) {
-    openShop();
-    QFile::remove(localDatabase());
-    device_.writeFile(ShoppingListTable::kDatabasePath, "not a database");
-    typeName("mi");
-    EXPECT_EQ(textBox()->text(), "mi");
-    EXPECT_EQ(quantityBox()->text(), "");
-    ASSERT_EQ(fake_.messages().size(), 2);
-    for (const FakeServices::Message& message : fake_.messages()) {
-        EXPECT_TRUE(message.text.startsWith("Database error")) << qPrintable(message.text);
-        EXPECT_EQ(message.icon, platform::MessageIcon::Critical);
+// The start said once that the list cannot be opened: typing completes nothing and says
+// nothing, and the arrow says once that there is no list to add to, without opening the editor.
+TEST_F(SnapAddTest, WithoutAListTypingSaysNothingAndTheArrowSaysSoOnce) {
+    const struct {
+        const char* what;
+        QByteArray file; // none: no file at all
+    } cases[] = {{"missing", QByteArray()}, {"damaged", "not a database"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_.clear();
+        QFile::remove(localDatabase());
+        if (!c.file.isEmpty())
+            device_.writeFile(ShoppingListTable::kDatabasePath, c.file);
+        CMainListDlg& window = open();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_EQ(fake_.messages().size(), 1);
+        EXPECT_TRUE(fake_.messages()[0].text.startsWith(
+            "The shopping list cannot be opened, so it is shown empty."));
+        fake_.clear();
+
+        typeName("mi");
+        typeQuantity("3");
+        EXPECT_EQ(textBox()->text(), "mi");
+        EXPECT_TRUE(fake_.messageTexts().isEmpty());
+
+        // The editor would open inside the click; none may.
+        bool editorOpened = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* editor = qobject_cast<CItemEditDlg*>(QApplication::activeModalWidget())) {
+                editorOpened = true;
+                editor->reject();
+            }
+        });
+        watch.start();
+        clickButton("1091");
+        watch.stop();
+        EXPECT_FALSE(editorOpened);
+        EXPECT_EQ(fake_.messageTexts(),
+                  QStringList{"There is no shopping list to add this item to: the list cannot be "
+                              "opened.\n\nFile: " +
+                              localDatabase()});
+        EXPECT_EQ(textBox()->text(), "");
+        EXPECT_EQ(QFileInfo(localDatabase()).exists(), !c.file.isEmpty());
+        window_.reset();
     }
 }
 
@@ -451,7 +476,7 @@ TEST_F(ItemEditorCommandsTest, TheFiltersWordsForEverythingAreNotStored) {
             EXPECT_EQ(field(editor, "1023"), "");
             typeInto(editor, "1029", "Kiwi");
             click(editor, "1");
-            EXPECT_EQ(fake_.messageTexts(), QStringList{ItemEditRules::kNoDepartment});
+            EXPECT_EQ(fake_.messageTexts(), QStringList{"Please specify a department."});
             typeInto(editor, "1025", "Produce");
             click(editor, "1");
         });
@@ -468,7 +493,8 @@ TEST_F(ItemEditorCommandsTest, BlanksAroundTheTextsAreTrimmedBeforeTheChecks) {
                    typeInto(editor, "1029", "   ");
                    typeInto(editor, "1025", "Produce");
                    click(editor, "1");
-                   EXPECT_EQ(fake_.messageTexts(), QStringList{ItemEditRules::kNoName});
+                   EXPECT_EQ(fake_.messageTexts(),
+                             QStringList{"Please name this item, or press cancel."});
                    ASSERT_TRUE(editor.isVisible());
                    typeInto(editor, "1029", "  Kiwi ");
                    typeInto(editor, "1025", " Produce  ");
