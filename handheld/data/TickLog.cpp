@@ -12,8 +12,11 @@ const QString kMomentFormat = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'");
 
 bool TickLog::record(CAdoConnection& connection, const QString& store, const QString& dept,
                      const QDateTime& at) {
+    // Only the latest trips teach anything: a year of ticks is plenty, and the log stays small.
     return connection.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS TickLog (Store text, "
                                              "Dept text, TickedAt text)")) &&
+           connection.Execute(QStringLiteral("DELETE FROM TickLog WHERE TickedAt < ?"), 8,
+                              {at.toUTC().addDays(-365).toString(kMomentFormat)}) &&
            connection.Execute(
                QStringLiteral("INSERT INTO TickLog (Store, Dept, TickedAt) VALUES (?, ?, ?)"), 8,
                {store, dept, at.toUTC().toString(kMomentFormat)});

@@ -5,10 +5,13 @@
 #include "handheld/data/CAdoException.h"
 #include "handheld/data/CAdoRecordset.h"
 #include "handheld/data/ShoppingListTable.h"
+#include "handheld/data/TickLog.h"
 #include "handheld/dialogs/CItemListCtrl.h"
 #include "handheld/dialogs/ItemEditFlows.h"
 #include "handheld/mainwindow/ItemListModel.h"
 #include "handheld/mainwindow/MainListText.h"
+
+#include <QDateTime>
 
 #include <cstdint>
 #include <optional>
@@ -23,7 +26,7 @@ const QString kQuantityAndPrice =
     QStringLiteral("SELECT ItemName, ID, QtyToBuy, Price from ShoppingLists where ID = ?");
 // ItemName is read too: the row must still hold the item the list shows.
 const QString kCheckedAndCoupon =
-    QStringLiteral("Select Checked, Coupon, ItemName from ShoppingLists where ID = ?");
+    QStringLiteral("Select Checked, Coupon, ItemName, Store, Dept from ShoppingLists where ID = ?");
 // The name keeps a delete from removing another item that has come to carry the ID.
 const QString kDeleteItem =
     QStringLiteral("DELETE FROM ShoppingLists WHERE ID = ? AND ItemName = ?");
@@ -167,10 +170,16 @@ void ItemOperations::ToggleTick() {
                        2))
         return;
     const QString coupon = item.Field(1).GetValueAsText();
+    const QString store = item.Field(3).GetValueAsText();
+    const QString dept = item.Field(4).GetValueAsText();
     item.Field(0).SetValue(long(ticked));
     if (!WriteShownItem(connection, item))
         return;
     item.Close();
+    // The moment of a tick teaches the store's walk; a note that cannot be written loses
+    // only that lesson, never the tick.
+    if (ticked == 1)
+        TickLog::record(connection, store, dept, QDateTime::currentDateTimeUtc());
     connection.Close();
     window_.items->SetTicked(row, ticked);
     // The same picture as a reload would give the row.

@@ -343,6 +343,32 @@ TEST_F(TickTest, TickIsStillThereAfterARestart) {
     EXPECT_EQ(window_->Items().RowAt(rowOf("Milk")).image, 1);
 }
 
+TEST_F(TickTest, TicksAreNotedBesideTheListAndOutlastARestart) {
+    const auto noted = [this] {
+        return device_.query(ShoppingListTable::kDatabasePath,
+                             "SELECT Store, Dept FROM TickLog ORDER BY TickedAt, rowid");
+    };
+    const auto listColumns = [this] {
+        return device_.query(ShoppingListTable::kDatabasePath,
+                             "SELECT name FROM pragma_table_info('ShoppingLists')");
+    };
+    openShop();
+    const QList<QStringList> columns = listColumns();
+    select("Milk");
+    act("tap box");
+    // Taking a tick back teaches nothing about the walk.
+    act("tap box");
+    select("Cheese");
+    act("space");
+    open();
+    select("Apples");
+    act("tap box");
+    EXPECT_EQ(noted(), (QList<QStringList>{
+                           {"Safeway", "Dairy"}, {"Costco", "Dairy"}, {"Costco", "Produce"}}));
+    // The list itself has no trace of them.
+    EXPECT_EQ(listColumns(), columns);
+}
+
 struct DeleteCase {
     MessageAnswer answer;
     bool deleted;
