@@ -186,4 +186,23 @@ TEST_F(ListFollowsFileTest, AnOpenEditorIsNotDisturbedAndTheListFollowsOnceItClo
     EXPECT_TRUE(fake_.messageTexts().isEmpty());
 }
 
+// The window's own writes are no outside change: minus one down to 0 keeps the row in the
+// list until the next reload, as the in-place operations promise.
+TEST_F(ListFollowsFileTest, TheWindowsOwnWritesAreNotFollowed) {
+    store({{.name = "Milk", .quantity = 1, .price = 1.25, .deptOrder = 1},
+           {.name = "Eggs", .quantity = 2, .price = 3.0, .deptOrder = 1}});
+    CMainListDlg& window = open();
+    select(QStringLiteral("Milk"));
+    QSignalSpy told(watch(), &platform::FileWatch::changed);
+    QTest::keyClick(window.focusWidget(), Qt::Key_Left);
+    EXPECT_FALSE(told.wait(3 * platform::FileWatch::kDefaultDebounceMs));
+    EXPECT_EQ(shownRows(), (QStringList{"Eggs|2|pkg|Dairy|6.00", "Milk||pkg|Dairy|"}));
+    EXPECT_EQ(window.ItemCountLine(), QString("2 items needed (All Items)  "));
+
+    // A change by another program is followed again afterwards.
+    syncWrites({"UPDATE ShoppingLists SET QtyToBuy = 3 WHERE ItemName = 'Eggs'"});
+    ASSERT_TRUE(told.wait(kFollowTimeoutMs));
+    EXPECT_EQ(shownRows(), QStringList{"Eggs|3|pkg|Dairy|9.00"});
+}
+
 } // namespace
