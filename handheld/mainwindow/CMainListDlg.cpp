@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
@@ -492,6 +493,14 @@ void CMainListDlg::OnLetterJump(const QString& letter) {
 }
 
 void CMainListDlg::RunAction(const std::function<void()>& action) {
+    // The window's own writes are not followed: a row whose quantity drops to 0 stays until
+    // the next reload. A change by another program before the action, or one told while a
+    // dialog of the action was open, is still followed afterwards.
+    const bool outsideChange = listFileWatch_ && listFileWatch_->changedSinceTold();
+    const auto ownWritesTold = qScopeGuard([this, outsideChange] {
+        if (listFileWatch_ && !outsideChange)
+            listFileWatch_->takeCurrentStateAsTold();
+    });
     try {
         action();
     } catch (const CAdoException& error) {

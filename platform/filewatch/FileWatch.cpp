@@ -25,6 +25,15 @@ void FileWatch::retryLater() {
     debounce_.start();
 }
 
+bool FileWatch::changedSinceTold() const {
+    return stampOf(path_) != told_;
+}
+
+void FileWatch::takeCurrentStateAsTold() {
+    if (!retry_)
+        told_ = stampOf(path_);
+}
+
 FileWatch::Stamp FileWatch::stampOf(const QString& path) {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)

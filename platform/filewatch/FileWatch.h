@@ -26,6 +26,11 @@ class FileWatch : public QObject {
     // Asks to be told again after the debounce interval, as after a change: for a listener
     // that could not follow the change just told (a dialog was open).
     void retryLater();
+    // Whether the file differs from the state last told (or taken as told).
+    bool changedSinceTold() const;
+    // Takes the file as it is now as told, unless a retry is pending: for the listener's own
+    // writes, which it need not follow.
+    void takeCurrentStateAsTold();
 
   signals:
     // The file changed, or appeared or vanished, since it was last told.

@@ -171,9 +171,9 @@ MessageAnswer showNarrowBox(const QString& text, const QString& caption, Message
                      });
     const QRect screen = (owner ? owner->screen() : box.screen())->availableGeometry();
     const int width = std::min(owner ? owner->width() : screen.width(), screen.width());
-    box.setFixedWidth(width);
-    box.setMaximumHeight(screen.height());
-    box.adjustSize();
+    // The wrapped words decide the height at that width.
+    layout->activate();
+    box.setFixedSize(width, std::min(layout->totalHeightForWidth(width), screen.height()));
     placeOver(box, owner);
     box.exec();
     return answerOf(answer);

@@ -33,6 +33,13 @@ QRect showBox(platform::MessageBoxWidth width, platform::MessageAnswer* answer =
             return;
         }
         seen = box->frameGeometry();
+        if (const QString folder = qEnvironmentVariable("BASKETEER_SNAPSHOT_DIR");
+            !folder.isEmpty())
+            box->grab().save(QDir(folder).filePath(box->objectName() + QStringLiteral(".png")));
+        // Every wrapped line of the text shows.
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("MessageText"))) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        }
         if (auto* standard = qobject_cast<QMessageBox*>(box))
             standard->button(QMessageBox::Yes)->click();
         else

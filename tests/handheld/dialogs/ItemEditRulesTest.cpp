@@ -9,6 +9,19 @@ using namespace ItemEditRules;
 
 namespace {
 
+// What the editor says, written out here: a wrong or empty text in the product fails.
+namespace said {
+const QString noDepartment = QStringLiteral("Please specify a department.");
+const QString noName = QStringLiteral("Please name this item, or press cancel.");
+const QString noApostrophes = QStringLiteral(
+    "Sorry, quotation marks are not allowed.  Please check the fields and remove quotation marks.");
+const QString quantityOutOfRange = QStringLiteral("Please enter a whole number between 0 and 999.");
+const QString priceOutOfRange = QStringLiteral("Please enter a price between 0 and 9999999.");
+QString tooLong(int limit) {
+    return QStringLiteral("Please enter no more than %1 characters.").arg(limit);
+}
+} // namespace said
+
 EntryTexts validEntry() {
     return {QStringLiteral("Milk"),    QStringLiteral("Dairy"),  QStringLiteral("2"),
             QStringLiteral("Safeway"), QStringLiteral("gallon"), QStringLiteral("2% fat"),
@@ -48,8 +61,8 @@ TEST(ItemEditRules, CheckEntryFindsTheFirstProblemInTheFormsOrder) {
          std::nullopt,
          {}},
         {"department before name", [](EntryTexts& e) { e.dept.clear(), e.name.clear(); },
-         Field::Dept, kNoDepartment},
-        {"name", [](EntryTexts& e) { e.name.clear(); }, Field::Name, kNoName},
+         Field::Dept, said::noDepartment},
+        {"name", [](EntryTexts& e) { e.name.clear(); }, Field::Name, said::noName},
         {"31-character name", [](EntryTexts& e) { e.name = QString(31, QLatin1Char('n')); },
          Field::Name, QStringLiteral("Please enter no more than 30 characters.")},
         {"a limit comes before the empty department",
@@ -59,38 +72,38 @@ TEST(ItemEditRules, CheckEntryFindsTheFirstProblemInTheFormsOrder) {
          },
          Field::Notes, QStringLiteral("Please enter no more than 50 characters.")},
         {"16-character department", [](EntryTexts& e) { e.dept = QString(16, QLatin1Char('d')); },
-         Field::Dept, tooLongMessage(15)},
+         Field::Dept, said::tooLong(15)},
         {"21-character store", [](EntryTexts& e) { e.store = QString(21, QLatin1Char('s')); },
-         Field::Store, tooLongMessage(20)},
+         Field::Store, said::tooLong(20)},
         {"16-character unit", [](EntryTexts& e) { e.unit = QString(16, QLatin1Char('u')); },
-         Field::Unit, tooLongMessage(15)},
+         Field::Unit, said::tooLong(15)},
         {"quantity 1000", [](EntryTexts& e) { e.quantity = QStringLiteral("1000"); },
-         Field::Quantity, kQuantityOutOfRange},
+         Field::Quantity, said::quantityOutOfRange},
         {"empty quantity", [](EntryTexts& e) { e.quantity.clear(); }, Field::Quantity,
-         kQuantityOutOfRange},
+         said::quantityOutOfRange},
         {"quantity before a long store",
          [](EntryTexts& e) {
              e.quantity = QStringLiteral("1000");
              e.store = QString(21, QLatin1Char('s'));
          },
-         Field::Quantity, kQuantityOutOfRange},
+         Field::Quantity, said::quantityOutOfRange},
         {"price too high", [](EntryTexts& e) { e.price = QStringLiteral("10000000"); },
-         Field::Price, kPriceOutOfRange},
+         Field::Price, said::priceOutOfRange},
         {"price not a number", [](EntryTexts& e) { e.price = QStringLiteral("."); }, Field::Price,
-         kPriceOutOfRange},
+         said::priceOutOfRange},
         {"apostrophe in name", [&](EntryTexts& e) { e.name = apostrophe; }, Field::Name,
-         kNoApostrophes},
+         said::noApostrophes},
         {"apostrophe in department", [&](EntryTexts& e) { e.dept = apostrophe; }, Field::Dept,
-         kNoApostrophes},
+         said::noApostrophes},
         {"apostrophe in store", [&](EntryTexts& e) { e.store = apostrophe; }, Field::Store,
-         kNoApostrophes},
+         said::noApostrophes},
         {"apostrophe in unit", [&](EntryTexts& e) { e.unit = apostrophe; }, Field::Unit,
-         kNoApostrophes},
+         said::noApostrophes},
         {"apostrophe in notes", [&](EntryTexts& e) { e.notes = apostrophe; }, Field::Notes,
-         kNoApostrophes},
+         said::noApostrophes},
         {"apostrophes: name first, then store, notes, unit, department",
          [&](EntryTexts& e) { e.dept = e.notes = e.store = apostrophe; }, Field::Store,
-         kNoApostrophes},
+         said::noApostrophes},
     };
     for (const EntryCase& c : cases) {
         EntryTexts entry = validEntry();

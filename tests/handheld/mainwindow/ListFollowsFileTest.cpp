@@ -77,8 +77,10 @@ TEST_F(ListFollowsFileTest, AnOutsideChangeIsShownKeepingTheSelectedItemTheScrol
                 "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Dept, Store, DeptOrder, "
                 "Price) VALUES (41, 'Item 05b', 2, 'Dairy', 'Kroger', 0, 1.0)"});
 
-    QTRY_COMPARE_WITH_TIMEOUT(window.ItemCountLine(), QString("41 items needed (All Items)  "),
-                              kFollowTimeoutMs);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.ItemCountLine() == QString("41 items needed (All Items)  "); },
+        kFollowTimeoutMs));
+    EXPECT_EQ(window.ItemCountLine(), QString("41 items needed (All Items)  "));
     EXPECT_EQ(window.TotalLine(), QString("    $43.50"));
     EXPECT_EQ(shownRows().value(rowOf("Item 30")), QString("Item 30|1|pkg|Dairy|2.50"));
     EXPECT_EQ(tabTexts(), (QStringList{"Need", "Kroger", "Safeway"}));
@@ -109,7 +111,12 @@ TEST_F(ListFollowsFileTest, TheTabAndTheDepartmentFilterStay) {
                 "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Dept, Store, DeptOrder) "
                 "VALUES (5, 'Rolls', 1, 'Bakery', 'Safeway', 2)"});
 
-    QTRY_COMPARE_WITH_TIMEOUT(shownNames(), (QStringList{"Milk", "Yogurt"}), kFollowTimeoutMs);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return shownNames() == (QStringList{"Milk", "Yogurt"});
+        },
+        kFollowTimeoutMs));
+    EXPECT_EQ(shownNames(), (QStringList{"Milk", "Yogurt"}));
     EXPECT_EQ(window.StoreFilter(), QString("Safeway"));
     EXPECT_FALSE(window.MyListFlag());
     EXPECT_EQ(window.DeptFilter(), QString("Dairy"));
@@ -119,8 +126,12 @@ TEST_F(ListFollowsFileTest, TheTabAndTheDepartmentFilterStay) {
 
     // The tab's store leaves the list: the first tab shows what is left.
     syncWrites({"UPDATE ShoppingLists SET Store = 'Kroger' WHERE Store = 'Safeway'"});
-    QTRY_COMPARE_WITH_TIMEOUT(tabTexts(), (QStringList{"Need", "Costco", "Kroger"}),
-                              kFollowTimeoutMs);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return tabTexts() == (QStringList{"Need", "Costco", "Kroger"});
+        },
+        kFollowTimeoutMs));
+    EXPECT_EQ(tabTexts(), (QStringList{"Need", "Costco", "Kroger"}));
     EXPECT_TRUE(window.MyListFlag());
     EXPECT_EQ(window.StoreFilter(), QString("*"));
 }
@@ -167,10 +178,31 @@ TEST_F(ListFollowsFileTest, AnOpenEditorIsNotDisturbedAndTheListFollowsOnceItClo
     poll.stop();
     ASSERT_TRUE(editorSeen);
 
-    QTRY_COMPARE_WITH_TIMEOUT(shownRows().value(rowOf("Milk")), QString("Milk|1|pkg|Dairy|1.50"),
-                              kFollowTimeoutMs);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shownRows().value(rowOf("Milk")) == QString("Milk|1|pkg|Dairy|1.50"); },
+        kFollowTimeoutMs));
+    EXPECT_EQ(shownRows().value(rowOf("Milk")), QString("Milk|1|pkg|Dairy|1.50"));
     EXPECT_EQ(selectedName(), QString("Milk"));
     EXPECT_TRUE(fake_.messageTexts().isEmpty());
+}
+
+// The window's own writes are no outside change: minus one down to 0 keeps the row in the
+// list until the next reload, as the in-place operations promise.
+TEST_F(ListFollowsFileTest, TheWindowsOwnWritesAreNotFollowed) {
+    store({{.name = "Milk", .quantity = 1, .price = 1.25, .deptOrder = 1},
+           {.name = "Eggs", .quantity = 2, .price = 3.0, .deptOrder = 1}});
+    CMainListDlg& window = open();
+    select(QStringLiteral("Milk"));
+    QSignalSpy told(watch(), &platform::FileWatch::changed);
+    QTest::keyClick(window.focusWidget(), Qt::Key_Left);
+    EXPECT_FALSE(told.wait(3 * platform::FileWatch::kDefaultDebounceMs));
+    EXPECT_EQ(shownRows(), (QStringList{"Eggs|2|pkg|Dairy|6.00", "Milk||pkg|Dairy|"}));
+    EXPECT_EQ(window.ItemCountLine(), QString("2 items needed (All Items)  "));
+
+    // A change by another program is followed again afterwards.
+    syncWrites({"UPDATE ShoppingLists SET QtyToBuy = 3 WHERE ItemName = 'Eggs'"});
+    ASSERT_TRUE(told.wait(kFollowTimeoutMs));
+    EXPECT_EQ(shownRows(), QStringList{"Eggs|3|pkg|Dairy|9.00"});
 }
 
 } // namespace

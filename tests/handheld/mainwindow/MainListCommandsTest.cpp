@@ -1,4 +1,5 @@
 #include "tests/handheld/mainwindow/MainWindowFixture.h"
+#include "tests/support/UserTyping.h"
 
 #include "handheld/data/CAdoConnection.h"
 #include "handheld/data/ShoppingListTable.h"
@@ -255,7 +256,7 @@ TEST_F(MainListCommandsTest, RenameOfTheShownStoreRebuildsTabsAndKeepsTheStoreFi
         dialog.findChild<QRadioButton*>("1068")->click();
         auto* oldName = dialog.findChild<QComboBox*>("1065");
         oldName->setCurrentIndex(oldName->findText("Costco"));
-        dialog.findChild<QLineEdit*>("1066")->setText("Kroger");
+        user_typing::replace(dialog.findChild<QLineEdit*>("1066"), "Kroger");
         dialog.findChild<QPushButton*>("1")->click();
         dialog.findChild<QPushButton*>("2")->click();
     });
