@@ -2,19 +2,24 @@
 
 #include "sync/run/SyncOutcome.h"
 
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace syncservice {
 
 // Keeps the partnership in step while it runs: synchronizes at the start, when the PC or the
-// handheld database changes (once the changes have settled for a moment), when the
-// partnership record is made or replaced, and when the device folder appears (the handheld
-// put in its cradle). A periodic check covers changes that the file system does not report.
+// handheld database changes (once the changes have settled for a moment, but never later than
+// maxDelayMs after the first of them, however many follow), when the partnership record is
+// made or replaced, and when the device folder appears (the handheld put in its cradle). A
+// periodic check covers changes that the file system does not report. After a failed run the
+// next waits longer (doubling up to a minute), and a failure is reported once until another
+// kind of outcome comes.
 class SyncWatcher : public QObject {
     Q_OBJECT
 
@@ -24,6 +29,7 @@ class SyncWatcher : public QObject {
         QString deviceRoot; // empty: the one the partnership was made with
         int settleMs = 1000;
         int periodicCheckMs = 60000;
+        int maxDelayMs = 3000;
     };
 
     SyncWatcher(Settings settings, std::function<SyncOutcome()> synchronize,
@@ -43,6 +49,8 @@ class SyncWatcher : public QObject {
     void rewatch();
     void changed();
     void runNow();
+    // The wait before the next run: the settling time, or what is left of the back-off.
+    int nextWaitMs() const;
 
     Settings settings_;
     std::function<SyncOutcome()> synchronize_;
@@ -50,6 +58,10 @@ class SyncWatcher : public QObject {
     QTimer settle_;
     QTimer periodic_;
     QString lastSignature_;
+    QElapsedTimer pendingSince_; // since the first change not yet synchronized
+    QElapsedTimer sinceLastRun_;
+    int backOffMs_ = 0;
+    std::optional<SyncOutcome::Status> reportedFailure_;
 };
 
 } // namespace syncservice

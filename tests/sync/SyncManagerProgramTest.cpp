@@ -41,6 +41,17 @@ class SyncManagerProgram : public ::testing::Test {
         return process->exitCode();
     }
 
+    // Whether the watcher said that it holds the lock and watches.
+    static bool watching(QProcess& watcher) {
+        QByteArray said;
+        return QTest::qWaitFor(
+            [&] {
+                said += watcher.readAllStandardOutput();
+                return said.contains("Watching the partnership");
+            },
+            10000);
+    }
+
     bool pcShows(const QString& row) {
         return QTest::qWaitFor([&] { return files.rows(files.pcPath()).contains(row); }, 15000);
     }
@@ -115,8 +126,7 @@ TEST_F(SyncManagerProgram, ARunningSyncKeepsOtherProgramsFromWritingUntilItIsDon
 TEST_F(SyncManagerProgram, WatchFollowsBothFilesAndTheCradle) {
     const auto watcher = start({"--watch"});
     QString output;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QFile::exists(files.syncFolder() + "/basketeer-sync.lock"); }, 10000));
+    ASSERT_TRUE(watching(*watcher));
     EXPECT_EQ(run({"--watch"}, &output), 7);
     EXPECT_TRUE(output.contains("already watching")) << output.toStdString();
 
@@ -145,6 +155,36 @@ TEST_F(SyncManagerProgram, WatchFollowsBothFilesAndTheCradle) {
     watcher->terminate();
     QSignalSpy finished(watcher.get(), &QProcess::finished);
     EXPECT_TRUE(finished.wait(5000));
+}
+
+TEST_F(SyncManagerProgram, ALockFileLeftEmptyOrDamagedByACrashDoesNotStopTheWatcher) {
+    QDir().mkpath(files.syncFolder());
+    const QString lockPath = files.syncFolder() + "/basketeer-sync.lock";
+    const QByteArray leftovers[] = {QByteArray(), QByteArray("\x01\xff garbage"),
+                                    QByteArray("0\n")};
+    int id = 1;
+    for (const QByteArray& leftover : leftovers) {
+        SCOPED_TRACE(leftover.toStdString());
+        QFile lock(lockPath);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(leftover);
+        lock.close();
+        const auto watcher = start({"--watch"});
+        ASSERT_TRUE(watching(*watcher));
+        files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = ?",
+                      {id});
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return files.query(files.pcPath(), "SELECT checked FROM ShoppingLists WHERE ID = " +
+                                                       QString::number(id)) == QStringList{"1"};
+            },
+            15000));
+        // Killed, as by a crash: its lock goes with it.
+        watcher->kill();
+        QSignalSpy finished(watcher.get(), &QProcess::finished);
+        EXPECT_TRUE(finished.wait(5000));
+        ++id;
+    }
 }
 
 } // namespace

@@ -82,6 +82,9 @@ TEST_F(SyncRunTest, NothingChangedOrAChangeUndoneWritesNeitherFile) {
 }
 
 TEST_F(SyncRunTest, AConflictIsSettledLoggedAndCounted) {
+    // The send stamped the record just now: back-dated, only the run can make it recent.
+    files.execute(files.partnershipFile(),
+                  "UPDATE Partnership SET Established = '2020-01-01T00:00:00Z'");
     files.execute(files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 5 WHERE ID = 1");
     files.execute(files.handheldPath(), "UPDATE ShoppingLists SET QtyToBuy = 3 WHERE ID = 1");
     const syncservice::SyncOutcome outcome = files.sync();
@@ -103,6 +106,7 @@ TEST_F(SyncRunTest, AConflictIsSettledLoggedAndCounted) {
     EXPECT_EQ(status->lastSyncConflicts, 1);
     EXPECT_EQ(status->loggedConflicts, 1);
     EXPECT_LE(status->lastSync.secsTo(QDateTime::currentDateTimeUtc()), 60);
+    EXPECT_EQ(synclog::readLastRun(files.syncFolder())->status, QStringLiteral("synchronized"));
     EXPECT_TRUE(synclog::statusText(status).endsWith(QStringLiteral(", 1 conflict logged.")));
 
     // The next synchronization that writes counts its own.
@@ -173,18 +177,19 @@ TEST_F(SyncRunTest, AFileLockedTooLongEndsTheRunWithoutWriting) {
     EXPECT_EQ(files.sync().status, Status::Synchronized);
 }
 
-TEST_F(SyncRunTest, ARecordWithoutSnapshotJoinsEqualRowsAndKeepsDifferentOnes) {
+TEST_F(SyncRunTest, ARecordRewrittenWithoutItsSnapshotIsRefusedNotReadAsEmpty) {
+    // Read as an empty snapshot, it would double the renamed item and bring deleted ones back.
     syncservice::Partnership record = *syncservice::Partnership::read(files.partnershipFile());
     record.snapshot = {};
     record.write(files.partnershipFile());
     files.execute(files.handheldPath(), "UPDATE ShoppingLists SET ItemName = 'Pears', Store = "
                                         "'Aldi' WHERE ID = 3");
-    EXPECT_EQ(files.sync().status, Status::Synchronized);
-    const QStringList expected = {"1,Milk,2,Safeway,0,1.5", "2,Bread,0,Safeway,0,2.25",
-                                  "3,Eggs,1,Kroger,0,3.5", "4,Pears,1,Aldi,0,3.5"};
-    EXPECT_EQ(files.rows(files.pcPath()), expected);
-    EXPECT_EQ(files.rows(files.handheldPath()), expected);
-    EXPECT_EQ(files.sync().status, Status::InStep);
+    const QString pc = fileState(files.pcPath());
+    const QString handheld = fileState(files.handheldPath());
+    const syncservice::SyncOutcome outcome = files.sync();
+    EXPECT_EQ(outcome.status, Status::RecordDamaged) << outcome.message.toStdString();
+    EXPECT_EQ(fileState(files.pcPath()), pc);
+    EXPECT_EQ(fileState(files.handheldPath()), handheld);
 }
 
 TEST_F(SyncRunTest, AHandheldUpgradedSinceTheLastRunGetsThePricesAndKeepsItsOwn) {
