@@ -187,4 +187,28 @@ TEST_F(SyncManagerProgram, ALockFileLeftEmptyOrDamagedByACrashDoesNotStopTheWatc
     }
 }
 
+TEST_F(SyncManagerProgram, TheLogListsTheConflictsNewestFirst) {
+    files.execute(files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 5 WHERE ID = 1");
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET QtyToBuy = 3 WHERE ID = 1");
+    ASSERT_EQ(run({"--now"}), 0);
+    files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = 2.75 WHERE ID = 2");
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET Price = 2.5 WHERE ID = 2");
+    files.execute(files.pcPath(), "DELETE FROM ShoppingLists WHERE ID = 3");
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 3");
+    ASSERT_EQ(run({"--now"}), 0);
+    QString output;
+    EXPECT_EQ(run({"--log"}, &output), 0);
+    QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.mid(line.indexOf("  ") + 2); // the time each was logged
+    EXPECT_EQ(lines,
+              QStringList({"\"Eggs\" (Kroger), ID 3: deleted on the PC but edited on the handheld: "
+                           "the edited item was kept on both.",
+                           "\"Bread\" (Safeway), ID 2: Price was changed on both sides: the PC's "
+                           "2.75 was kept, the handheld's 2.5 was replaced.",
+                           "\"Milk\" (Safeway), ID 1: QtyToBuy was changed on both sides: the "
+                           "handheld's 3 was kept, the PC's 5 was replaced."}))
+        << output.toStdString();
+}
+
 } // namespace
