@@ -6,12 +6,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -156,10 +158,18 @@ TEST_F(SyncRunTest, AnEditMadeDuringTheSyncWaitsAndIsNotLost) {
     handheld.execute("BEGIN IMMEDIATE");
     handheld.execute("UPDATE ShoppingLists SET checked = 1 WHERE ID = 3");
     syncservice::SyncOutcome outcome;
-    std::thread run([&] { outcome = files.sync(5000); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::atomic<bool> done = false;
+    QElapsedTimer waited;
+    waited.start();
+    std::thread run([&] {
+        outcome = files.sync(5000);
+        done = true;
+    });
+    // The lock is let go only once the sync is seen waiting for it.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return done.load(); }, 300));
     handheld.execute("COMMIT");
     run.join();
+    EXPECT_GE(waited.elapsed(), 300);
     EXPECT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
     EXPECT_EQ(files.rows(files.pcPath()).last(), QStringLiteral("3,Eggs,1,Kroger,1,3.5"));
 }
