@@ -61,7 +61,7 @@ QString fileSignature(const QString& path) {
 
 } // namespace
 
-SyncWatcher::SyncWatcher(Settings settings, std::function<SyncOutcome()> synchronize,
+SyncWatcher::SyncWatcher(Settings settings, std::function<SyncOutcome(bool)> synchronize,
                          QObject* parent)
     : QObject(parent), settings_(std::move(settings)), synchronize_(std::move(synchronize)) {
     settle_.setSingleShot(true);
@@ -147,7 +147,11 @@ void SyncWatcher::runNow() {
     // Taken before the run: a change made while it runs is seen afterwards. The run's own
     // writes change it too, which costs one more run that finds both sides in step.
     lastSignature_ = signature();
-    const SyncOutcome outcome = synchronize_();
+    const bool wholeTables =
+        !sinceWholeCompare_.isValid() || sinceWholeCompare_.elapsed() >= settings_.wholeCompareMs;
+    if (wholeTables)
+        sinceWholeCompare_.start();
+    const SyncOutcome outcome = synchronize_(wholeTables);
     sinceLastRun_.start();
     // A handheld out of its cradle or no partnership is a state, not a failure to back off.
     const bool failed = !outcome.succeeded() &&

@@ -17,7 +17,8 @@ namespace syncservice {
 // handheld database changes (once the changes have settled for a moment, but never later than
 // maxDelayMs after the first of them, however many follow), when the partnership record is
 // made or replaced, and when the device folder appears (the handheld put in its cradle). A
-// periodic check covers changes that the file system does not report. After a failed run the
+// periodic check covers changes that the file system does not report. The first run, and a run
+// at least every wholeCompareMs, compares the whole tables. After a failed run the
 // next waits longer (doubling up to a minute), and a failure is reported once until another
 // kind of outcome comes.
 class SyncWatcher : public QObject {
@@ -30,9 +31,12 @@ class SyncWatcher : public QObject {
         int settleMs = 1000;
         int periodicCheckMs = 60000;
         int maxDelayMs = 3000;
+        int wholeCompareMs = 60 * 60 * 1000;
     };
 
-    SyncWatcher(Settings settings, std::function<SyncOutcome()> synchronize,
+    // synchronize(wholeTables): one run; wholeTables asks it to compare every row (at the
+    // start and at least hourly), for changes that the change logs cannot see.
+    SyncWatcher(Settings settings, std::function<SyncOutcome(bool wholeTables)> synchronize,
                 QObject* parent = nullptr);
 
     void start();
@@ -53,7 +57,8 @@ class SyncWatcher : public QObject {
     int nextWaitMs() const;
 
     Settings settings_;
-    std::function<SyncOutcome()> synchronize_;
+    std::function<SyncOutcome(bool)> synchronize_;
+    QElapsedTimer sinceWholeCompare_; // invalid until the first run
     QFileSystemWatcher watcher_;
     QTimer settle_;
     QTimer periodic_;

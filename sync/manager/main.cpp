@@ -93,7 +93,11 @@ int watch(QCoreApplication& application) {
     }
     syncservice::SyncWatcher watcher(
         {syncservice::Partnership::defaultFile(), qEnvironmentVariable("BASKETEER_DEVICE_ROOT")},
-        [] { return syncservice::SyncRun(runSettings()).run(); });
+        [](bool wholeTables) {
+            syncservice::SyncRun::Settings settings = runSettings();
+            settings.compareWholeTables = wholeTables;
+            return syncservice::SyncRun(settings).run();
+        });
     QObject::connect(&watcher, &syncservice::SyncWatcher::synchronized, &report);
     out() << "Watching the partnership in " << folder << Qt::endl;
     watcher.start();

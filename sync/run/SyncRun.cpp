@@ -317,7 +317,7 @@ SyncOutcome SyncRun::synchronize() {
                        QStringLiteral("The PC and the handheld were already in step."));
     };
     // Neither file written by anyone since the last run left both in step.
-    if (pcStamp && handheldStamp && state.pcStamp == pcStamp &&
+    if (!settings_.compareWholeTables && pcStamp && handheldStamp && state.pcStamp == pcStamp &&
         state.handheldStamp == handheldStamp) {
         handheldLock.release();
         pcLock.release();
@@ -345,7 +345,7 @@ SyncOutcome SyncRun::synchronize() {
     const std::optional<LoggedChanges> handheldLog =
         ChangeLog::read(handheld, state.handheldLogGeneration);
     std::optional<std::vector<std::int64_t>> loggedIds;
-    if (pcLog && handheldLog) {
+    if (pcLog && handheldLog && !settings_.compareWholeTables) {
         loggedIds = pcLog->ids();
         const std::vector<std::int64_t> more = handheldLog->ids();
         loggedIds->insert(loggedIds->end(), more.begin(), more.end());

@@ -24,6 +24,10 @@ class SyncRun {
         int busyTimeoutMs = 30000;
         // Lets a run delete more than a quarter of a side's items (the user asked for it).
         bool allowDeletes = false;
+        // Compares every row by its digest, neither trusting the change logs nor taking
+        // untouched files for in step: finds what the logs cannot see (a row replaced on its
+        // rowid by another tool, say).
+        bool compareWholeTables = false;
     };
 
     explicit SyncRun(Settings settings);

@@ -1,3 +1,4 @@
+#include "sync/run/SyncRun.h"
 #include "platform/db/Connection.h"
 #include "platform/syncstatus/SyncLog.h"
 #include "sync/partnership/Partnership.h"
@@ -235,6 +236,36 @@ TEST(ConflictLog, AStoppedRunsConflictsAreNotLoggedTwice) {
     log.finishRun(again, "synchronized", 1);
     log.beginRun({conflict}); // the same conflict arising anew
     EXPECT_EQ(log.entries().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// Another tool replacing a row on its rowid: the delete of the row's old ID is not logged, so a
+// run that reads the logs misses it; the comparison of the whole tables (the watcher's first
+// run and one each hour) finds it and brings both sides in step.
+TEST(SyncRunWholeTables, ARowReplacedOnItsRowidIsFoundByComparingTheWholeTables) {
+    PartneredFiles files;
+    files.send();
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+    ASSERT_EQ(files.sync().status, Status::Synchronized); // sets up the change logs
+    files.execute(files.handheldPath(),
+                  "INSERT OR REPLACE INTO ShoppingLists (rowid, ID, ItemName, QtyToBuy, Store, "
+                  "checked, Price) SELECT rowid, 9, 'Tea', 1, 'Aldi', 0, 1.25 FROM ShoppingLists "
+                  "WHERE ID = 3");
+    ASSERT_EQ(files.sync().status, Status::Synchronized);
+    ASSERT_NE(files.rows(files.pcPath()), files.rows(files.handheldPath()))
+        << "the logs saw the replacement after all";
+
+    syncservice::SyncRun whole(
+        {files.partnershipFile(), files.logFile(), files.deviceRoot(), 5000, false, true});
+    const syncservice::SyncOutcome outcome = whole.run();
+    EXPECT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
+    const QStringList expected = {"1,Milk,2,Safeway,1,1.5", "2,Bread,0,Safeway,0,2.25",
+                                  "9,Tea,1,Aldi,0,1.25"};
+    EXPECT_EQ(files.rows(files.pcPath()), expected);
+    EXPECT_EQ(files.rows(files.handheldPath()), expected);
 }
 
 } // namespace

@@ -15,8 +15,10 @@ TEST(SyncWatcher, AChangeMadeWhileARunGoesOnIsSynchronizedWithoutWaitingForTheCh
     PartneredFiles files;
     files.send();
     int runs = 0;
+    std::vector<bool> wholeRuns;
     syncservice::SyncWatcher watcher(
-        {files.partnershipFile(), files.deviceRoot(), 50, 10 * 60 * 1000}, [&] {
+        {files.partnershipFile(), files.deviceRoot(), 50, 10 * 60 * 1000}, [&](bool wholeTables) {
+            wholeRuns.push_back(wholeTables);
             ++runs;
             // The store's tick lands while the first run is still going on.
             if (runs == 1)
@@ -30,6 +32,8 @@ TEST(SyncWatcher, AChangeMadeWhileARunGoesOnIsSynchronizedWithoutWaitingForTheCh
     // Nothing changed since: no further run.
     QTest::qWait(300);
     EXPECT_EQ(runs, 2);
+    // The first run compares the whole tables; the next, within the hour, reads the logs.
+    EXPECT_EQ(wholeRuns, std::vector<bool>({true, false}));
 }
 
 } // namespace
@@ -45,7 +49,7 @@ TEST(SyncWatcher, SteadyEditsReachTheOtherSideWithinTheLongestDelay) {
     QElapsedTimer sinceFirstTick;
     qint64 firstRunAfterTickMs = -1;
     syncservice::SyncWatcher watcher(
-        {files.partnershipFile(), files.deviceRoot(), 500, 10 * 60 * 1000, 1500}, [&] {
+        {files.partnershipFile(), files.deviceRoot(), 500, 10 * 60 * 1000, 1500}, [&](bool) {
             ++runs;
             if (runs == 2)
                 firstRunAfterTickMs = sinceFirstTick.elapsed();
@@ -74,7 +78,7 @@ TEST(SyncWatcher, AFailingRunBacksOffAndIsReportedOnce) {
     QElapsedTimer clock;
     clock.start();
     syncservice::SyncWatcher watcher(
-        {files.partnershipFile(), files.deviceRoot(), 100, 10 * 60 * 1000, 300}, [&] {
+        {files.partnershipFile(), files.deviceRoot(), 100, 10 * 60 * 1000, 300}, [&](bool) {
             runTimes.push_back(clock.elapsed());
             return syncservice::SyncOutcome{syncservice::SyncOutcome::Status::Failed,
                                             "slist40.mdb in /pc: cannot be written", 0};
