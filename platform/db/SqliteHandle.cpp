@@ -6,7 +6,9 @@
 
 namespace db {
 
-SqliteHandle::~SqliteHandle() { sqlite3_close_v2(db_); }
+SqliteHandle::~SqliteHandle() {
+    sqlite3_close_v2(db_);
+}
 
 void SqliteHandle::fail(int code) const {
     throw DbError(code, QString::fromUtf8(sqlite3_errmsg(db_)));
@@ -29,7 +31,9 @@ Statement::Statement(const SqliteHandle& handle, const QString& sql) : handle_(h
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 void Statement::bind(const QList<Value>& params) {
     if (!stmt_)
@@ -62,9 +66,47 @@ void Statement::bind(const QList<Value>& params) {
     }
 }
 
+namespace {
+
+// A statement that writes and returns no rows, about to run outside a transaction. Run alone,
+// it would start with a read lock and, finding another program writing when that lock must
+// grow, be refused at once (the engine cannot wait there without risking a deadlock); in a
+// transaction of its own that takes the write lock as it starts (BEGIN IMMEDIATE), it waits
+// the busy timeout like any other writer.
+bool needsOwnTransaction(sqlite3_stmt* statement) {
+    sqlite3* db = sqlite3_db_handle(statement);
+    if (sqlite3_stmt_busy(statement) || !sqlite3_get_autocommit(db) ||
+        sqlite3_stmt_readonly(statement) || sqlite3_column_count(statement) > 0)
+        return false;
+    // Transaction control itself, and settings of the connection or the file that may not
+    // run inside a transaction.
+    const QByteArray sql = QByteArray(sqlite3_sql(statement)).trimmed().toUpper();
+    for (const char* keyword :
+         {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE", "PRAGMA", "VACUUM"})
+        if (sql.startsWith(keyword))
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool Statement::step() {
     if (!stmt_)
         return false;
+    if (needsOwnTransaction(stmt_)) {
+        sqlite3* db = handle_.get();
+        handle_.check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_DONE)
+            rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return false;
+        // The engine's message, before the rollback replaces it.
+        const DbError error(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_reset(stmt_);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw error;
+    }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;

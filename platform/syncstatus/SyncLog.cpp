@@ -39,6 +39,8 @@ QStringList schemaStatements() {
             "Logged text NOT NULL, Kind text NOT NULL, Side text NOT NULL, "
             "ItemID, ItemName, Store, ColumnName text, Kept, Lost)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS ConflictsByRun ON Conflicts (RunID)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS LastRun (Finished text NOT NULL, Status text "
+                       "NOT NULL, Message text NOT NULL)"),
     };
 }
 
@@ -80,6 +82,30 @@ std::optional<Status> readStatus(const QString& folder) {
             status.loggedConflicts = int(count.value(0).toInteger().value_or(0));
         }
         return status;
+    } catch (const db::DbError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<LastRun> readLastRun(const QString& folder) {
+    const QString log = QDir(folder).filePath(kFileName);
+    if (!QFileInfo(log).isFile())
+        return std::nullopt;
+    try {
+        db::Connection connection;
+        connection.open(log);
+        connection.setBusyTimeout(kReadTimeoutMs);
+        db::Recordset table;
+        table.open(connection, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"),
+                   {QStringLiteral("LastRun")});
+        if (table.value(0).toInteger().value_or(0) == 0)
+            return std::nullopt;
+        db::Recordset row;
+        row.open(connection, QStringLiteral("SELECT Finished, Status, Message FROM LastRun"));
+        if (row.isEof())
+            return std::nullopt;
+        return LastRun{QDateTime::fromString(row.value(0).toText(), Qt::ISODate),
+                       row.value(1).toText(), row.value(2).toText()};
     } catch (const db::DbError&) {
         return std::nullopt;
     }

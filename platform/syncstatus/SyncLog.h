@@ -34,6 +34,26 @@ struct Status {
 // cannot be read (it never keeps a window waiting long).
 std::optional<Status> readStatus(const QString& folder = defaultFolder());
 
+// How the last synchronization run ended, as the sync manager keeps it in the log (table
+// LastRun, one row, rewritten when the outcome changes).
+struct LastRun {
+    QDateTime finished; // UTC
+    QString status;     // one of the names below
+    QString message;    // the run's text for the user
+
+    // A list file was made anew or put back from a copy, or the partnership record is
+    // damaged: the run changed nothing and only a new set-up (which list is current) mends it.
+    bool needsSetUpAgain() const { return status == kNeedsSetUpAgain; }
+
+    static inline const QString kSynchronized = QStringLiteral("synchronized");
+    static inline const QString kNeedsSetUpAgain = QStringLiteral("needs-set-up-again");
+    static inline const QString kDeletesHeld = QStringLiteral("deletes-held");
+    static inline const QString kNotDone = QStringLiteral("not-done");
+};
+
+// The last run's outcome; nothing when no run recorded one or the log cannot be read.
+std::optional<LastRun> readLastRun(const QString& folder = defaultFolder());
+
 // "Last synchronized: 13/12/2026 17:45, 2 conflicts logged." in the user's locale, or
 // "Not synchronized yet." for nothing.
 QString statusText(const std::optional<Status>& status);

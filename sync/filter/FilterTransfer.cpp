@@ -1,8 +1,11 @@
 #include "sync/filter/FilterTransfer.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "platform/filter/TransferFilterApi.h"
 #include "sync/partnership/AtomicDatabaseFile.h"
+#include "sync/partnership/FileMarker.h"
 #include "sync/partnership/FileReplaceError.h"
 #include "sync/partnership/Partnership.h"
 #include "sync/partnership/TableCopy.h"
@@ -32,6 +35,24 @@ std::uint32_t statusOf(const TableCopyError& error) {
 std::uint32_t statusOf(const FileReplaceError& error) {
     return error.reason() == FileReplaceError::Reason::Busy ? transfer_filter::kTargetBusy
                                                             : transfer_filter::kTargetUnwritable;
+}
+
+// Marks the PC file as partnered by a new generation of its own mark. A generation later than
+// the one an earlier partnership recorded still matches that record, so a send that fails
+// afterwards leaves an existing partnership working. Nothing when the file cannot be written.
+std::optional<FileMarker> markPcFile(const QString& path, int lockTimeoutMs) {
+    try {
+        db::Connection pc;
+        pc.open(path);
+        pc.setBusyTimeout(lockTimeoutMs);
+        db::Transaction transaction(pc);
+        const FileMarker marker = FileMarker::next(FileMarker::read(pc), std::nullopt);
+        marker.write(pc);
+        transaction.commit();
+        return marker;
+    } catch (const db::DbError&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -67,18 +88,30 @@ std::uint32_t FilterTransfer::copy(const QString& source, const QString& target,
         return transfer_filter::kSourceMissing;
     if (QFileInfo::exists(target) && !request.overwrite)
         return transfer_filter::kTargetExists;
+    const bool partner = request.sync;
     try {
+        Partnership::FileMarks marks;
+        if (partner && toDevice)
+            marks.pc = markPcFile(source, lockTimeoutMs_);
         AtomicDatabaseFile newFile(target);
         copyTables(newFile, source, parseTableList(request.tableList),
                    toDevice ? TextComparison::Exact : TextComparison::IgnoreCase);
         // The partnership's snapshot is the table exactly as written; it is made ready before
         // the new file goes in and put in place right after it.
         std::unique_ptr<AtomicDatabaseFile> partnership;
-        if (request.sync) {
+        if (partner) {
             try {
+                // The handheld file starts a line of its own (a mark copied from the PC is
+                // replaced).
+                if (toDevice) {
+                    marks.handheld = FileMarker::fresh();
+                    db::Transaction transaction(newFile.connection());
+                    marks.handheld->write(newFile.connection());
+                    transaction.commit();
+                }
                 partnership = Partnership::buildFromFile(
                     partnershipFile_, QFileInfo(request.desktopPath).absoluteFilePath(),
-                    request.devicePath, device_.root(), newFile.temporaryPath());
+                    request.devicePath, device_.root(), newFile.temporaryPath(), marks);
             } catch (const std::exception&) {
                 return transfer_filter::kPartnershipFailed;
             }

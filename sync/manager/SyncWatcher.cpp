@@ -10,9 +10,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace syncservice {
 
 namespace {
+
+constexpr int kMaxBackOffMs = 60000;
 
 struct Paths {
     QString pcPath;
@@ -57,7 +61,7 @@ QString fileSignature(const QString& path) {
 
 } // namespace
 
-SyncWatcher::SyncWatcher(Settings settings, std::function<SyncOutcome()> synchronize,
+SyncWatcher::SyncWatcher(Settings settings, std::function<SyncOutcome(bool)> synchronize,
                          QObject* parent)
     : QObject(parent), settings_(std::move(settings)), synchronize_(std::move(synchronize)) {
     settle_.setSingleShot(true);
@@ -117,19 +121,58 @@ void SyncWatcher::rewatch() {
         watcher_.addPaths(added);
 }
 
+int SyncWatcher::nextWaitMs() const {
+    const qint64 backOffLeft = sinceLastRun_.isValid() ? backOffMs_ - sinceLastRun_.elapsed() : 0;
+    return int(std::max<qint64>(settings_.settleMs, backOffLeft));
+}
+
 void SyncWatcher::changed() {
     rewatch();
     // Journals coming and going beside the files, and this program's own runs that found
     // everything in step, leave the signature as it was.
-    if (signature() != lastSignature_)
-        settle_.start();
+    if (signature() == lastSignature_)
+        return;
+    if (!settle_.isActive()) {
+        pendingSince_.start();
+        settle_.start(nextWaitMs());
+        return;
+    }
+    // Steady edits (a tick every second) wait for quiet only until the first of them is
+    // maxDelayMs old; then the run comes as planned.
+    if (backOffMs_ == 0 && pendingSince_.elapsed() + settings_.settleMs <= settings_.maxDelayMs)
+        settle_.start(nextWaitMs());
 }
 
 void SyncWatcher::runNow() {
     // Taken before the run: a change made while it runs is seen afterwards. The run's own
     // writes change it too, which costs one more run that finds both sides in step.
     lastSignature_ = signature();
-    emit synchronized(synchronize_());
+    const bool wholeTables =
+        !sinceWholeCompare_.isValid() || sinceWholeCompare_.elapsed() >= settings_.wholeCompareMs;
+    if (wholeTables)
+        sinceWholeCompare_.start();
+    const SyncOutcome outcome = synchronize_(wholeTables);
+    sinceLastRun_.start();
+    // A handheld out of its cradle or no partnership is a state, not a failure to back off.
+    const bool failed = !outcome.succeeded() &&
+                        outcome.status != SyncOutcome::Status::DeviceNotConnected &&
+                        outcome.status != SyncOutcome::Status::NoPartnership;
+    if (failed) {
+        backOffMs_ = backOffMs_ == 0 ? std::max(settings_.settleMs, 1000)
+                                     : std::min(backOffMs_ * 2, kMaxBackOffMs);
+        if (reportedFailure_ != outcome.status) {
+            reportedFailure_ = outcome.status;
+            SyncOutcome said = outcome;
+            said.message += QStringLiteral(" Further runs wait longer after each failure (up "
+                                           "to a minute); the next failure of this kind is not "
+                                           "reported again.");
+            emit synchronized(said);
+        }
+    } else {
+        backOffMs_ = 0;
+        reportedFailure_.reset();
+        emit synchronized(outcome);
+    }
     // Compared at once, not only at the next notice: a file first watched now (the handheld's,
     // say, when it came back) may have been written before its watch began.
     changed();

@@ -2,19 +2,25 @@
 
 #include "sync/run/SyncOutcome.h"
 
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace syncservice {
 
 // Keeps the partnership in step while it runs: synchronizes at the start, when the PC or the
-// handheld database changes (once the changes have settled for a moment), when the
-// partnership record is made or replaced, and when the device folder appears (the handheld
-// put in its cradle). A periodic check covers changes that the file system does not report.
+// handheld database changes (once the changes have settled for a moment, but never later than
+// maxDelayMs after the first of them, however many follow), when the partnership record is
+// made or replaced, and when the device folder appears (the handheld put in its cradle). A
+// periodic check covers changes that the file system does not report. The first run, and a run
+// at least every wholeCompareMs, compares the whole tables. After a failed run the
+// next waits longer (doubling up to a minute), and a failure is reported once until another
+// kind of outcome comes.
 class SyncWatcher : public QObject {
     Q_OBJECT
 
@@ -24,9 +30,13 @@ class SyncWatcher : public QObject {
         QString deviceRoot; // empty: the one the partnership was made with
         int settleMs = 1000;
         int periodicCheckMs = 60000;
+        int maxDelayMs = 3000;
+        int wholeCompareMs = 60 * 60 * 1000;
     };
 
-    SyncWatcher(Settings settings, std::function<SyncOutcome()> synchronize,
+    // synchronize(wholeTables): one run; wholeTables asks it to compare every row (at the
+    // start and at least hourly), for changes that the change logs cannot see.
+    SyncWatcher(Settings settings, std::function<SyncOutcome(bool wholeTables)> synchronize,
                 QObject* parent = nullptr);
 
     void start();
@@ -43,13 +53,20 @@ class SyncWatcher : public QObject {
     void rewatch();
     void changed();
     void runNow();
+    // The wait before the next run: the settling time, or what is left of the back-off.
+    int nextWaitMs() const;
 
     Settings settings_;
-    std::function<SyncOutcome()> synchronize_;
+    std::function<SyncOutcome(bool)> synchronize_;
+    QElapsedTimer sinceWholeCompare_; // invalid until the first run
     QFileSystemWatcher watcher_;
     QTimer settle_;
     QTimer periodic_;
     QString lastSignature_;
+    QElapsedTimer pendingSince_; // since the first change not yet synchronized
+    QElapsedTimer sinceLastRun_;
+    int backOffMs_ = 0;
+    std::optional<SyncOutcome::Status> reportedFailure_;
 };
 
 } // namespace syncservice

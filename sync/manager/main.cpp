@@ -2,12 +2,16 @@
 // handheld's in step once a send with synchronization has made them partners.
 //   basketeer-sync /syncnow   (also --now) one synchronization; the exit status tells how it
 //                             went (0 in step, 2 not set up, 3 handheld not connected, 4 a
-//                             database missing, 5 busy, 6 failed)
+//                             database missing, 5 busy, 6 failed, 8 a list is not the one
+//                             last synchronized, 9 deletes held back, 10 partnership record
+//                             damaged)
+//   basketeer-sync --now --allow-deletes   one synchronization that may delete many items
 //   basketeer-sync --watch    synchronizes whenever either side changes; one at a time
 //   basketeer-sync --log      prints the conflict log, newest first
 
 #include "platform/app/SystemVersion.h"
 #include "platform/syncstatus/SyncLog.h"
+#include "sync/manager/InstanceLock.h"
 #include "sync/manager/SyncWatcher.h"
 #include "sync/partnership/Partnership.h"
 #include "sync/run/ConflictLog.h"
@@ -17,7 +21,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QTextStream>
 
 namespace {
@@ -25,8 +28,10 @@ namespace {
 constexpr int kAlreadyWatching = 7;
 constexpr int kUsage = 64;
 constexpr const char* kUsageText =
-    "Usage: basketeer-sync /syncnow | --now | --watch | --log | --version | --help\n"
+    "Usage: basketeer-sync /syncnow | --now [--allow-deletes] | --watch | --log | --version | "
+    "--help\n"
     "  /syncnow, --now  synchronize once; the exit status tells how it went\n"
+    "  --allow-deletes  let this run delete many items that one side no longer has\n"
     "  --watch          synchronize whenever either list changes\n"
     "  --log            print the conflict log, newest first";
 
@@ -40,9 +45,9 @@ QTextStream& err() {
     return stream;
 }
 
-syncservice::SyncRun::Settings runSettings() {
+syncservice::SyncRun::Settings runSettings(bool allowDeletes = false) {
     return {syncservice::Partnership::defaultFile(), synclog::defaultPath(),
-            qEnvironmentVariable("BASKETEER_DEVICE_ROOT"), 30000};
+            qEnvironmentVariable("BASKETEER_DEVICE_ROOT"), 30000, allowDeletes};
 }
 
 void report(const syncservice::SyncOutcome& outcome) {
@@ -51,8 +56,8 @@ void report(const syncservice::SyncOutcome& outcome) {
            << outcome.message << Qt::endl;
 }
 
-int syncNow() {
-    const syncservice::SyncOutcome outcome = syncservice::SyncRun(runSettings()).run();
+int syncNow(bool allowDeletes) {
+    const syncservice::SyncOutcome outcome = syncservice::SyncRun(runSettings(allowDeletes)).run();
     report(outcome);
     return outcome.exitCode();
 }
@@ -80,19 +85,27 @@ int printLog() {
 int watch(QCoreApplication& application) {
     const QString folder = synclog::defaultFolder();
     QDir().mkpath(folder);
-    QLockFile lock(QDir(folder).filePath(QStringLiteral("basketeer-sync.lock")));
-    lock.setStaleLockTime(0); // held as long as the watcher runs; a dead owner frees it
-    if (!lock.tryLock(0)) {
-        qint64 pid = 0;
-        QString host;
-        QString app;
-        lock.getLockInfo(&pid, &host, &app);
-        err() << "basketeer-sync is already watching (process " << pid << ")." << Qt::endl;
+    const QString lockPath = QDir(folder).filePath(QStringLiteral("basketeer-sync.lock"));
+    syncservice::InstanceLock lock(lockPath);
+    if (!lock.tryLock()) {
+        if (!lock.error().isEmpty()) {
+            err() << "The watcher's lock file " << lockPath << " cannot be opened: " << lock.error()
+                  << Qt::endl;
+            return int(syncservice::SyncOutcome::Status::Failed);
+        }
+        const qint64 pid = lock.holder();
+        err() << "basketeer-sync is already watching"
+              << (pid > 0 ? QStringLiteral(" (process %1)").arg(pid) : QString()) << "."
+              << Qt::endl;
         return kAlreadyWatching;
     }
     syncservice::SyncWatcher watcher(
         {syncservice::Partnership::defaultFile(), qEnvironmentVariable("BASKETEER_DEVICE_ROOT")},
-        [] { return syncservice::SyncRun(runSettings()).run(); });
+        [](bool wholeTables) {
+            syncservice::SyncRun::Settings settings = runSettings();
+            settings.compareWholeTables = wholeTables;
+            return syncservice::SyncRun(settings).run();
+        });
     QObject::connect(&watcher, &syncservice::SyncWatcher::synchronized, &report);
     out() << "Watching the partnership in " << folder << Qt::endl;
     watcher.start();
@@ -108,7 +121,11 @@ int main(int argc, char** argv) {
     const QString command = arguments.value(0).toLower();
     if (arguments.size() == 1 &&
         (command == QStringLiteral("/syncnow") || command == QStringLiteral("--now")))
-        return syncNow();
+        return syncNow(false);
+    if (arguments.size() == 2 &&
+        (command == QStringLiteral("/syncnow") || command == QStringLiteral("--now")) &&
+        arguments[1].toLower() == QStringLiteral("--allow-deletes"))
+        return syncNow(true);
     if (arguments.size() == 1 && command == QStringLiteral("--watch"))
         return watch(application);
     if (arguments.size() == 1 && command == QStringLiteral("--log"))

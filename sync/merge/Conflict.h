@@ -17,6 +17,9 @@ struct Conflict {
         EditOverDelete,
         // The row's ID was taken by another row: side's row now has ID `id`, `lost` the old one.
         NewId,
+        // side's row holds in `column` the value `lost`, which the other side cannot hold: the
+        // row was not synchronized (it is left as it is on both sides).
+        LeftOut,
     };
 
     Kind kind = Kind::ColumnEdited;

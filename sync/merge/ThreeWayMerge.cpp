@@ -45,6 +45,10 @@ struct Lineage {
     int snapshot = -1;
     std::array<int, 2> row{-1, -1};
     bool alive = false;
+    bool heldBack = false; // a value does not fit a side: nothing is written for it
+    // New rows of both sides joined as one item under different IDs: the handheld's, taken
+    // when the PC's is held by another item.
+    std::optional<std::int64_t> otherId;
     std::vector<db::Value> values;
     std::vector<Conflict> conflicts;
 };
@@ -65,6 +69,11 @@ class Merger {
         id_ = indexIn(columns_, QStringLiteral("ID"));
         view_[kPc] = makeView(input.pc, input.pcColumnsAtSnapshot, "PC");
         view_[kHandheld] = makeView(input.handheld, input.handheldColumnsAtSnapshot, "handheld");
+        for (int side : {kPc, kHandheld}) {
+            const std::vector<Row>& rows = view_[side].rows->rows;
+            for (int r = 0; r < int(rows.size()); ++r)
+                rowsById_[side][idKey(rows[r].values[view_[side].idColumn])].push_back(r);
+        }
     }
 
     MergeResult run() {
@@ -76,6 +85,7 @@ class Merger {
         for (int s = 0; s < int(input_.snapshot.rows.size()); ++s)
             mergeExisting(s, match[kPc][s], match[kHandheld][s]);
         addNewRows(matched);
+        holdBackUnfitRows();
         giveOutIds();
         return writes();
     }
@@ -127,15 +137,34 @@ class Merger {
         return true;
     }
 
-    // An ID given out again after its row was deleted: name and store both differ.
+    // Whether a changed row is still the snapshot row's item, or another one under an ID given
+    // out again: the side's log tells an update from an insert; without it, a new name makes
+    // another item, unless the other side's row of that ID bears the same new name (the item
+    // renamed alike on both, or a rename a run stopped half-way has carried to one side).
     bool sameItem(int side, int r, int s) const {
-        const auto differs = [&](int c) {
-            if (c < 0 || snapshotColumn_[c] < 0)
-                return false;
-            const db::Value* value = sideValue(side, r, s, c);
-            return value && *value != base(s, c);
-        };
-        return !(differs(itemName_) && differs(store_));
+        const std::optional<LoggedChanges>& log = side == kPc ? input_.pcLog : input_.handheldLog;
+        if (log) {
+            const std::optional<std::int64_t> id =
+                view_[side].rows->rows[r].values[view_[side].idColumn].toInteger();
+            return !(id && log->inserted(*id));
+        }
+        // A name that is bytes, not text, cannot be compared: the row stays the item (and
+        // is held back, see holdBackUnfitRows).
+        if (itemName_ < 0 || snapshotColumn_[itemName_] < 0 || bytesColumn(side, r) == itemName_)
+            return true;
+        const db::Value* name = sideValue(side, r, s, itemName_);
+        if (!name || *name == base(s, itemName_))
+            return true;
+        const int other = side == kPc ? kHandheld : kPc;
+        const SideView& view = view_[other];
+        const auto found =
+            rowsById_[other].find(idKey(view_[side].rows->rows[r].values[view_[side].idColumn]));
+        if (found != rowsById_[other].end())
+            for (const int o : found->second)
+                if (const db::Value* otherName = sideValue(other, o, s, itemName_);
+                    otherName && *otherName == *name && view.column[itemName_] >= 0)
+                    return true;
+        return false;
     }
 
     // Pairs each row of one side with the snapshot row of its ID: an unchanged row first, then
@@ -238,11 +267,17 @@ class Merger {
         return values;
     }
 
+    // The same item added on both sides: equal in every column both have, an empty text and
+    // NULL alike (the two programs fill the columns a user left empty differently).
     bool sameNewRow(int pcRow, int handheldRow) const {
+        const auto blank = [](const db::Value& value) {
+            return value.isNull() ||
+                   (value.type() == db::Value::Type::Text && value.toText().isEmpty());
+        };
         for (int c = 0; c < int(columns_.size()); ++c) {
             const db::Value* pc = sideValue(kPc, pcRow, -1, c);
             const db::Value* handheld = sideValue(kHandheld, handheldRow, -1, c);
-            if (pc && handheld && *pc != *handheld)
+            if (pc && handheld && *pc != *handheld && !(blank(*pc) && blank(*handheld)))
                 return false;
         }
         return true;
@@ -283,8 +318,112 @@ class Merger {
                 lineages_.push_back(std::move(lineage));
             }
         }
+        joinAcrossIds(firstNew);
         for (std::size_t l = firstNew; l < lineages_.size(); ++l)
             lineages_[l].values = newRowValues(lineages_[l].row[kPc], lineages_[l].row[kHandheld]);
+    }
+
+    // A new row's values but its ID, as a key: NULL and empty text alike.
+    QString contentKey(int side, int r) const {
+        QString key;
+        for (int c = 0; c < int(columns_.size()); ++c) {
+            if (c == id_)
+                continue;
+            const db::Value* value = sideValue(side, r, -1, c);
+            if (!value)
+                continue;
+            const bool blank = value->isNull() || (value->type() == db::Value::Type::Text &&
+                                                   value->toText().isEmpty());
+            key += blank ? QStringLiteral("\x1f-")
+                         : QStringLiteral("\x1f%1:%2").arg(int(value->type())).arg(value->toText());
+        }
+        return key;
+    }
+
+    // The same new item on both sides under different IDs: equal in every column but the ID.
+    // (A run stopped after the handheld's commit leaves the handheld with the PC's new row
+    // under the ID it was given, the PC with it under its old one.)
+    void joinAcrossIds(std::size_t firstNew) {
+        std::unordered_map<QString, std::vector<std::size_t>> pcByContent;
+        for (std::size_t l = firstNew; l < lineages_.size(); ++l)
+            if (lineages_[l].row[kPc] >= 0 && lineages_[l].row[kHandheld] < 0)
+                pcByContent[contentKey(kPc, lineages_[l].row[kPc])].push_back(l);
+        if (pcByContent.empty())
+            return;
+        std::vector<char> joinedAway(lineages_.size(), 0);
+        for (std::size_t l = firstNew; l < lineages_.size(); ++l) {
+            if (lineages_[l].row[kPc] >= 0)
+                continue;
+            const int r = lineages_[l].row[kHandheld];
+            const auto found = pcByContent.find(contentKey(kHandheld, r));
+            if (found == pcByContent.end() || found->second.empty())
+                continue;
+            Lineage& pc = lineages_[found->second.back()];
+            found->second.pop_back();
+            pc.row[kHandheld] = r;
+            pc.otherId =
+                view_[kHandheld].rows->rows[r].values[view_[kHandheld].idColumn].toInteger();
+            joinedAway[l] = 1;
+        }
+        std::size_t kept = firstNew;
+        for (std::size_t l = firstNew; l < lineages_.size(); ++l)
+            if (!joinedAway[l])
+                lineages_[kept++] = std::move(lineages_[l]);
+        lineages_.resize(kept);
+    }
+
+    // The value of a side's row that is not text, with its merge column; -1 when none.
+    int bytesColumn(int side, int r) const {
+        if (r < 0)
+            return -1;
+        const std::vector<int>& notText = view_[side].rows->rows[r].notText;
+        for (int c = 0; c < int(columns_.size()); ++c)
+            for (const int column : notText)
+                if (view_[side].column[c] == column)
+                    return c;
+        return -1;
+    }
+
+    // Holds back every row that would write a value its target cannot hold: bytes that are
+    // not text anywhere, or a value a column of the other side does not fit. Left as it is on
+    // both sides and in the snapshot, it is found again by the next run, until it is mended.
+    void holdBackUnfitRows() {
+        for (Lineage& lineage : lineages_) {
+            if (!lineage.alive)
+                continue;
+            Conflict reason;
+            reason.kind = Conflict::Kind::LeftOut;
+            for (int side : {kPc, kHandheld}) {
+                const int c = bytesColumn(side, lineage.row[side]);
+                if (c >= 0 && lineage.values[c] != base(lineage.snapshot, c)) {
+                    lineage.heldBack = true;
+                    reason.side = side == kPc ? Side::Pc : Side::Handheld;
+                    reason.column = columns_[c];
+                    reason.lost = lineage.values[c];
+                }
+            }
+            for (int target : {kPc, kHandheld}) {
+                const SideView& view = view_[target];
+                const int r = lineage.row[target];
+                for (int c = 0; c < int(columns_.size()) && !lineage.heldBack; ++c) {
+                    const int column = view.column[c];
+                    if (column < 0)
+                        continue;
+                    const db::Value& value = lineage.values[c];
+                    const bool written = r < 0 || view.rows->rows[r].values[column] != value;
+                    if (written && !view.rows->canHold(column, value)) {
+                        lineage.heldBack = true;
+                        reason.side = target == kPc ? Side::Handheld : Side::Pc;
+                        reason.column = columns_[c];
+                        reason.lost = value;
+                    }
+                }
+            }
+            if (lineage.heldBack) {
+                lineage.conflicts.clear();
+                lineage.conflicts.push_back(std::move(reason));
+            }
+        }
     }
 
     // Every ID of the three tables.
@@ -315,11 +454,21 @@ class Merger {
         std::unordered_set<std::int64_t> held;
         held.reserve(lineages_.size());
         for (Lineage& lineage : lineages_) {
-            if (!lineage.alive)
+            if (!lineage.alive || lineage.heldBack)
                 continue;
             const std::optional<std::int64_t> id = lineage.values[id_].toInteger();
             if (id && held.insert(*id).second)
                 continue;
+            if (lineage.otherId && held.insert(*lineage.otherId).second) {
+                Conflict conflict;
+                conflict.kind = Conflict::Kind::NewId;
+                conflict.side = Side::Pc;
+                conflict.lost = lineage.values[id_];
+                conflict.kept = db::Value(*lineage.otherId);
+                lineage.values[id_] = conflict.kept;
+                lineage.conflicts.push_back(std::move(conflict));
+                continue;
+            }
             if (!allocator)
                 allocator.emplace(idsInUse());
             const std::optional<std::int64_t> newId = allocator->next();
@@ -398,6 +547,15 @@ class Merger {
         Writes pc, handheld, snapshot;
         MergeResult result;
         for (const Lineage& lineage : lineages_) {
+            if (lineage.heldBack) {
+                for (Conflict conflict : lineage.conflicts) {
+                    conflict.id = lineage.values[id_];
+                    conflict.itemName = itemName_ >= 0 ? lineage.values[itemName_] : kNull;
+                    conflict.store = store_ >= 0 ? lineage.values[store_] : kNull;
+                    result.leftOut.push_back(std::move(conflict));
+                }
+                continue;
+            }
             pc.add(input_.pc.rows, view_[kPc].column, lineage.row[kPc], lineage);
             handheld.add(input_.handheld.rows, view_[kHandheld].column, lineage.row[kHandheld],
                          lineage);
@@ -423,6 +581,7 @@ class Merger {
     int itemName_ = -1;
     int store_ = -1;
     std::array<SideView, 2> view_;
+    std::array<std::unordered_map<std::int64_t, std::vector<int>>, 2> rowsById_;
     std::vector<Lineage> lineages_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/merge/Conflict.h"
+#include "sync/merge/LoggedChanges.h"
 #include "sync/merge/RowSet.h"
 #include "sync/merge/TableChanges.h"
 
@@ -28,6 +29,10 @@ struct MergeInput {
     std::optional<QStringList> handheldColumnsAtSnapshot;
     std::vector<std::int64_t> idsInUse;
     std::function<std::vector<std::int64_t>()> readIdsInUse = nullptr;
+    // What each side's change log saw since the snapshot; nothing where the log cannot be
+    // trusted.
+    std::optional<LoggedChanges> pcLog = std::nullopt;
+    std::optional<LoggedChanges> handheldLog = std::nullopt;
 };
 
 struct MergeResult {
@@ -35,6 +40,8 @@ struct MergeResult {
     TableChanges handheld; // over the handheld table's columns
     TableChanges snapshot; // over every column of the snapshot and both sides
     std::vector<Conflict> conflicts;
+    // Rows not carried because a value of theirs does not fit the other side (Kind::LeftOut).
+    std::vector<Conflict> leftOut;
 
     bool changesAnyTable() const {
         return !pc.isEmpty() || !handheld.isEmpty() || !snapshot.isEmpty();
@@ -51,11 +58,15 @@ class MergeError : public std::runtime_error {
 // Rows are identified by ID. A row changed on one side takes that change (deletes included);
 // a row changed on both merges column by column, and a column changed differently on both
 // follows conflictWinner, the other value going into the conflicts. A row deleted on one side
-// and edited on the other is kept with the edit. A row whose ItemName and Store both differ
-// from the snapshot's row of its ID is a new row (its ID was given out again). New rows of
-// both sides with one ID become one row when they are equal; otherwise, and for rows that
-// share an ID inside one table, the row that came later gets a new ID. Columns that one side
-// lacks are left alone on that side.
+// and edited on the other is kept with the edit. A row that differs from the snapshot's row of
+// its ID is another item (its ID was given out again) when the side's log saw it inserted, or,
+// without a log, when its ItemName differs: keeping both items is better than moving an edit
+// onto the wrong one. New rows of both sides with one ID become one row when they are equal in
+// every column a user sets (NULL and empty text alike); otherwise, and for rows that share an
+// ID inside one table, the row that came later gets a new ID. Columns that one side lacks are
+// left alone on that side. A row with a value that the other side cannot hold (text that is
+// not a number in a column of numbers, bytes that are not text) is not carried: nothing is
+// written for it, and it is reported in leftOut.
 MergeResult threeWayMerge(const MergeInput& input);
 
 } // namespace syncservice

@@ -143,7 +143,8 @@ void Partnership::write(const QString& file) const {
 
 std::unique_ptr<AtomicDatabaseFile>
 Partnership::buildFromFile(const QString& file, const QString& pcPath, const QString& devicePath,
-                           const QString& deviceRoot, const QString& sentFile) {
+                           const QString& deviceRoot, const QString& sentFile,
+                           const FileMarks& marks) {
     auto newFile = std::make_unique<AtomicDatabaseFile>(file);
     bool withSnapshot = false;
     {
@@ -156,14 +157,31 @@ Partnership::buildFromFile(const QString& file, const QString& pcPath, const QSt
     db::Connection& connection = newFile->connection();
     db::Transaction transaction(connection);
     writeRecordRow(connection, pcPath, devicePath, deviceRoot, QDateTime::currentDateTimeUtc());
+    connection.execute(
+        QStringLiteral("CREATE TABLE %1 (Name text PRIMARY KEY, Value text)").arg(kStateTable));
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (Name, Value) VALUES (?, ?)").arg(kStateTable);
+    if (marks.pc)
+        connection.execute(insert, {QStringLiteral("PcMarker"), marks.pc->toText()});
+    if (marks.handheld)
+        connection.execute(insert, {QStringLiteral("HandheldMarker"), marks.handheld->toText()});
+    std::int64_t snapshotRows = 0;
+    if (withSnapshot) {
+        db::Statement count(
+            *connection.handle(),
+            QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(kSnapshotTable)));
+        if (count.step())
+            snapshotRows = count.column(0).toInteger().value_or(0);
+    }
+    connection.execute(insert, {QStringLiteral("SnapshotRows"), QString::number(snapshotRows)});
     transaction.commit();
     return newFile;
 }
 
 void Partnership::recordFromFile(const QString& file, const QString& pcPath,
                                  const QString& devicePath, const QString& deviceRoot,
-                                 const QString& sentFile) {
-    buildFromFile(file, pcPath, devicePath, deviceRoot, sentFile)->commit(kLockTimeoutMs);
+                                 const QString& sentFile, const FileMarks& marks) {
+    buildFromFile(file, pcPath, devicePath, deviceRoot, sentFile, marks)->commit(kLockTimeoutMs);
 }
 
 } // namespace syncservice

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Value.h"
+#include "sync/partnership/FileMarker.h"
 
 #include <QDateTime>
 #include <QList>
@@ -40,6 +41,10 @@ struct SnapshotTable {
 //   ShoppingLists (...)
 //       the snapshot: the handheld's table exactly as it was written, with its columns and
 //       declared types (text columns compare exactly), its rows in their stored order.
+//   SyncState (Name text PRIMARY KEY, Value text)
+//       what the synchronization keeps beside the snapshot; a send writes HandheldMarker and
+//       PcMarker (the marks of the two files it partnered, see FileMarker) and SnapshotRows
+//       (the snapshot's row count), by which a run tells a whole record from a damaged one.
 //
 // The file is only ever replaced whole (temporary file, sync, rename), so a reader sees a
 // complete record or the one before. A program that keeps the record up to date inside its
@@ -56,6 +61,14 @@ class Partnership {
     static inline const QString kSnapshotTable = QStringLiteral("ShoppingLists");
     // How long replacing the file waits for a program that has it open.
     static constexpr int kLockTimeoutMs = 5000;
+    static inline const QString kStateTable = QStringLiteral("SyncState");
+
+    // The marks of the two files a send partnered: the handheld file it wrote, and the PC file
+    // (nothing when the send could not mark it; the first run that writes it does).
+    struct FileMarks {
+        std::optional<FileMarker> pc;
+        std::optional<FileMarker> handheld;
+    };
 
     // syncFolder()/partnership.db.
     static QString defaultFile();
@@ -77,10 +90,10 @@ class Partnership {
     // caller commits it (AtomicDatabaseFile::commit) once the send it belongs to is done.
     static std::unique_ptr<AtomicDatabaseFile>
     buildFromFile(const QString& file, const QString& pcPath, const QString& devicePath,
-                  const QString& deviceRoot, const QString& sentFile);
+                  const QString& deviceRoot, const QString& sentFile, const FileMarks& marks);
     static void recordFromFile(const QString& file, const QString& pcPath,
                                const QString& devicePath, const QString& deviceRoot,
-                               const QString& sentFile);
+                               const QString& sentFile, const FileMarks& marks = {});
 };
 
 } // namespace syncservice

@@ -17,21 +17,32 @@ namespace {
 // The log's tables and the triggers that fill it, each with the statement that makes it. An ID
 // that is not a whole number (none, say) is logged as it is, and makes the log untrusted.
 const std::map<QString, QString>& logObjects() {
+    // Each trigger or-s its kind into the ID's row (1 inserted, 2 updated, 4 deleted): an ID
+    // deleted and given out again reads as inserted, not as its old item changed. A row whose
+    // ID changes counts as deleted under the old ID and inserted under the new one.
+    const auto logged = [](const char* id, const char* kind) {
+        return QStringLiteral("INSERT INTO SyncChangedIds (ID, Kind) VALUES (%1, %2) ON "
+                              "CONFLICT (ID) DO UPDATE SET Kind = Kind | excluded.Kind;")
+            .arg(QLatin1String(id), QLatin1String(kind));
+    };
     static const std::map<QString, QString> statements = {
         {QStringLiteral("SyncChangedIds"),
-         QStringLiteral("CREATE TABLE SyncChangedIds (ID PRIMARY KEY)")},
+         QStringLiteral("CREATE TABLE SyncChangedIds (ID PRIMARY KEY, Kind integer NOT NULL)")},
         {QStringLiteral("SyncLogGeneration"),
          QStringLiteral("CREATE TABLE SyncLogGeneration (Generation integer NOT NULL)")},
         {QStringLiteral("SyncChangedOnInsert"),
          QStringLiteral("CREATE TRIGGER SyncChangedOnInsert AFTER INSERT ON ShoppingLists "
-                        "BEGIN INSERT OR IGNORE INTO SyncChangedIds (ID) VALUES (NEW.ID); END")},
+                        "BEGIN %1 END")
+             .arg(logged("NEW.ID", "1"))},
         {QStringLiteral("SyncChangedOnUpdate"),
          QStringLiteral("CREATE TRIGGER SyncChangedOnUpdate AFTER UPDATE ON ShoppingLists "
-                        "BEGIN INSERT OR IGNORE INTO SyncChangedIds (ID) VALUES (OLD.ID); "
-                        "INSERT OR IGNORE INTO SyncChangedIds (ID) VALUES (NEW.ID); END")},
+                        "BEGIN %1 %2 END")
+             .arg(logged("OLD.ID", "CASE WHEN OLD.ID IS NEW.ID THEN 2 ELSE 4 END"),
+                  logged("NEW.ID", "CASE WHEN OLD.ID IS NEW.ID THEN 2 ELSE 1 END"))},
         {QStringLiteral("SyncChangedOnDelete"),
          QStringLiteral("CREATE TRIGGER SyncChangedOnDelete AFTER DELETE ON ShoppingLists "
-                        "BEGIN INSERT OR IGNORE INTO SyncChangedIds (ID) VALUES (OLD.ID); END")},
+                        "BEGIN %1 END")
+             .arg(logged("OLD.ID", "4"))},
     };
     return statements;
 }
@@ -64,21 +75,22 @@ std::optional<std::int64_t> generationOf(db::Connection& connection) {
 
 } // namespace
 
-std::optional<std::vector<std::int64_t>>
-ChangeLog::read(db::Connection& connection, std::optional<std::int64_t> expectedGeneration) {
+std::optional<LoggedChanges> ChangeLog::read(db::Connection& connection,
+                                             std::optional<std::int64_t> expectedGeneration) {
     if (!expectedGeneration || !logInPlace(connection) ||
         generationOf(connection) != expectedGeneration)
         return std::nullopt;
     db::Statement statement(*connection.handle(),
-                            QStringLiteral("SELECT ID FROM main.SyncChangedIds"));
-    std::vector<std::int64_t> ids;
+                            QStringLiteral("SELECT ID, Kind FROM main.SyncChangedIds"));
+    LoggedChanges changes;
     while (statement.step()) {
         // A row whose ID is not a whole number is not found by its ID.
         if (sqlite3_column_type(statement.get(), 0) != SQLITE_INTEGER)
             return std::nullopt;
-        ids.push_back(sqlite3_column_int64(statement.get(), 0));
+        changes.kinds[sqlite3_column_int64(statement.get(), 0)] =
+            unsigned(sqlite3_column_int64(statement.get(), 1));
     }
-    return ids;
+    return changes;
 }
 
 std::int64_t ChangeLog::restart(db::Connection& connection) {

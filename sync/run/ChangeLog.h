@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/merge/LoggedChanges.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -11,18 +13,19 @@ class Connection;
 namespace syncservice {
 
 // The IDs of the rows written in a shopping list table since the last synchronization that
-// wrote to its file. Triggers inside the database file itself keep the log, so that every
-// program's writes are in it, and a synchronization reads only the rows of those IDs instead
-// of the whole table. The log carries a generation that the synchronization which last
-// emptied it also kept in the partnership record: a file put back from an older copy, a table
-// made anew (its triggers go with it) or a log emptied by a run that stopped before the record
-// learned of it carries another generation, or none, and is not trusted.
+// wrote to its file, each with the kinds of change (inserted, updated, deleted). Triggers inside
+// the database file itself keep the log, so that every program's writes are in it, and a
+// synchronization reads only the rows of those IDs instead of the whole table. The log carries a
+// generation that the synchronization which last emptied it also kept in the partnership record: a
+// file put back from an older copy, a table made anew (its triggers go with it) or a log emptied by
+// a run that stopped before the record learned of it carries another generation, or none, and is
+// not trusted.
 class ChangeLog {
   public:
     // The logged IDs of the table ShoppingLists in the connection's main database, when its
     // log is in place and carries the expected generation; nothing otherwise.
-    static std::optional<std::vector<std::int64_t>>
-    read(db::Connection& connection, std::optional<std::int64_t> expectedGeneration);
+    static std::optional<LoggedChanges> read(db::Connection& connection,
+                                             std::optional<std::int64_t> expectedGeneration);
 
     // Sets up the log where it is missing or altered, empties it and gives it a new
     // generation, which is returned. Runs in the caller's write transaction, after its own

@@ -24,6 +24,8 @@ QString kindName(Conflict::Kind kind) {
         return QStringLiteral("edit-over-delete");
     case Conflict::Kind::NewId:
         return QStringLiteral("new-id");
+    case Conflict::Kind::LeftOut:
+        return QStringLiteral("left-out");
     }
     return {};
 }
@@ -33,6 +35,8 @@ Conflict::Kind kindOf(const QString& name) {
         return Conflict::Kind::EditOverDelete;
     if (name == QStringLiteral("new-id"))
         return Conflict::Kind::NewId;
+    if (name == QStringLiteral("left-out"))
+        return Conflict::Kind::LeftOut;
     return Conflict::Kind::ColumnEdited;
 }
 
@@ -128,6 +132,33 @@ void ConflictLog::finishRun(std::int64_t run, const QString& outcome, int confli
     transaction.commit();
 }
 
+void ConflictLog::recordLastRun(const QString& path, const QString& status,
+                                const QString& message) {
+    if (QFileInfo(path).isFile()) {
+        // The usual case, a run ending as the one before: read only.
+        db::Connection connection;
+        connection.open(path);
+        db::Statement same(*connection.handle(),
+                           QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = "
+                                          "'LastRun'"));
+        if (same.step() && same.column(0).toInteger().value_or(0) > 0) {
+            db::Statement row(*connection.handle(),
+                              QStringLiteral("SELECT count(*) FROM LastRun WHERE Status = ? AND "
+                                             "Message = ?"));
+            row.bind({status, message});
+            if (row.step() && row.column(0).toInteger().value_or(0) > 0)
+                return;
+        }
+    }
+    ConflictLog log(path);
+    db::Transaction transaction(log.connection_);
+    log.connection_.execute(QStringLiteral("DELETE FROM LastRun"));
+    log.connection_.execute(
+        QStringLiteral("INSERT INTO LastRun (Finished, Status, Message) VALUES (?, ?, ?)"),
+        {QDateTime::currentDateTimeUtc().toString(Qt::ISODate), status, message});
+    transaction.commit();
+}
+
 std::vector<ConflictLog::Entry> ConflictLog::entries() {
     db::Statement rows(*connection_.handle(),
                        QStringLiteral("SELECT Logged, Kind, Side, ItemID, ItemName, Store, "
@@ -175,8 +206,17 @@ QString ConflictLog::describe(const Entry& entry) {
         const QString whose = c.side == Side::Both
                                   ? QStringLiteral("the item")
                                   : sideText(c.side) + QStringLiteral("'s new item");
-        what = QStringLiteral("%1 shared the ID %2 with another item; it now has ID %3.")
-                   .arg(whose, valueText(c.lost), valueText(c.kept));
+        what = c.lost.isNull() || c.lost.toText().trimmed().isEmpty()
+                   ? QStringLiteral("%1 had no ID; it now has ID %2.").arg(whose, valueText(c.kept))
+                   : QStringLiteral("%1 shared the ID %2 with another item; it now has ID %3.")
+                         .arg(whose, valueText(c.lost), valueText(c.kept));
+        break;
+    }
+    case Conflict::Kind::LeftOut: {
+        const Side other = c.side == Side::Handheld ? Side::Pc : Side::Handheld;
+        what = QStringLiteral("%1 on %2 is %3, which %4 cannot hold: the item was not "
+                              "synchronized.")
+                   .arg(c.column, sideText(c.side), valueText(c.lost), sideText(other));
         break;
     }
     }

@@ -34,6 +34,10 @@ class ConflictLog {
     // Every logged conflict, newest first.
     std::vector<Entry> entries();
 
+    // Keeps how the last run ended (synclog::LastRun) in the log at path, made when missing;
+    // writes only when status or message differ from the kept ones. Throws db::DbError.
+    static void recordLastRun(const QString& path, const QString& status, const QString& message);
+
     // One line for the user: what happened to which item, and which value was kept.
     static QString describe(const Entry& entry);
 

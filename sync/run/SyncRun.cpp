@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqliteHandle.h"
 #include "platform/device/DeviceFolder.h"
+#include "platform/syncstatus/SyncLog.h"
 #include "sync/merge/ThreeWayMerge.h"
 #include "sync/partnership/TableCopy.h"
 #include "sync/run/ChangeLog.h"
@@ -14,11 +15,14 @@
 #include "sync/run/TableAccess.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <optional>
+#include <stdexcept>
+#include <tuple>
 
 namespace syncservice {
 
@@ -79,15 +83,110 @@ struct Record {
     QString deviceRoot;
 };
 
+// A partnership record that cannot be used: the run writes nothing and the set-up must be
+// made again.
+class DamagedRecord : public std::runtime_error {
+  public:
+    explicit DamagedRecord(const QString& reason) : std::runtime_error(reason.toStdString()) {}
+};
+
+QString engineReason(const db::DbError& error) {
+    switch (error.code() & 0xff) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("not a database");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("the file is damaged");
+    default:
+        return error.message();
+    }
+}
+
 Record readRecord(const QString& file) {
-    db::Connection connection;
-    connection.open(file);
-    db::Statement row(*connection.handle(),
-                      QStringLiteral("SELECT PcPath, DevicePath, DeviceRoot FROM Partnership"));
-    if (!row.step())
-        throw db::DbError(SQLITE_CORRUPT,
-                          QStringLiteral("\"%1\" holds no partnership record.").arg(file));
-    return {row.column(0).toText(), row.column(1).toText(), row.column(2).toText()};
+    try {
+        db::Connection connection;
+        connection.open(file);
+        db::Statement row(*connection.handle(),
+                          QStringLiteral("SELECT PcPath, DevicePath, DeviceRoot FROM Partnership"));
+        if (!row.step())
+            throw DamagedRecord(QStringLiteral("it holds no partnership"));
+        return {row.column(0).toText(), row.column(1).toText(), row.column(2).toText()};
+    } catch (const db::DbError& error) {
+        const int code = error.code() & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            throw;
+        throw DamagedRecord(code == SQLITE_ERROR ? QStringLiteral("it holds no partnership")
+                                                 : engineReason(error));
+    }
+}
+
+// Throws DamagedRecord unless the record holds what the send and every run write into it: the
+// state with the handheld's mark and the snapshot's row count, and the snapshot with that many
+// rows. A record read as an empty snapshot would bring back deleted items and double edited ones.
+void checkRecordWhole(db::Connection& pc, const SyncState& state) {
+    if (!state.handheldMarker || !state.snapshotRows)
+        throw DamagedRecord(QStringLiteral("its synchronization state is missing"));
+    if (!TableAccess::hasTable(pc, kRecord, kTable)) {
+        if (*state.snapshotRows == 0)
+            return;
+        throw DamagedRecord(QStringLiteral("its copy of the list is missing"));
+    }
+    db::Statement count(
+        *pc.handle(),
+        QStringLiteral("SELECT count(*) FROM %1.%2").arg(kRecord, quoteIdentifier(kTable)));
+    const std::int64_t rows = count.step() ? count.column(0).toInteger().value_or(-1) : -1;
+    if (rows != *state.snapshotRows)
+        throw DamagedRecord(QStringLiteral("its copy of the list holds %1 rows, not %2")
+                                .arg(rows)
+                                .arg(*state.snapshotRows));
+}
+
+QString recordDamagedMessage(const QString& file, const QString& reason) {
+    const QFileInfo info(file);
+    return QStringLiteral("%1 in %2: %3. Nothing was changed. Set up the synchronization again "
+                          "(deskbridge: File > Setup Synchronization...).")
+        .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), reason);
+}
+
+QString fileReplacedMessage(const QString& side, const QString& path) {
+    return QStringLiteral("The %1 list is not the one last synchronized: it was made anew or put "
+                          "back from a copy. Nothing was changed. (%2) Set up the synchronization "
+                          "again (deskbridge: File > Setup Synchronization...) and choose which "
+                          "list is current.")
+        .arg(side, QDir::toNativeSeparators(path));
+}
+
+QString logTroubleText(const QString& file, const db::DbError& error) {
+    const QFileInfo info(file);
+    return QStringLiteral(" The conflict log (%1 in %2) cannot be written: %3; the decisions of "
+                          "this run are not in it.")
+        .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), engineReason(error));
+}
+
+// Whether the run may write the schema's file: opened for writing, and its folder open to the
+// journal the engine writes beside it.
+bool canWrite(db::Connection& connection, const QString& path, const QString& schema = kMain) {
+    const QByteArray name = schema.toUtf8();
+    return sqlite3_db_readonly(connection.handle()->get(), name.constData()) == 0 &&
+           QFileInfo(QFileInfo(path).absolutePath()).isWritable();
+}
+
+QString unwritableMessage(const QString& path) {
+    const QFileInfo info(path);
+    return QStringLiteral("%1 in %2: cannot be written (read-only). Nothing was synchronized.")
+        .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
+}
+
+std::int64_t rowCount(db::Connection& connection) {
+    db::Statement count(
+        *connection.handle(),
+        QStringLiteral("SELECT count(*) FROM main.%1").arg(quoteIdentifier(kTable)));
+    return count.step() ? count.column(0).toInteger().value_or(0) : 0;
+}
+
+// The guard against a run that would empty a list: more than a quarter of its items, and at
+// least ten.
+bool deletesTooMany(int deletes, std::int64_t rows) {
+    return deletes >= 10 && std::int64_t(deletes) * 4 > rows;
 }
 
 // The declared types of the new snapshot's columns: each side's own, the PC's first.
@@ -128,6 +227,26 @@ void writeSnapshot(db::Connection& pc, const TableChanges& changes, const QStrin
 SyncRun::SyncRun(Settings settings) : settings_(std::move(settings)) {}
 
 SyncOutcome SyncRun::run() {
+    SyncOutcome done = runOnce();
+    if (done.status == SyncOutcome::Status::NoPartnership)
+        return done;
+    // Kept for the companion, which offers the set-up again when a run needs it. A log that
+    // cannot be written keeps no synchronization from its work.
+    using Status = SyncOutcome::Status;
+    const QString name = done.succeeded()                     ? synclog::LastRun::kSynchronized
+                         : done.needsSetUpAgain()             ? synclog::LastRun::kNeedsSetUpAgain
+                         : done.status == Status::DeletesHeld ? synclog::LastRun::kDeletesHeld
+                                                              : synclog::LastRun::kNotDone;
+    try {
+        ConflictLog::recordLastRun(settings_.logFile, name, done.message);
+    } catch (const db::DbError& error) {
+        if (!done.message.contains(QStringLiteral("The conflict log")))
+            done.message += logTroubleText(settings_.logFile, error);
+    }
+    return done;
+}
+
+SyncOutcome SyncRun::runOnce() {
     try {
         return synchronize();
     } catch (const db::DbError& error) {
@@ -138,6 +257,10 @@ SyncOutcome SyncRun::run() {
                                .arg(error.message()));
         return outcome(SyncOutcome::Status::Failed,
                        QStringLiteral("Synchronization failed: %1").arg(error.message()));
+    } catch (const DamagedRecord& error) {
+        return outcome(
+            SyncOutcome::Status::RecordDamaged,
+            recordDamagedMessage(settings_.partnershipFile, QString::fromUtf8(error.what())));
     } catch (const MergeError& error) {
         return outcome(
             SyncOutcome::Status::Failed,
@@ -163,6 +286,12 @@ SyncOutcome SyncRun::synchronize() {
         if (!QFileInfo(path).isFile())
             return outcome(SyncOutcome::Status::FileMissing,
                            QStringLiteral("The database \"%1\" is not there.").arg(path));
+    // One file cannot be its own partner (it would also wait for its own lock).
+    if (QFileInfo(record.pcPath).canonicalFilePath() == QFileInfo(handheldPath).canonicalFilePath())
+        return outcome(SyncOutcome::Status::Failed,
+                       QStringLiteral("The PC list and the handheld list are the same file "
+                                      "(\"%1\"): nothing was synchronized.")
+                           .arg(record.pcPath));
 
     db::Connection pc;
     pc.open(record.pcPath);
@@ -188,12 +317,23 @@ SyncOutcome SyncRun::synchronize() {
                        QStringLiteral("The PC and the handheld were already in step."));
     };
     // Neither file written by anyone since the last run left both in step.
-    if (pcStamp && handheldStamp && state.pcStamp == pcStamp &&
+    if (!settings_.compareWholeTables && pcStamp && handheldStamp && state.pcStamp == pcStamp &&
         state.handheldStamp == handheldStamp) {
         handheldLock.release();
         pcLock.release();
         return inStep();
     }
+
+    checkRecordWhole(pc, state);
+    // Each file must be the one the record last left in step.
+    const std::optional<FileMarker> handheldMarker = FileMarker::read(handheld);
+    const std::optional<FileMarker> pcMarker = FileMarker::read(pc);
+    if (!FileMarker::matches(handheldMarker, *state.handheldMarker))
+        return outcome(SyncOutcome::Status::FileReplaced,
+                       fileReplacedMessage(QStringLiteral("handheld's"), handheldPath));
+    if (state.pcMarker && !FileMarker::matches(pcMarker, *state.pcMarker))
+        return outcome(SyncOutcome::Status::FileReplaced,
+                       fileReplacedMessage(QStringLiteral("PC's"), record.pcPath));
 
     for (auto [connection, name] : {std::pair{&pc, "PC"}, std::pair{&handheld, "handheld"}})
         if (!TableAccess::hasTable(*connection, kMain, kTable))
@@ -201,24 +341,33 @@ SyncOutcome SyncRun::synchronize() {
                            QStringLiteral("The %1 database has no shopping list table.")
                                .arg(QLatin1String(name)));
     // Both change logs, when both can be trusted, name the rows that may have changed.
-    const std::optional<std::vector<std::int64_t>> pcLog =
-        ChangeLog::read(pc, state.pcLogGeneration);
-    const std::optional<std::vector<std::int64_t>> handheldLog =
+    const std::optional<LoggedChanges> pcLog = ChangeLog::read(pc, state.pcLogGeneration);
+    const std::optional<LoggedChanges> handheldLog =
         ChangeLog::read(handheld, state.handheldLogGeneration);
     std::optional<std::vector<std::int64_t>> loggedIds;
-    if (pcLog && handheldLog) {
-        loggedIds = *pcLog;
-        loggedIds->insert(loggedIds->end(), handheldLog->begin(), handheldLog->end());
+    if (pcLog && handheldLog && !settings_.compareWholeTables) {
+        loggedIds = pcLog->ids();
+        const std::vector<std::int64_t> more = handheldLog->ids();
+        loggedIds->insert(loggedIds->end(), more.begin(), more.end());
     }
-    const ChangedRows changed = readChangedRows(pc, handheld, state, loggedIds);
+    ChangedRows changed = readChangedRows(pc, handheld, state, loggedIds);
+    // Each side's log, where trusted, tells an item given a reused ID from the old one renamed.
+    changed.input.pcLog = pcLog;
+    changed.input.handheldLog = handheldLog;
     const MergeInput& input = changed.input;
     const MergeResult result = threeWayMerge(input);
     const bool writes = result.changesAnyTable() || !result.conflicts.empty();
+    const int leftOut = int(result.leftOut.size());
+    const QString leftOutText =
+        leftOut == 0 ? QString()
+                     : QStringLiteral(" %1 row(s) were left out: they hold values the other "
+                                      "side cannot hold (basketeer-sync --log names them).")
+                           .arg(leftOut);
     // A run that writes starts both change logs anew; the handheld's only where it has rows
     // to write or its log holds something (or cannot be trusted), so that a handheld nobody
     // wrote to stays untouched.
     const bool writesHandheld =
-        !result.handheld.isEmpty() || (writes && (!handheldLog || !handheldLog->empty()));
+        !result.handheld.isEmpty() || (writes && (!handheldLog || !handheldLog->kinds.empty()));
 
     SyncState newState = state;
     newState.pcColumns = input.pc.columns;
@@ -240,22 +389,73 @@ SyncOutcome SyncRun::synchronize() {
         }
         pcLock.release();
         SyncOutcome done = inStep();
+        if (leftOut > 0) {
+            QString logTrouble;
+            try {
+                ConflictLog log(settings_.logFile);
+                log.finishRun(log.beginRun(result.leftOut), QStringLiteral("rows left out"), 0);
+            } catch (const db::DbError& error) {
+                logTrouble = logTroubleText(settings_.logFile, error);
+            }
+            done.message =
+                QStringLiteral("Nothing else to synchronize.") + leftOutText + logTrouble;
+            done.rowsLeftOut = leftOut;
+        }
         done.rowsFound = changed.found;
         return done;
+    }
+
+    // Nothing is written, and no conflict logged as settled, unless both commits can happen.
+    for (auto [connection, path, needed] : {std::tuple{&pc, record.pcPath, true},
+                                            std::tuple{&handheld, handheldPath, writesHandheld}})
+        if (needed && !canWrite(*connection, path))
+            return outcome(SyncOutcome::Status::Failed, unwritableMessage(path));
+    if (!canWrite(pc, settings_.partnershipFile, kRecord))
+        return outcome(SyncOutcome::Status::Failed, unwritableMessage(settings_.partnershipFile));
+
+    if (!settings_.allowDeletes) {
+        for (auto [changes, connection, name] :
+             {std::tuple{&result.pc, &pc, "PC"},
+              std::tuple{&result.handheld, &handheld, "handheld"}}) {
+            const int deletes = changes->count(Change::Kind::Delete);
+            if (deletes < 10)
+                continue;
+            const std::int64_t rows = rowCount(*connection);
+            if (deletesTooMany(deletes, rows))
+                return outcome(
+                    SyncOutcome::Status::DeletesHeld,
+                    QStringLiteral("This synchronization would delete %1 of the %2 items on the "
+                                   "%3. Nothing was changed. If the items were deleted on "
+                                   "purpose, run: basketeer-sync --now --allow-deletes")
+                        .arg(deletes)
+                        .arg(rows)
+                        .arg(QLatin1String(name)));
+        }
     }
 
     // The values that lose are logged before any table changes.
     std::optional<ConflictLog> log;
     std::int64_t logRun = 0;
-    if (!result.conflicts.empty()) {
-        log.emplace(settings_.logFile);
-        logRun = log->beginRun(result.conflicts);
+    QString logTrouble;
+    if (!result.conflicts.empty() || leftOut > 0) {
+        std::vector<Conflict> logged = result.conflicts;
+        logged.insert(logged.end(), result.leftOut.begin(), result.leftOut.end());
+        try {
+            log.emplace(settings_.logFile);
+            logRun = log->beginRun(logged);
+        } catch (const db::DbError& error) {
+            // A damaged log keeps no tick from the other side; the user is told.
+            log.reset();
+            logTrouble = logTroubleText(settings_.logFile, error);
+        }
     }
 
     // The handheld's new log generation reaches the record only with the PC's commit: a stop
     // between the two leaves the handheld with a log the next run does not trust.
     if (writesHandheld) {
         TableAccess::writeChanges(handheld, kMain, kTable, result.handheld);
+        newState.handheldMarker = FileMarker::next(handheldMarker, state.handheldMarker);
+        newState.handheldMarker->write(handheld);
         newState.handheldLogGeneration = ChangeLog::restart(handheld);
         if (!changed.idsWhole)
             newState.handheldLogGeneration.reset();
@@ -265,6 +465,8 @@ SyncOutcome SyncRun::synchronize() {
     }
 
     TableAccess::writeChanges(pc, kMain, kTable, result.pc);
+    newState.pcMarker = FileMarker::next(pcMarker, state.pcMarker);
+    newState.pcMarker->write(pc);
     newState.pcLogGeneration = ChangeLog::restart(pc);
     // Logs started over tables with rows that their IDs do not find are not trusted.
     if (!changed.idsWhole) {
@@ -273,6 +475,8 @@ SyncOutcome SyncRun::synchronize() {
     }
     writeSnapshot(pc, result.snapshot,
                   snapshotTypes(pc, handheld, result.snapshot.columns, input.pc, input.handheld));
+    newState.snapshotRows = *state.snapshotRows + result.snapshot.count(Change::Kind::Insert) -
+                            result.snapshot.count(Change::Kind::Delete);
     newState.lastConflicts = int(result.conflicts.size());
     newState.write(pc, kRecord);
     pc.execute(QStringLiteral("UPDATE partnership.Partnership SET Established = ?"),
@@ -280,17 +484,24 @@ SyncOutcome SyncRun::synchronize() {
     pcLock.commit();
 
     const int conflicts = int(result.conflicts.size());
-    if (log)
-        log->finishRun(logRun, QStringLiteral("synchronized"), conflicts);
+    if (log) {
+        try {
+            log->finishRun(logRun, QStringLiteral("synchronized"), conflicts);
+        } catch (const db::DbError& error) {
+            logTrouble = logTroubleText(settings_.logFile, error);
+        }
+    }
     SyncOutcome done =
         outcome(SyncOutcome::Status::Synchronized,
                 QStringLiteral("Synchronized: %1 change(s) on the PC, %2 on the handheld, %3 "
                                "conflict(s) logged.")
-                    .arg(result.pc.changes.size())
-                    .arg(result.handheld.changes.size())
-                    .arg(conflicts),
+                        .arg(result.pc.changes.size())
+                        .arg(result.handheld.changes.size())
+                        .arg(conflicts) +
+                    leftOutText + logTrouble,
                 conflicts);
     done.rowsFound = changed.found;
+    done.rowsLeftOut = leftOut;
     return done;
 }
 

@@ -11,7 +11,9 @@ namespace syncservice {
 // with the new snapshot in another, so that a stop between the two converges on the next run.
 // Both files stay locked against other writers from the reading to their own commit, so
 // that an edit made meanwhile waits (busy timeout) instead of being overwritten. A run that
-// finds nothing changed writes neither file.
+// finds nothing changed writes neither file. A run writes nothing either when a file is not the
+// one last left in step (its mark, see FileMarker), when the partnership record is not whole,
+// or when it would delete more than a quarter of a side's items (at least ten) unless allowed.
 class SyncRun {
   public:
     struct Settings {
@@ -20,6 +22,12 @@ class SyncRun {
         // The device root; empty: the one the partnership was made with.
         QString deviceRoot;
         int busyTimeoutMs = 30000;
+        // Lets a run delete more than a quarter of a side's items (the user asked for it).
+        bool allowDeletes = false;
+        // Compares every row by its digest, neither trusting the change logs nor taking
+        // untouched files for in step: finds what the logs cannot see (a row replaced on its
+        // rowid by another tool, say).
+        bool compareWholeTables = false;
     };
 
     explicit SyncRun(Settings settings);
@@ -27,6 +35,7 @@ class SyncRun {
     SyncOutcome run();
 
   private:
+    SyncOutcome runOnce();
     SyncOutcome synchronize();
 
     Settings settings_;

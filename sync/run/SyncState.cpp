@@ -55,6 +55,12 @@ SyncState SyncState::read(db::Connection& connection, const QString& schema) {
             state.handheldLogGeneration = rows.column(1).toInteger();
         else if (name == QStringLiteral("LastConflicts"))
             state.lastConflicts = value.toInt();
+        else if (name == QStringLiteral("PcMarker"))
+            state.pcMarker = FileMarker::fromText(value);
+        else if (name == QStringLiteral("HandheldMarker"))
+            state.handheldMarker = FileMarker::fromText(value);
+        else if (name == QStringLiteral("SnapshotRows"))
+            state.snapshotRows = rows.column(1).toInteger();
     }
     return state;
 }
@@ -81,6 +87,13 @@ void SyncState::write(db::Connection& connection, const QString& schema) const {
         connection.execute(insert,
                            {QStringLiteral("HandheldLogGeneration"), *handheldLogGeneration});
     connection.execute(insert, {QStringLiteral("LastConflicts"), QString::number(lastConflicts)});
+    if (pcMarker)
+        connection.execute(insert, {QStringLiteral("PcMarker"), pcMarker->toText()});
+    if (handheldMarker)
+        connection.execute(insert, {QStringLiteral("HandheldMarker"), handheldMarker->toText()});
+    if (snapshotRows)
+        connection.execute(insert,
+                           {QStringLiteral("SnapshotRows"), QString::number(*snapshotRows)});
 }
 
 } // namespace syncservice

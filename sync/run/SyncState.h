@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/partnership/FileMarker.h"
 #include "sync/run/FileStamp.h"
 
 #include <QStringList>
@@ -28,6 +29,12 @@ struct SyncState {
     // The conflicts that the synchronization which last wrote logged (read by the companion
     // through platform/syncstatus).
     int lastConflicts = 0;
+    // The marks the two files carried when they were last left in step (see FileMarker); the
+    // PC's is missing only while no run has written it since a send that could not mark it.
+    std::optional<FileMarker> pcMarker;
+    std::optional<FileMarker> handheldMarker;
+    // The snapshot's row count as the last writer of the record left it.
+    std::optional<std::int64_t> snapshotRows;
 
     // Reads the state from the schema (an attached partnership record); empty when there is
     // none yet.

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <QUtf8StringView>
+
 #include <map>
 #include <memory>
 
@@ -43,6 +45,12 @@ RowSet emptyRowsOf(db::Statement& statement) {
     return rows;
 }
 
+bool isUtf8(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    return text == nullptr || QUtf8StringView(text, size).isValidUtf8();
+}
+
 // The row the statement stands on, keyed by its rowid (the first column).
 Row currentRow(db::Statement& statement) {
     sqlite3_stmt* raw = statement.get();
@@ -50,8 +58,18 @@ Row currentRow(db::Statement& statement) {
     Row row;
     row.key = sqlite3_column_int64(raw, 0);
     row.values.reserve(std::size_t(count - 1));
-    for (int i = 1; i < count; ++i)
-        row.values.push_back(statement.column(i));
+    for (int i = 1; i < count; ++i) {
+        const int type = sqlite3_column_type(raw, i);
+        if (type == SQLITE_BLOB || (type == SQLITE_TEXT && !isUtf8(raw, i))) {
+            const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(raw, i)),
+                                   sqlite3_column_bytes(raw, i));
+            row.notText.push_back(i - 1);
+            row.values.push_back(
+                QStringLiteral("X'%1'").arg(QString::fromLatin1(bytes.toHex().toUpper())));
+        } else {
+            row.values.push_back(statement.column(i));
+        }
+    }
     return row;
 }
 
@@ -87,6 +105,7 @@ RowSet readRowsWhere(db::Connection& connection, const QString& schema, const QS
                             QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY rowid")
                                 .arg(qualified(schema, table), condition));
     RowSet rows = emptyRowsOf(statement);
+    rows.declaredTypes = declaredTypes(connection, schema, table);
     while (statement.step())
         rows.rows.push_back(currentRow(statement));
     return rows;
@@ -98,6 +117,7 @@ RowSet readRowsByKey(db::Connection& connection, const QString& schema, const QS
         *connection.handle(),
         QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(qualified(schema, table)));
     RowSet rows = emptyRowsOf(statement);
+    rows.declaredTypes = declaredTypes(connection, schema, table);
     rows.rows.reserve(keys.size());
     for (const std::int64_t key : keys) {
         sqlite3_reset(statement.get());

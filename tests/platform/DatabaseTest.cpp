@@ -3,19 +3,24 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <thread>
 
 namespace {
 
 class DatabaseTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         path = dir.filePath(QStringLiteral("list.db"));
         db::Connection::createDatabase(
@@ -130,8 +135,9 @@ TEST_F(DatabaseTest, ValuesAreBoundNotSpliced) {
 
 TEST_F(DatabaseTest, WriteBackFindsTheRowByRowidAndKeepsTheCursor) {
     db::Recordset rows;
-    rows.open(connection, QStringLiteral("SELECT Qty, Name, Price * 2 AS Twice FROM Items ORDER BY ID"),
-              {}, db::CursorType::Keyset, db::LockType::Optimistic);
+    rows.open(connection,
+              QStringLiteral("SELECT Qty, Name, Price * 2 AS Twice FROM Items ORDER BY ID"), {},
+              db::CursorType::Keyset, db::LockType::Optimistic);
     ASSERT_TRUE(rows.isUpdatable());
     rows.moveNext();
     rows.setValue(0, 7);
@@ -259,3 +265,56 @@ TEST_F(DatabaseTest, TwoConnectionsWaitForEachOther) {
 }
 
 } // namespace
+
+// A write made while another program holds the write lock waits for it (busy timeout) and
+// then goes through, whether it is a lone statement or a record set's row written back.
+TEST_F(DatabaseTest, AWriteWaitsForAnotherWritersLockInsteadOfFailing) {
+    struct Write {
+        const char* name;
+        std::function<void(db::Connection&)> run;
+    };
+    const Write writes[] = {
+        {"a lone statement",
+         [](db::Connection& c) {
+             c.execute(QStringLiteral("UPDATE Items SET Qty = 7 WHERE ID = 2"));
+         }},
+        {"a record set's row written back",
+         [](db::Connection& c) {
+             db::Recordset rows;
+             rows.open(c, QStringLiteral("SELECT ID, Qty FROM Items WHERE ID = 2"), {},
+                       db::CursorType::Keyset, db::LockType::Optimistic);
+             rows.setValue(1, 7);
+             rows.update();
+         }},
+    };
+    for (const Write& write : writes) {
+        SCOPED_TRACE(write.name);
+        connection.execute(QStringLiteral("UPDATE Items SET Qty = 0 WHERE ID = 2"));
+        db::Connection writer;
+        writer.open(path);
+        writer.setBusyTimeout(10000);
+        db::Transaction hold(connection);
+        connection.execute(QStringLiteral("UPDATE Items SET Qty = 5 WHERE ID = 1"));
+        std::atomic<bool> done = false;
+        QString failure;
+        QElapsedTimer waited;
+        waited.start();
+        std::thread thread([&] {
+            try {
+                write.run(writer);
+            } catch (const db::DbError& error) {
+                failure = error.message();
+            }
+            done = true;
+        });
+        // Seen blocked for a while before the lock is let go.
+        EXPECT_FALSE(QTest::qWaitFor([&] { return done.load(); }, 300));
+        hold.commit();
+        thread.join();
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_GE(waited.elapsed(), 300);
+        db::Recordset qty;
+        qty.open(connection, QStringLiteral("SELECT Qty FROM Items WHERE ID = 2"));
+        EXPECT_EQ(qty.value(0).toText(), QStringLiteral("7"));
+    }
+}

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -38,49 +39,109 @@ struct Edit {
     bool onHandheld = false;
     QString sql;
     QList<db::Value> values;
+    int id = 0; // the item it edits, when it names one
 };
 
-std::vector<Edit> randomEdits(std::mt19937& random) {
+// names: a counter that makes every new name unique, so that no new item has a deleted
+// item's name.
+std::vector<Edit> randomEdits(std::mt19937& random, int& names) {
     const auto pick = [&random](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
     std::vector<Edit> edits;
     const int count = pick(0, 6);
+    std::set<int> renamed;
+    bool reused = false;
     for (int i = 0; i < count; ++i) {
         const bool handheld = pick(0, 1) == 1;
         // Some IDs are past the end or deleted: the edit then changes nothing.
         const int id = pick(1, 30);
-        switch (pick(0, 5)) {
+        // Without its log, a renamed row is taken for another item (keeping both is better
+        // than moving an edit); only with no other edit of that item does that end alike.
+        if (renamed.contains(id))
+            continue;
+        switch (pick(0, 7)) {
         case 0:
-            edits.push_back(
-                {handheld, "UPDATE ShoppingLists SET checked = 1 - checked WHERE ID = ?", {id}});
+            edits.push_back({handheld,
+                             "UPDATE ShoppingLists SET checked = 1 - checked WHERE ID = ?",
+                             {id},
+                             id});
             break;
         case 1:
-            edits.push_back(
-                {handheld, "UPDATE ShoppingLists SET QtyToBuy = ? WHERE ID = ?", {pick(0, 9), id}});
+            edits.push_back({handheld,
+                             "UPDATE ShoppingLists SET QtyToBuy = ? WHERE ID = ?",
+                             {pick(0, 9), id},
+                             id});
             break;
         case 2:
             edits.push_back({handheld,
                              "UPDATE ShoppingLists SET Price = ?, Store = ? WHERE ID = ?",
-                             {pick(1, 900) / 100.0, pick(0, 1) ? "Aldi" : "Kroger", id}});
+                             {pick(1, 900) / 100.0, pick(0, 1) ? "Aldi" : "Kroger", id},
+                             id});
             break;
         case 3:
+            if (reused)
+                continue;
+            std::erase_if(edits, [id](const Edit& edit) { return edit.id == id; });
+            renamed.insert(id);
             edits.push_back({handheld,
                              "UPDATE ShoppingLists SET ItemName = ? WHERE ID = ?",
-                             {QStringLiteral("Renamed %1").arg(pick(1, 99)), id}});
+                             {QStringLiteral("Renamed %1").arg(++names), id}});
             break;
+        case 6:
+            // The newest item deleted and another added: its ID is given out again.
+            if (!renamed.empty())
+                continue; // the newest item may be the renamed one
+            reused = true;
+            edits.push_back({handheld,
+                             "DELETE FROM ShoppingLists WHERE ID = (SELECT max(ID) FROM "
+                             "ShoppingLists)",
+                             {},
+                             0});
+            edits.push_back({handheld,
+                             "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Store) SELECT "
+                             "coalesce(max(ID), 0) + 1, ?, 1, 'Aldi' FROM ShoppingLists",
+                             {QStringLiteral("Reused %1").arg(++names)},
+                             0});
+            break;
+        case 7: {
+            // The same new item typed on both sides: the PC leaves its note empty text, the
+            // handheld NULL.
+            const QString name = QStringLiteral("Both %1").arg(++names);
+            for (const bool side : {false, true})
+                edits.push_back({side,
+                                 "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Store, "
+                                 "ItemNameDetail) SELECT coalesce(max(ID), 0) + 1, ?, 1, 'Aldi', ? "
+                                 "FROM ShoppingLists",
+                                 {name, side ? db::Value() : db::Value(QString())},
+                                 0});
+            break;
+        }
         case 4:
-            edits.push_back({handheld, "DELETE FROM ShoppingLists WHERE ID = ?", {id}});
+            edits.push_back({handheld, "DELETE FROM ShoppingLists WHERE ID = ?", {id}, id});
             break;
         default:
             // A new item gets the highest ID plus one, on either side.
             edits.push_back({handheld,
                              "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Store) SELECT "
                              "coalesce(max(ID), 0) + 1, ?, 1, 'Aldi' FROM ShoppingLists",
-                             {QStringLiteral("New %1").arg(pick(1, 99))}});
+                             {QStringLiteral("New %1").arg(++names)},
+                             0});
         }
     }
     return edits;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Puts bytes back into the file in place, as a copy program restoring a backup does.
+void overwrite(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 void make(const PartneredFiles& files, const std::vector<Edit>& edits) {
@@ -110,10 +171,15 @@ TEST(ChangeLogSync, ReadingTheLoggedRowsGivesWhatComparingEveryRowGives) {
             ASSERT_EQ(files->sync().status, Status::Synchronized);
         }
         std::mt19937 random(seed);
+        int names = 0;
         int roundsByLog = 0;
+        int refusals = 0;
         for (int round = 0; round < 15 && !testing::Test::HasFailure(); ++round) {
             SCOPED_TRACE(testing::Message() << "round " << round);
-            const std::vector<Edit> edits = randomEdits(random);
+            // Now and then the PC list is put back from a copy taken before the round.
+            const bool putBackAfter = round % 4 == 3;
+            const QByteArray before = putBackAfter ? bytesOf(viaLogs.pcPath()) : QByteArray();
+            const std::vector<Edit> edits = randomEdits(random, names);
             make(viaLogs, edits);
             make(viaDigests, edits);
             dropTriggers(viaDigests);
@@ -136,8 +202,22 @@ TEST(ChangeLogSync, ReadingTheLoggedRowsGivesWhatComparingEveryRowGives) {
                       wholeTable(viaDigests, viaDigests.handheldPath()));
             EXPECT_EQ(wholeTable(viaLogs, viaLogs.handheldPath()), pc);
             EXPECT_EQ(viaLogs.sync().status, Status::InStep);
+
+            // A run that wrote the PC list left a newer one than the copy: the copy put back
+            // is refused, and nothing is written.
+            if (putBackAfter && logged.status == Status::Synchronized) {
+                const QByteArray current = bytesOf(viaLogs.pcPath());
+                const QByteArray handheld = bytesOf(viaLogs.handheldPath());
+                overwrite(viaLogs.pcPath(), before);
+                EXPECT_EQ(viaLogs.sync().status, Status::FileReplaced);
+                EXPECT_EQ(bytesOf(viaLogs.pcPath()), before);
+                EXPECT_EQ(bytesOf(viaLogs.handheldPath()), handheld);
+                overwrite(viaLogs.pcPath(), current);
+                ++refusals;
+            }
         }
         EXPECT_GE(roundsByLog, 10);
+        EXPECT_GE(refusals, 1);
     }
 }
 
@@ -160,6 +240,8 @@ TEST(ChangeLogSync, ALogThatCannotBeTrustedIsNotUsed) {
         // The row that both sides must hold afterwards.
         QString expectedRow;
         int runsUntilLogsTrusted = 1;
+        // A file put back from a copy is not the one last synchronized: refused.
+        bool refused = false;
     };
     const Case cases[] = {
         {"the PC file put back from a copy made before the last synchronization",
@@ -170,7 +252,7 @@ TEST(ChangeLogSync, ALogThatCannotBeTrustedIsNotUsed) {
              ASSERT_EQ(files.sync().status, Status::Synchronized);
              putBack(copy, files.pcPath());
          },
-         "1,Bread1,1,Kroger,1,0.25"},
+         "1,Bread1,1,Kroger,1,0.25", 1, true},
         {"the handheld file put back from a copy made before the last synchronization",
          [](const PartneredFiles& files) {
              const QString copy = files.folder() + QStringLiteral("/handheld-copy.cdb");
@@ -180,7 +262,7 @@ TEST(ChangeLogSync, ALogThatCannotBeTrustedIsNotUsed) {
              ASSERT_EQ(files.sync().status, Status::Synchronized);
              putBack(copy, files.handheldPath());
          },
-         "1,Bread1,1,Kroger,1,0.25"},
+         "1,Bread1,1,Kroger,1,0.25", 1, true},
         {"an edit made while a trigger was gone",
          [](const PartneredFiles& files) {
              files.execute(files.handheldPath(), "DROP TRIGGER SyncChangedOnUpdate");
@@ -204,6 +286,10 @@ TEST(ChangeLogSync, ALogThatCannotBeTrustedIsNotUsed) {
 
         c.change(files);
         const syncservice::SyncOutcome outcome = files.sync();
+        if (c.refused) {
+            EXPECT_EQ(outcome.status, Status::FileReplaced) << outcome.message.toStdString();
+            continue;
+        }
         EXPECT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
         EXPECT_EQ(outcome.rowsFound, Found::ByDigest);
         const QStringList pc = wholeTable(files, files.pcPath());

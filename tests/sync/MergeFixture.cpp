@@ -12,6 +12,8 @@ namespace merge_fixture {
 db::Value parseField(const QString& field) {
     if (field.isEmpty())
         return {};
+    if (field == QStringLiteral("''"))
+        return db::Value(QString());
     bool ok = false;
     if (const qlonglong whole = field.toLongLong(&ok); ok)
         return db::Value(whole);
@@ -68,6 +70,9 @@ QString conflictText(const syncservice::Conflict& conflict) {
         return QStringLiteral("%1: edit on %2 kept over delete").arg(id, side);
     case syncservice::Conflict::Kind::NewId:
         return QStringLiteral("%1: %2 row had ID %3").arg(id, side, conflict.lost.toText());
+    case syncservice::Conflict::Kind::LeftOut:
+        return QStringLiteral("%1 %2: left out, %3 holds %4")
+            .arg(id, conflict.column, side, conflict.lost.toText());
     }
     return {};
 }

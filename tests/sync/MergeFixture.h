@@ -20,7 +20,7 @@ inline void PrintTo(const Value& value, std::ostream* out) {
 } // namespace db
 
 // Rows written as text for the merge tests: "5,Milk,2,Safeway" gives 5, 'Milk', 2, 'Safeway';
-// an empty field is NULL, a field with a point a real number.
+// an empty field is NULL, '' the empty text, a field with a point a real number.
 namespace merge_fixture {
 
 db::Value parseField(const QString& field);

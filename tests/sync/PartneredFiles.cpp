@@ -37,8 +37,7 @@ void PartneredFiles::send() {
     const std::uint32_t status = filter.desktopToDevice(
         {pcPath(), QString(), true, true, QStringLiteral("\\Windows\\shoplistdata.cdb")});
     if (status != 0)
-        throw std::runtime_error("the send with synchronization failed: " +
-                                 std::to_string(status));
+        throw std::runtime_error("the send with synchronization failed: " + std::to_string(status));
 }
 
 syncservice::SyncOutcome PartneredFiles::sync(int busyTimeoutMs) const {

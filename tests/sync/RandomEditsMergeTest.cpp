@@ -3,7 +3,6 @@
 // the failure's trace; SYNC_MERGE_SEED=<seed> runs that seed alone, and SYNC_MERGE_DUMP=1
 // prints the three tables before each merge.
 
-#include "sync/merge/ConflictRule.h"
 #include "sync/merge/ThreeWayMerge.h"
 #include "tests/sync/MergeFixture.h"
 
@@ -28,6 +27,9 @@ const QStringList kPcColumns = {"ID",   "ItemName", "QtyToBuy", "UnitOfPurchase"
 const QStringList kHandheldColumns = {
     "ID",      "ItemName", "QtyToBuy",  "UnitOfPurchase", "ItemNameDetail", "Dept", "Store",
     "GiftFor", "checked",  "DeptOrder", "Price",          "Coupon",         "ID1",  "ID2"};
+// The columns whose different edits on both sides the handheld wins (what is done in the
+// store); the PC wins every other (the catalog).
+const QStringList kHandheldWins = {"QtyToBuy", "Checked", "Coupon"};
 const QStringList kNames = {"Milk", "Bread", "Eggs",  "Apples", "Tea",   "Rice",  "Figs",
                             "Salt", "Jam",   "Pears", "Butter", "Flour", "Honey", "Oats"};
 const QStringList kStores = {"Safeway", "Kroger", "Aldi", "*"};
@@ -75,8 +77,14 @@ class Editor {
         if (rows.rows.empty() || action < 15)
             return add(table, handheld);
         syncservice::Row& row = rows.rows[pick(int(rows.rows.size()))];
-        if (action < 25) {
+        if (action < 20) {
             rows.rows.erase(rows.rows.begin() + (&row - rows.rows.data()));
+        } else if (action < 25) { // the newest item deleted, another added under its ID
+            const std::int64_t top = table.highestId();
+            std::erase_if(rows.rows, [&](syncservice::Row& each) {
+                return table.at(each, "ID").toInteger() == top;
+            });
+            add(table, handheld);
         } else if (action < 45) { // + 1, - 1 or the editor's quantity
             const std::int64_t qty = table.at(row, "QtyToBuy").toInteger().value_or(0);
             table.at(row, "QtyToBuy") = db::Value(std::max<std::int64_t>(0, qty + pick(5) - 2));
@@ -121,6 +129,24 @@ class Editor {
                 if (table.at(each, "Dept").toText() == dept)
                     table.at(each, "DeptOrder") = db::Value(order);
         }
+    }
+
+    // The same new item typed into both programs: one item, whose empty columns the two fill
+    // differently (empty text on the PC, NULL on the handheld).
+    void addOnBoth(RowSet& pc, RowSet& handheld) {
+        Table pcTable(pc);
+        Table handheldTable(handheld);
+        if (pcTable.highestId() != handheldTable.highestId() || pcTable.highestId() >= 32767)
+            return;
+        add(pcTable, false);
+        const syncservice::Row& pcRow = pc.rows.back();
+        syncservice::Row row{handheldTable.nextKey(),
+                             std::vector<db::Value>(handheld.columns.size())};
+        for (const QString& column : handheld.columns)
+            if (const int c = pc.columnIndex(column); c >= 0)
+                handheldTable.at(row, column) = pcRow.values[c];
+        pcTable.at(pc.rows.back(), "ItemNameDetail") = db::Value(QString());
+        handheld.rows.push_back(std::move(row));
     }
 
     void add(Table& table, bool handheld) {
@@ -168,6 +194,15 @@ const syncservice::Row* rowWithId(const RowSet& rows, std::int64_t id) {
     return nullptr;
 }
 
+// Equal, an empty text and NULL alike (the programs fill an empty column either way).
+bool sameValue(const db::Value& a, const db::Value& b) {
+    const auto blank = [](const db::Value& value) {
+        return value.isNull() ||
+               (value.type() == db::Value::Type::Text && value.toText().isEmpty());
+    };
+    return a == b || (blank(a) && blank(b));
+}
+
 // The rows of `rows` that carry the token of `row` (of table `from`) and equal it in every
 // column of `from` but the ID.
 int copiesOf(const RowSet& rows, const RowSet& from, const syncservice::Row& row) {
@@ -176,11 +211,53 @@ int copiesOf(const RowSet& rows, const RowSet& from, const syncservice::Row& row
         bool same = true;
         for (const QString& column : from.columns)
             if (column != QStringLiteral("ID"))
-                same = same && valueOf(rows, candidate, column).value_or(db::Value()) ==
-                                   *valueOf(from, row, column);
+                same = same && sameValue(valueOf(rows, candidate, column).value_or(db::Value()),
+                                         *valueOf(from, row, column));
         copies += same;
     }
     return copies;
+}
+
+// The item a row is: the token its row got when it was added (GiftFor, never edited).
+QString tokenOf(const RowSet& rows, const syncservice::Row& row) {
+    return valueOf(rows, row, "GiftFor").value_or(db::Value()).toText();
+}
+
+// What a change log of the side would hold, worked out from the tokens: an ID whose row is
+// another item than the snapshot's (or none) was deleted and/or inserted; one whose row is
+// the same item but changed was updated.
+syncservice::LoggedChanges logOf(const RowSet& snapshot, const RowSet& side) {
+    syncservice::LoggedChanges log;
+    using Logged = syncservice::LoggedChanges;
+    std::map<std::int64_t, QString> before;
+    for (const syncservice::Row& row : snapshot.rows)
+        before[*valueOf(snapshot, row, "ID")->toInteger()] = tokenOf(snapshot, row);
+    std::map<std::int64_t, const syncservice::Row*> now;
+    for (const syncservice::Row& row : side.rows)
+        now[*valueOf(side, row, "ID")->toInteger()] = &row;
+    for (const auto& [id, token] : before) {
+        const auto found = now.find(id);
+        if (found == now.end())
+            log.kinds[id] = Logged::Deleted;
+        else if (tokenOf(side, *found->second) != token)
+            log.kinds[id] = Logged::Deleted | Logged::Inserted;
+    }
+    for (const auto& [id, row] : now) {
+        if (!before.contains(id)) {
+            log.kinds[id] = Logged::Inserted;
+            continue;
+        }
+        if (log.kinds.contains(id))
+            continue;
+        const syncservice::Row* base = nullptr;
+        for (const syncservice::Row& each : snapshot.rows)
+            if (valueOf(snapshot, each, "ID")->toInteger() == id)
+                base = &each;
+        for (const QString& column : side.columns)
+            if (valueOf(side, *row, column) != valueOf(snapshot, *base, column))
+                log.kinds[id] = Logged::Updated;
+    }
+    return log;
 }
 
 bool differs(const std::optional<db::Value>& a, const std::optional<db::Value>& b) {
@@ -191,9 +268,11 @@ bool differs(const std::optional<db::Value>& a, const std::optional<db::Value>& 
 // unique inside each table here, as the two programs keep them.
 class Expectations {
   public:
+    // logged: whether the merge is given each side's change log.
     Expectations(const RowSet& snapshot, const RowSet& pc, const RowSet& handheld,
-                 const QStringList& handheldColumnsAtSnapshot)
-        : snapshot_(snapshot), sides_{&pc, &handheld}, handheldBefore_(handheldColumnsAtSnapshot) {}
+                 const QStringList& handheldColumnsAtSnapshot, const bool logged[2])
+        : snapshot_(snapshot), sides_{&pc, &handheld},
+          handheldBefore_(handheldColumnsAtSnapshot), logged_{logged[0], logged[1]} {}
 
     void check(const merge_fixture::Synced& synced) {
         const RowSet& after = synced.pc;
@@ -243,16 +322,27 @@ class Expectations {
             for (std::size_t r = 0; r < sides_[side]->rows.size(); ++r)
                 if (!matched[side][r])
                     newRows[side].push_back(&sides_[side]->rows[r]);
+        // The handheld's rows that are the same new item as a PC row.
+        std::set<const syncservice::Row*> joined;
+        for (const syncservice::Row* pc : newRows[0])
+            for (const syncservice::Row* handheld : newRows[1])
+                if (!joined.contains(handheld) && sameNewRow(*pc, *handheld)) {
+                    joined.insert(handheld);
+                    break;
+                }
         std::set<std::int64_t> held = kept;
         for (int side = 0; side < 2; ++side)
             for (const syncservice::Row* row : newRows[side]) {
                 const RowSet& rows = *sides_[side];
                 EXPECT_EQ(copiesOf(after, rows, *row), 1)
                     << "added row " << valueOf(rows, *row, "GiftFor")->toText().toStdString();
+                if (joined.contains(row))
+                    continue;
                 if (!held.insert(*valueOf(rows, *row, "ID")->toInteger()).second)
                     ++expectedConflicts;
             }
-        EXPECT_EQ(after.rows.size(), kept.size() + newRows[0].size() + newRows[1].size())
+        EXPECT_EQ(after.rows.size(),
+                  kept.size() + newRows[0].size() + newRows[1].size() - joined.size())
             << "rows that nobody added";
         EXPECT_EQ(int(synced.result.conflicts.size()), expectedConflicts)
             << merge_fixture::conflictsText(synced.result.conflicts).join(u'\n').toStdString();
@@ -270,10 +360,32 @@ class Expectations {
         return value;
     }
 
+    // With the side's log, a row is the snapshot's item when it carries that item's token.
+    // Without, all there is to go by is the name: a row that kept the item's name is the item,
+    // and so is one renamed just as the other side's row of that ID; any other renamed row
+    // counts as another item, so that an edit never lands on the wrong one.
     bool sameItem(int side, const syncservice::Row& row, const syncservice::Row& base) const {
-        return !(
-            differs(effective(side, row, base, "ItemName"), valueOf(snapshot_, base, "ItemName")) &&
-            differs(effective(side, row, base, "Store"), valueOf(snapshot_, base, "Store")));
+        if (logged_[side])
+            return tokenOf(*sides_[side], row) == tokenOf(snapshot_, base);
+        const auto name = effective(side, row, base, "ItemName");
+        if (!differs(name, valueOf(snapshot_, base, "ItemName")))
+            return true;
+        const RowSet& other = *sides_[1 - side];
+        const syncservice::Row* twin =
+            rowWithId(other, *valueOf(*sides_[side], row, "ID")->toInteger());
+        return twin && name == valueOf(other, *twin, "ItemName");
+    }
+
+    // New rows of both sides with one ID that are equal in every column but the ID, NULL and
+    // empty text alike, are one item.
+    bool sameNewRow(const syncservice::Row& pc, const syncservice::Row& handheld) const {
+        if (*valueOf(*sides_[0], pc, "ID") != *valueOf(*sides_[1], handheld, "ID"))
+            return false;
+        for (const QString& column : sides_[1]->columns)
+            if (const auto value = valueOf(*sides_[0], pc, column))
+                if (!sameValue(*value, *valueOf(*sides_[1], handheld, column)))
+                    return false;
+        return true;
     }
 
     bool changed(int side, const syncservice::Row& row, const syncservice::Row& base) const {
@@ -299,8 +411,7 @@ class Expectations {
             const bool handheldChanged = h && *h != was;
             std::optional<db::Value> expected;
             if (pcChanged && handheldChanged && *p != *h) {
-                const bool handheldWins =
-                    syncservice::conflictWinner(column) == syncservice::Side::Handheld;
+                const bool handheldWins = kHandheldWins.contains(column, Qt::CaseInsensitive);
                 expected = handheldWins ? h : p;
                 ++conflicts;
                 bool logged = false;
@@ -326,6 +437,7 @@ class Expectations {
     const RowSet& snapshot_;
     const RowSet* sides_[2];
     QStringList handheldBefore_;
+    bool logged_[2];
 };
 
 std::vector<unsigned> seeds() {
@@ -385,8 +497,12 @@ TEST(RandomEditsMerge, BothSidesConvergeAndNoEditIsLost) {
                 editor.edit(pc, false);
             for (int n = editor.pick(4); n > 0; --n)
                 editor.edit(handheld, true);
+            if (editor.chance(10))
+                editor.addOnBoth(pc, handheld);
+            // Now and then a side's log cannot be trusted (a file put back, a trigger gone).
+            const bool logged[2] = {!editor.chance(25), !editor.chance(25)};
 
-            Expectations expectations(snapshot, pc, handheld, handheldColumnsAtSnapshot);
+            Expectations expectations(snapshot, pc, handheld, handheldColumnsAtSnapshot, logged);
             if (qEnvironmentVariableIsSet("SYNC_MERGE_DUMP")) {
                 qDebug() << "round" << round;
                 qDebug().noquote()
@@ -395,8 +511,12 @@ TEST(RandomEditsMerge, BothSidesConvergeAndNoEditIsLost) {
                 qDebug().noquote()
                     << "H" << merge_fixture::rowsText(handheld, kPcColumns).join("\n  ");
             }
-            const syncservice::MergeInput input{
+            syncservice::MergeInput input{
                 snapshot, pc, handheld, pc.columns, handheldColumnsAtSnapshot, {}};
+            if (logged[0])
+                input.pcLog = logOf(snapshot, pc);
+            if (logged[1])
+                input.handheldLog = logOf(snapshot, handheld);
             const merge_fixture::Synced synced = merge_fixture::mergeAndApply(input);
             expectations.check(synced);
             snapshot = synced.snapshot;

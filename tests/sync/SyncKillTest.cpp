@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -28,6 +29,11 @@ QStringList table(const PartneredFiles& files, const QString& path) {
     QStringList rows = files.query(path, QStringLiteral("SELECT * FROM ShoppingLists"));
     rows.sort();
     return rows;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString integrity(const PartneredFiles& files, const QString& path) {
@@ -120,50 +126,90 @@ class SyncKillTest : public ::testing::TestWithParam<bool> {
     QString pristine;
 };
 
+// The store's edit made between a kill and the next run: an item nothing else touched.
+const char* const kEditAfterKill = "UPDATE ShoppingLists SET QtyToBuy = 42 WHERE ID = 2";
+
+// The conflict log's lines without the time each was logged.
+QSet<QString> loggedDecisions(const PartneredFiles& files) {
+    QSet<QString> lines;
+    for (const QString& line :
+         files.query(files.logFile(), "SELECT Kind || ' ' || Side || ' ' || coalesce(ItemID, '') "
+                                      "|| ' ' || coalesce(ColumnName, '') || ' ' || "
+                                      "coalesce(Kept, '') || ' ' || coalesce(Lost, '') FROM "
+                                      "Conflicts"))
+        lines.insert(line);
+    return lines;
+}
+
 TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(runProgram(-1));
-    const qint64 fullRunMs = clock.elapsed();
+    const QSet<QString> expectedDecisions = loggedDecisions(files);
+    files.execute(files.handheldPath(), kEditAfterKill);
+    ASSERT_EQ(files.sync().status, Status::Synchronized);
     const QStringList expectedPc = table(files, files.pcPath());
     const QStringList expectedHandheld = table(files, files.handheldPath());
     ASSERT_EQ(expectedPc.size(), expectedHandheld.size());
+    ASSERT_FALSE(expectedDecisions.isEmpty());
 
     const unsigned seed = std::random_device()();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
-    // Most kills fall where the writing happens, after the program has started and read.
-    std::uniform_int_distribution<int> anyMoment(0, int(fullRunMs));
-    std::uniform_int_distribution<int> lateMoment(int(fullRunMs / 2), int(fullRunMs * 11 / 10));
-    std::uniform_int_distribution<int> percent(0, 99);
-    int killed = 0;
+    // Each round is timed on its own: a kill that left both files untouched came too early,
+    // one after which the run had ended came too late, and the range narrows to the moments
+    // between, where the files are written. A loaded machine only moves the range.
+    int early = 0;
+    int late = 30000;
+    int killedAfterAWrite = 0;
     int stoppedBetweenSides = 0;
     int rounds = 0;
-    clock.restart();
-    while ((clock.elapsed() < kBudgetMs || rounds < 20) && rounds < 400 &&
-           !testing::Test::HasFailure()) {
+    QElapsedTimer clock;
+    clock.start();
+    while ((clock.elapsed() < kBudgetMs || stoppedBetweenSides == 0) && rounds < 400 &&
+           clock.elapsed() < 6 * kBudgetMs && !testing::Test::HasFailure()) {
         ++rounds;
         restore();
-        const int killAfter = percent(random) < 70 ? lateMoment(random) : anyMoment(random);
+        const QByteArray pcBefore = bytesOf(files.pcPath());
+        const QByteArray handheldBefore = bytesOf(files.handheldPath());
+        // A little beyond both ends, so that the range can also widen again.
+        const int killAfter =
+            std::uniform_int_distribution<int>(early * 9 / 10, late * 11 / 10 + 1)(random);
         SCOPED_TRACE(testing::Message() << "killed after " << killAfter << " ms");
-        if (!runProgram(killAfter))
-            ++killed;
+        QElapsedTimer round;
+        round.start();
+        const bool ended = runProgram(killAfter);
+        const bool handheldWritten = bytesOf(files.handheldPath()) != handheldBefore;
+        const bool pcWritten = bytesOf(files.pcPath()) != pcBefore;
+        if (ended)
+            late = std::max(early + 1, int(round.elapsed()));
+        else if (!handheldWritten && !pcWritten)
+            early = std::min(late - 1, killAfter);
+        else
+            ++killedAfterAWrite;
         for (const QString& path : synchronizedFiles())
             ASSERT_EQ(integrity(files, path), QStringLiteral("ok")) << path.toStdString();
-        if (table(files, files.handheldPath()) == expectedHandheld &&
-            table(files, files.pcPath()) != expectedPc)
+        if (!ended &&
+            table(files, files.handheldPath()) !=
+                table(files, pristine + "/" + QFileInfo(files.handheldPath()).fileName()) &&
+            !pcWritten)
             ++stoppedBetweenSides;
 
+        files.execute(files.handheldPath(), kEditAfterKill);
         const syncservice::SyncOutcome next = files.sync();
         ASSERT_TRUE(next.succeeded()) << next.message.toStdString();
         EXPECT_EQ(table(files, files.pcPath()), expectedPc);
         EXPECT_EQ(table(files, files.handheldPath()), expectedHandheld);
         EXPECT_EQ(files.sync().status, Status::InStep);
+        // Every decision of the run that was never stopped is in the log, none twice.
+        const QSet<QString> decisions = loggedDecisions(files);
+        EXPECT_TRUE(decisions.contains(expectedDecisions));
+        EXPECT_EQ(files.query(files.logFile(), "SELECT count(*) FROM Conflicts").value(0).toInt(),
+                  decisions.size());
     }
-    std::printf("%d runs, %d killed, %d of them between the handheld's and the PC's commit "
-                "(a full run takes %lld ms)\n",
-                rounds, killed, stoppedBetweenSides, static_cast<long long>(fullRunMs));
-    EXPECT_GE(killed, 3);
+    std::printf("%d runs, %d killed after a file was written, %d of them between the "
+                "handheld's and the PC's commit (kills drawn from %d to %d ms)\n",
+                rounds, killedAfterAWrite, stoppedBetweenSides, early, late);
+    EXPECT_GE(killedAfterAWrite, 3);
+    EXPECT_GE(stoppedBetweenSides, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstRunAndInUse, SyncKillTest, ::testing::Bool(),

@@ -5,6 +5,7 @@
 #include "tests/sync/PartneredFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +42,17 @@ class SyncManagerProgram : public ::testing::Test {
             *output = QString::fromUtf8(process->readAllStandardOutput() +
                                         process->readAllStandardError());
         return process->exitCode();
+    }
+
+    // Whether the watcher said that it holds the lock and watches.
+    static bool watching(QProcess& watcher) {
+        QByteArray said;
+        return QTest::qWaitFor(
+            [&] {
+                said += watcher.readAllStandardOutput();
+                return said.contains("Watching the partnership");
+            },
+            10000);
     }
 
     bool pcShows(const QString& row) {
@@ -115,8 +129,7 @@ TEST_F(SyncManagerProgram, ARunningSyncKeepsOtherProgramsFromWritingUntilItIsDon
 TEST_F(SyncManagerProgram, WatchFollowsBothFilesAndTheCradle) {
     const auto watcher = start({"--watch"});
     QString output;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QFile::exists(files.syncFolder() + "/basketeer-sync.lock"); }, 10000));
+    ASSERT_TRUE(watching(*watcher));
     EXPECT_EQ(run({"--watch"}, &output), 7);
     EXPECT_TRUE(output.contains("already watching")) << output.toStdString();
 
@@ -145,6 +158,131 @@ TEST_F(SyncManagerProgram, WatchFollowsBothFilesAndTheCradle) {
     watcher->terminate();
     QSignalSpy finished(watcher.get(), &QProcess::finished);
     EXPECT_TRUE(finished.wait(5000));
+}
+
+TEST_F(SyncManagerProgram, ALockFileLeftEmptyOrDamagedByACrashDoesNotStopTheWatcher) {
+    QDir().mkpath(files.syncFolder());
+    const QString lockPath = files.syncFolder() + "/basketeer-sync.lock";
+    const QByteArray leftovers[] = {QByteArray(), QByteArray("\x01\xff garbage"),
+                                    QByteArray("0\n")};
+    int id = 1;
+    for (const QByteArray& leftover : leftovers) {
+        SCOPED_TRACE(leftover.toStdString());
+        QFile lock(lockPath);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(leftover);
+        lock.close();
+        const auto watcher = start({"--watch"});
+        ASSERT_TRUE(watching(*watcher));
+        files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = ?",
+                      {id});
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return files.query(files.pcPath(), "SELECT checked FROM ShoppingLists WHERE ID = " +
+                                                       QString::number(id)) == QStringList{"1"};
+            },
+            15000));
+        // Killed, as by a crash: its lock goes with it.
+        watcher->kill();
+        QSignalSpy finished(watcher.get(), &QProcess::finished);
+        EXPECT_TRUE(finished.wait(5000));
+        ++id;
+    }
+}
+
+TEST_F(SyncManagerProgram, TheLogListsTheConflictsNewestFirst) {
+    files.execute(files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 5 WHERE ID = 1");
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET QtyToBuy = 3 WHERE ID = 1");
+    ASSERT_EQ(run({"--now"}), 0);
+    files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = 2.75 WHERE ID = 2");
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET Price = 2.5 WHERE ID = 2");
+    files.execute(files.pcPath(), "DELETE FROM ShoppingLists WHERE ID = 3");
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 3");
+    ASSERT_EQ(run({"--now"}), 0);
+    QString output;
+    EXPECT_EQ(run({"--log"}, &output), 0);
+    QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.mid(line.indexOf("  ") + 2); // the time each was logged
+    EXPECT_EQ(lines,
+              QStringList({"\"Eggs\" (Kroger), ID 3: deleted on the PC but edited on the handheld: "
+                           "the edited item was kept on both.",
+                           "\"Bread\" (Safeway), ID 2: Price was changed on both sides: the PC's "
+                           "2.75 was kept, the handheld's 2.5 was replaced.",
+                           "\"Milk\" (Safeway), ID 1: QtyToBuy was changed on both sides: the "
+                           "handheld's 3 was kept, the PC's 5 was replaced."}))
+        << output.toStdString();
+}
+
+// A PC list the sync may not write: the watcher writes nothing (the handheld neither), logs no
+// conflict as settled, says so once, and does not run again at every second. As root every
+// file can be written, so the program then runs as the user nobody.
+TEST_F(SyncManagerProgram, AReadOnlyPcListStopsTheWatcherFromWritingAnything) {
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot && !QFileInfo::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "running as root without setpriv";
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+    ASSERT_EQ(files.sync().status, syncservice::SyncOutcome::Status::Synchronized);
+    // Everything open to the other user, but the PC list and its folder read-only.
+    const QFileDevice::Permissions all =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup;
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ReadOther | QFileDevice::ExeOwner |
+                                              QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    for (const QString& path :
+         {files.folder(), files.syncFolder(), files.deviceRoot(), files.deviceRoot() + "/Windows",
+          files.handheldPath(), files.partnershipFile(), files.logFile()})
+        QFile::setPermissions(path, all);
+    QFile::setPermissions(files.pcPath(), readOnly & ~QFileDevice::ExeOwner &
+                                              ~QFileDevice::ExeGroup & ~QFileDevice::ExeOther);
+    QFile::setPermissions(QFileInfo(files.pcPath()).absolutePath(), readOnly);
+
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET QtyToBuy = 5 WHERE ID = 3");
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 3");
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("BASKETEER_SYNC_DIR"), files.syncFolder());
+    environment.insert(QStringLiteral("BASKETEER_DEVICE_ROOT"), files.deviceRoot());
+    process->setProcessEnvironment(environment);
+    if (asRoot)
+        process->start("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                            QStringLiteral(SYNC_MANAGER_PATH), "--watch"});
+    else
+        process->start(QStringLiteral(SYNC_MANAGER_PATH), {"--watch"});
+    ASSERT_TRUE(process->waitForStarted(5000));
+    QString said;
+    const auto read = [&] {
+        said += QString::fromUtf8(process->readAllStandardError());
+        return said;
+    };
+    const QString refusal =
+        QStringLiteral("slist40.mdb in %1: cannot be written (read-only). "
+                       "Nothing was synchronized.")
+            .arg(QDir::toNativeSeparators(QFileInfo(files.pcPath()).absolutePath()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read().contains(refusal); }, 10000))
+        << said.toStdString();
+    // Changes keep coming for a few seconds; nothing is written, the refusal not repeated.
+    for (int tick = 0; tick < 6; ++tick) {
+        files.execute(files.handheldPath(), "UPDATE ShoppingLists SET QtyToBuy = ? WHERE ID = 2",
+                      {tick});
+        QTest::qWait(500);
+    }
+    EXPECT_EQ(read().count(refusal), 1) << said.toStdString();
+    EXPECT_EQ(files.rows(files.pcPath())[2], QStringLiteral("3,Eggs,1,Kroger,0,3.5"));
+    EXPECT_EQ(files.query(files.handheldPath(), "SELECT QtyToBuy, checked FROM ShoppingLists "
+                                                "WHERE ID = 3"),
+              QStringList{"5,1"});
+    EXPECT_FALSE(QFileInfo::exists(files.logFile()) &&
+                 !files
+                      .query(files.logFile(), "SELECT count(*) FROM SyncRuns WHERE Outcome = "
+                                              "'synchronized'")
+                      .startsWith("0"));
+    process->terminate();
+    QSignalSpy finished(process.get(), &QProcess::finished);
+    EXPECT_TRUE(finished.wait(5000));
+    QFile::setPermissions(QFileInfo(files.pcPath()).absolutePath(), all);
 }
 
 } // namespace

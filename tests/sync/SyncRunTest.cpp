@@ -1,3 +1,4 @@
+#include "sync/run/SyncRun.h"
 #include "platform/db/Connection.h"
 #include "platform/syncstatus/SyncLog.h"
 #include "sync/partnership/Partnership.h"
@@ -6,12 +7,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -82,6 +85,9 @@ TEST_F(SyncRunTest, NothingChangedOrAChangeUndoneWritesNeitherFile) {
 }
 
 TEST_F(SyncRunTest, AConflictIsSettledLoggedAndCounted) {
+    // The send stamped the record just now: back-dated, only the run can make it recent.
+    files.execute(files.partnershipFile(),
+                  "UPDATE Partnership SET Established = '2020-01-01T00:00:00Z'");
     files.execute(files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 5 WHERE ID = 1");
     files.execute(files.handheldPath(), "UPDATE ShoppingLists SET QtyToBuy = 3 WHERE ID = 1");
     const syncservice::SyncOutcome outcome = files.sync();
@@ -103,6 +109,7 @@ TEST_F(SyncRunTest, AConflictIsSettledLoggedAndCounted) {
     EXPECT_EQ(status->lastSyncConflicts, 1);
     EXPECT_EQ(status->loggedConflicts, 1);
     EXPECT_LE(status->lastSync.secsTo(QDateTime::currentDateTimeUtc()), 60);
+    EXPECT_EQ(synclog::readLastRun(files.syncFolder())->status, QStringLiteral("synchronized"));
     EXPECT_TRUE(synclog::statusText(status).endsWith(QStringLiteral(", 1 conflict logged.")));
 
     // The next synchronization that writes counts its own.
@@ -152,10 +159,18 @@ TEST_F(SyncRunTest, AnEditMadeDuringTheSyncWaitsAndIsNotLost) {
     handheld.execute("BEGIN IMMEDIATE");
     handheld.execute("UPDATE ShoppingLists SET checked = 1 WHERE ID = 3");
     syncservice::SyncOutcome outcome;
-    std::thread run([&] { outcome = files.sync(5000); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::atomic<bool> done = false;
+    QElapsedTimer waited;
+    waited.start();
+    std::thread run([&] {
+        outcome = files.sync(5000);
+        done = true;
+    });
+    // The lock is let go only once the sync is seen waiting for it.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return done.load(); }, 300));
     handheld.execute("COMMIT");
     run.join();
+    EXPECT_GE(waited.elapsed(), 300);
     EXPECT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
     EXPECT_EQ(files.rows(files.pcPath()).last(), QStringLiteral("3,Eggs,1,Kroger,1,3.5"));
 }
@@ -173,18 +188,19 @@ TEST_F(SyncRunTest, AFileLockedTooLongEndsTheRunWithoutWriting) {
     EXPECT_EQ(files.sync().status, Status::Synchronized);
 }
 
-TEST_F(SyncRunTest, ARecordWithoutSnapshotJoinsEqualRowsAndKeepsDifferentOnes) {
+TEST_F(SyncRunTest, ARecordRewrittenWithoutItsSnapshotIsRefusedNotReadAsEmpty) {
+    // Read as an empty snapshot, it would double the renamed item and bring deleted ones back.
     syncservice::Partnership record = *syncservice::Partnership::read(files.partnershipFile());
     record.snapshot = {};
     record.write(files.partnershipFile());
     files.execute(files.handheldPath(), "UPDATE ShoppingLists SET ItemName = 'Pears', Store = "
                                         "'Aldi' WHERE ID = 3");
-    EXPECT_EQ(files.sync().status, Status::Synchronized);
-    const QStringList expected = {"1,Milk,2,Safeway,0,1.5", "2,Bread,0,Safeway,0,2.25",
-                                  "3,Eggs,1,Kroger,0,3.5", "4,Pears,1,Aldi,0,3.5"};
-    EXPECT_EQ(files.rows(files.pcPath()), expected);
-    EXPECT_EQ(files.rows(files.handheldPath()), expected);
-    EXPECT_EQ(files.sync().status, Status::InStep);
+    const QString pc = fileState(files.pcPath());
+    const QString handheld = fileState(files.handheldPath());
+    const syncservice::SyncOutcome outcome = files.sync();
+    EXPECT_EQ(outcome.status, Status::RecordDamaged) << outcome.message.toStdString();
+    EXPECT_EQ(fileState(files.pcPath()), pc);
+    EXPECT_EQ(fileState(files.handheldPath()), handheld);
 }
 
 TEST_F(SyncRunTest, AHandheldUpgradedSinceTheLastRunGetsThePricesAndKeepsItsOwn) {
@@ -220,6 +236,36 @@ TEST(ConflictLog, AStoppedRunsConflictsAreNotLoggedTwice) {
     log.finishRun(again, "synchronized", 1);
     log.beginRun({conflict}); // the same conflict arising anew
     EXPECT_EQ(log.entries().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// Another tool replacing a row on its rowid: the delete of the row's old ID is not logged, so a
+// run that reads the logs misses it; the comparison of the whole tables (the watcher's first
+// run and one each hour) finds it and brings both sides in step.
+TEST(SyncRunWholeTables, ARowReplacedOnItsRowidIsFoundByComparingTheWholeTables) {
+    PartneredFiles files;
+    files.send();
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+    ASSERT_EQ(files.sync().status, Status::Synchronized); // sets up the change logs
+    files.execute(files.handheldPath(),
+                  "INSERT OR REPLACE INTO ShoppingLists (rowid, ID, ItemName, QtyToBuy, Store, "
+                  "checked, Price) SELECT rowid, 9, 'Tea', 1, 'Aldi', 0, 1.25 FROM ShoppingLists "
+                  "WHERE ID = 3");
+    ASSERT_EQ(files.sync().status, Status::Synchronized);
+    ASSERT_NE(files.rows(files.pcPath()), files.rows(files.handheldPath()))
+        << "the logs saw the replacement after all";
+
+    syncservice::SyncRun whole(
+        {files.partnershipFile(), files.logFile(), files.deviceRoot(), 5000, false, true});
+    const syncservice::SyncOutcome outcome = whole.run();
+    EXPECT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
+    const QStringList expected = {"1,Milk,2,Safeway,1,1.5", "2,Bread,0,Safeway,0,2.25",
+                                  "9,Tea,1,Aldi,0,1.25"};
+    EXPECT_EQ(files.rows(files.pcPath()), expected);
+    EXPECT_EQ(files.rows(files.handheldPath()), expected);
 }
 
 } // namespace

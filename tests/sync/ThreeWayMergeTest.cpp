@@ -1,6 +1,7 @@
 #include "sync/merge/ThreeWayMerge.h"
 #include "sync/merge/ConflictRule.h"
 #include "sync/merge/IdAllocator.h"
+#include "sync/merge/LoggedChanges.h"
 #include "tests/sync/MergeFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,16 @@ struct MergeCase {
     QStringList snapshot = kSnapshot;
     QStringList handheldColumns = kHandheldColumns;
     std::optional<QStringList> handheldColumnsAtSnapshot = std::nullopt;
+    // What the two change logs saw, by ID; nothing: no log can be trusted.
+    std::optional<syncservice::LoggedChanges> pcLog = std::nullopt;
+    std::optional<syncservice::LoggedChanges> handheldLog = std::nullopt;
 };
+
+using Logged = syncservice::LoggedChanges;
+const Logged kNothingLogged{};
+Logged logged(std::int64_t id, unsigned kinds) {
+    return Logged{{{id, kinds}}};
+}
 
 void PrintTo(const MergeCase& mergeCase, std::ostream* out) {
     *out << mergeCase.name;
@@ -44,6 +54,8 @@ TEST_P(MergeCases, BothSidesEndWithTheMergedRowsAndEveryConflictLogged) {
     syncservice::MergeInput input{table(kPcColumns, c.snapshot),        table(kPcColumns, c.pc),
                                   table(c.handheldColumns, c.handheld), std::nullopt,
                                   c.handheldColumnsAtSnapshot,          {}};
+    input.pcLog = c.pcLog;
+    input.handheldLog = c.handheldLog;
     const merge_fixture::Synced synced = merge_fixture::mergeAndApply(input);
     EXPECT_EQ(rowsText(synced.pc, kPcColumns), c.expected);
     EXPECT_EQ(conflictsText(synced.result.conflicts), c.conflicts);
@@ -83,7 +95,43 @@ const MergeCase kCases[] = {
      .expected = {"1,Whole milk,2,Safeway,0,1.6,7", "2,Bread,0,Safeway,0,2.25,",
                   "3,Eggs,1,Kroger,0,3.5,"},
      .conflicts = {"1 ItemName: pc kept Whole milk, lost Skim milk",
-                   "1 Price: pc kept 1.6, lost 1.4"}},
+                   "1 Price: pc kept 1.6, lost 1.4"},
+     .pcLog = logged(1, Logged::Updated),
+     .handheldLog = logged(1, Logged::Updated)},
+    {.name = "a rename the log saw as an update stays the item: the other side's edit follows",
+     .pc = {"1,Milk,2,Safeway,0,1.5,7", "2,Bread,0,Safeway,0,2.25,", "3,Eggs,4,Kroger,0,3.5,"},
+     .handheld = {"1,Milk,2,Safeway,0,1.5", "2,Bread,0,Safeway,0,2.25", "3,Pears,1,Aldi,0,3.5"},
+     .expected = {"1,Milk,2,Safeway,0,1.5,7", "2,Bread,0,Safeway,0,2.25,", "3,Pears,4,Aldi,0,3.5,"},
+     .pcLog = logged(3, Logged::Updated),
+     .handheldLog = logged(3, Logged::Updated)},
+    {.name = "an ID the log saw deleted and added again is another item",
+     .pc = {"1,Milk,2,Safeway,0,1.5,7", "2,Bread,0,Safeway,0,2.25,", "3,Eggs,4,Kroger,0,3.5,"},
+     .handheld = {"1,Milk,2,Safeway,0,1.5", "2,Bread,0,Safeway,0,2.25", "3,Pears,1,Kroger,0,"},
+     .expected = {"1,Milk,2,Safeway,0,1.5,7", "2,Bread,0,Safeway,0,2.25,", "3,Eggs,4,Kroger,0,3.5,",
+                  "4,Pears,1,Kroger,0,,"},
+     .conflicts = {"3: edit on pc kept over delete", "4: handheld row had ID 3"},
+     .pcLog = logged(3, Logged::Updated),
+     .handheldLog = logged(3, Logged::Deleted | Logged::Inserted)},
+    {.name = "without a log a new name makes another item: the other side's edit stays",
+     .pc = {"1,Milk,2,Safeway,0,1.5,7", "2,Bread,0,Safeway,0,2.25,", "3,Eggs,4,Kroger,0,3.5,"},
+     .handheld = {"1,Milk,2,Safeway,0,1.5", "2,Bread,0,Safeway,0,2.25", "3,Pears,1,Kroger,0,3.5"},
+     .expected = {"1,Milk,2,Safeway,0,1.5,7", "2,Bread,0,Safeway,0,2.25,", "3,Eggs,4,Kroger,0,3.5,",
+                  "4,Pears,1,Kroger,0,3.5,"},
+     .conflicts = {"3: edit on pc kept over delete", "4: handheld row had ID 3"}},
+    {.name = "a side whose log is trusted but saw nothing of an ID keeps it the same item",
+     .pc = {"1,Milk,2,Safeway,0,1.5,7", "2,Bread,0,Safeway,0,2.25,", "3,Eggs,1,Kroger,0,3.5,"},
+     .handheld = {"1,Milk,2,Safeway,0,1.5", "2,Bread,0,Safeway,0,2.25", "3,Eggs,1,Kroger,1,3.5"},
+     .expected = {"1,Milk,2,Safeway,0,1.5,7", "2,Bread,0,Safeway,0,2.25,",
+                  "3,Eggs,1,Kroger,1,3.5,"},
+     .pcLog = kNothingLogged,
+     .handheldLog = logged(3, Logged::Updated)},
+    {.name = "the same new item on both sides, empty text on one and NULL on the other: one row",
+     .pc = {"1,Milk,2,Safeway,0,1.5,7", "2,Bread,0,Safeway,0,2.25,", "3,Eggs,1,Kroger,0,3.5,",
+            "4,Apples,1,'',0,,"},
+     .handheld = {"1,Milk,2,Safeway,0,1.5", "2,Bread,0,Safeway,0,2.25", "3,Eggs,1,Kroger,0,3.5",
+                  "4,Apples,1,,0,"},
+     .expected = {"1,Milk,2,Safeway,0,1.5,7", "2,Bread,0,Safeway,0,2.25,", "3,Eggs,1,Kroger,0,3.5,",
+                  "4,Apples,1,,0,,"}},
     {.name = "deleted on the PC, unchanged on the handheld",
      .pc = {"1,Milk,2,Safeway,0,1.5,7", "3,Eggs,1,Kroger,0,3.5,"},
      .expected = {"1,Milk,2,Safeway,0,1.5,7", "3,Eggs,1,Kroger,0,3.5,"}},

@@ -6,13 +6,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
-#include <thread>
 
 namespace {
 
@@ -98,25 +98,33 @@ TEST(FilterKillTest, ASendKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
     ASSERT_TRUE(QFile::copy(target, oldCopy));
 
     std::mt19937 random(20261213);
-    std::uniform_int_distribution<qint64> moment(0, fullSendMs * 13 / 10);
+    // The kill moments start from the timed send; a loaded machine may make the next sends
+    // slower, so a round whose late kill still found the old file widens the range (within a
+    // bound), and the rounds go on until both outcomes were seen.
+    qint64 latest = fullSendMs * 13 / 10;
+    const qint64 widest = std::max<qint64>(fullSendMs * 20, 2000);
     int oldSeen = 0;
     int newSeen = 0;
     QElapsedTimer budget;
     budget.start();
     int round = 0;
-    for (; round < 120 && (round < 15 || budget.elapsed() < 15000); ++round) {
-        const qint64 killAfterMs = moment(random);
+    for (; round < 240 && (round < 15 || budget.elapsed() < 15000 ||
+                           ((oldSeen == 0 || newSeen == 0) && budget.elapsed() < 60000));
+         ++round) {
+        const qint64 killAfterMs = std::uniform_int_distribution<qint64>(0, latest)(random);
         QProcess child;
         sendInChild(newPc, child);
-        std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs));
-        child.kill();
-        child.waitForFinished(10000);
+        QTimer::singleShot(int(killAfterMs), &child, &QProcess::kill);
+        QSignalSpy finished(&child, &QProcess::finished);
+        ASSERT_TRUE(finished.wait(60000));
 
         const TargetState state = readTarget(target);
         ASSERT_EQ(state.integrity, QStringLiteral("ok")) << "round " << round;
         if (state.marker == QStringLiteral("old")) {
             EXPECT_EQ(state.rows, 2000) << "round " << round;
             ++oldSeen;
+            if (killAfterMs * 4 >= latest * 3)
+                latest = std::min(latest * 3 / 2, widest);
         } else {
             ASSERT_EQ(state.marker, QStringLiteral("new")) << "round " << round;
             EXPECT_EQ(state.rows, 40000) << "round " << round;
@@ -129,8 +137,10 @@ TEST(FilterKillTest, ASendKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
     // The kills fell both before and after the moment the new file went in.
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
-    std::printf("%d kills over a %lld ms send: %d left the old file, %d the new one\n", round,
-                static_cast<long long>(fullSendMs), oldSeen, newSeen);
+    std::printf("%d kills over a %lld ms send (kills drawn up to %lld ms): %d left the old "
+                "file, %d the new one\n",
+                round, static_cast<long long>(fullSendMs), static_cast<long long>(latest), oldSeen,
+                newSeen);
 
     // A later send clears what the stopped ones left behind.
     sendToEnd(newPc);

@@ -8,8 +8,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -129,14 +132,25 @@ TEST_F(AtomicDatabaseFileTest, ALockReleasedWithinTheTimeoutIsWaitedFor) {
     holder.open(target());
     holder.execute(QStringLiteral("BEGIN IMMEDIATE"));
     holder.execute(QStringLiteral("UPDATE Marker SET m = 'written meanwhile'"));
-    std::thread writer([&holder] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        holder.execute(QStringLiteral("COMMIT"));
-    });
     AtomicDatabaseFile file(target());
     fill(file, QStringLiteral("new"));
-    EXPECT_NO_THROW(file.commit(5000));
-    writer.join();
+    std::atomic<bool> done = false;
+    bool failed = false;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread committer([&] {
+        try {
+            file.commit(5000);
+        } catch (const FileReplaceError&) {
+            failed = true;
+        }
+        done = true;
+    });
+    // The lock is let go only once the commit is seen waiting for it.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return done.load(); }, 300));
+    holder.execute(QStringLiteral("COMMIT"));
+    committer.join();
+    EXPECT_FALSE(failed);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     EXPECT_EQ(marker(), QStringLiteral("new"));
 }
 

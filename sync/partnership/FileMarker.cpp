@@ -1,0 +1,75 @@
+#include "sync/partnership/FileMarker.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/SqliteHandle.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace syncservice {
+
+FileMarker FileMarker::fresh() {
+    QRandomGenerator* random = QRandomGenerator::system();
+    return {QString::number(random->generate64(), 16) + QString::number(random->generate64(), 16),
+            1};
+}
+
+std::optional<FileMarker> FileMarker::read(db::Connection& connection) {
+    db::Statement exists(*connection.handle(),
+                         QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = "
+                                        "'table' AND name = ? COLLATE NOCASE"));
+    exists.bind({kTable});
+    if (!exists.step() || exists.column(0).toInteger().value_or(0) == 0)
+        return std::nullopt;
+    db::Statement rows(*connection.handle(),
+                       QStringLiteral("SELECT Token, Generation FROM main.%1").arg(kTable));
+    if (!rows.step())
+        return std::nullopt;
+    const db::Value token = rows.column(0);
+    const std::optional<std::int64_t> generation = rows.column(1).toInteger();
+    if (rows.step() || token.type() != db::Value::Type::Text || !generation)
+        return std::nullopt;
+    return FileMarker{token.toText(), *generation};
+}
+
+FileMarker FileMarker::next(const std::optional<FileMarker>& found,
+                            const std::optional<FileMarker>& recorded) {
+    if (!found)
+        return fresh();
+    std::int64_t generation = found->generation;
+    if (recorded && recorded->token == found->token)
+        generation = std::max(generation, recorded->generation);
+    return {found->token, generation + 1};
+}
+
+bool FileMarker::matches(const std::optional<FileMarker>& found, const FileMarker& recorded) {
+    return found && found->token == recorded.token && found->generation >= recorded.generation;
+}
+
+void FileMarker::write(db::Connection& connection) const {
+    connection.execute(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(kTable));
+    connection.execute(
+        QStringLiteral("CREATE TABLE main.%1 (Token text NOT NULL, Generation integer NOT NULL)")
+            .arg(kTable));
+    connection.execute(
+        QStringLiteral("INSERT INTO main.%1 (Token, Generation) VALUES (?, ?)").arg(kTable),
+        {token, generation});
+}
+
+QString FileMarker::toText() const {
+    return token + u':' + QString::number(generation);
+}
+
+std::optional<FileMarker> FileMarker::fromText(const QString& text) {
+    const qsizetype colon = text.lastIndexOf(u':');
+    if (colon <= 0)
+        return std::nullopt;
+    bool ok = false;
+    const std::int64_t generation = text.mid(colon + 1).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return FileMarker{text.left(colon), generation};
+}
+
+} // namespace syncservice
