@@ -55,6 +55,32 @@ std::optional<FileMarker> markPcFile(const QString& path, int lockTimeoutMs) {
     }
 }
 
+// What the handheld keeps for itself beside the list it is sent (the moments of its ticks):
+// the new file takes it over from the old one. An old file that cannot give it loses only
+// that, never the send.
+void keepHandheldsOwnTables(db::Connection& newFile, const QString& oldFile) {
+    if (!QFileInfo(oldFile).isFile())
+        return;
+    try {
+        newFile.execute(QStringLiteral("ATTACH DATABASE ? AS old"),
+                        {QFileInfo(oldFile).absoluteFilePath()});
+    } catch (const db::DbError&) {
+        return;
+    }
+    try {
+        db::Transaction transaction(newFile);
+        // Only read: the new file takes the rows, the old one is replaced right after.
+        newFile.execute(QStringLiteral("CREATE TABLE main.TickLog AS SELECT * FROM old.TickLog"));
+        transaction.commit();
+    } catch (const db::DbError&) {
+        // The old file has no such table, or it cannot be read.
+    }
+    try {
+        newFile.execute(QStringLiteral("DETACH DATABASE old"));
+    } catch (const db::DbError&) {
+    }
+}
+
 } // namespace
 
 FilterTransfer::FilterTransfer(platform::DeviceFolder device, QString partnershipFile,
@@ -96,6 +122,8 @@ std::uint32_t FilterTransfer::copy(const QString& source, const QString& target,
         AtomicDatabaseFile newFile(target);
         copyTables(newFile, source, parseTableList(request.tableList),
                    toDevice ? TextComparison::Exact : TextComparison::IgnoreCase);
+        if (toDevice)
+            keepHandheldsOwnTables(newFile.connection(), target);
         // The partnership's snapshot is the table exactly as written; it is made ready before
         // the new file goes in and put in place right after it.
         std::unique_ptr<AtomicDatabaseFile> partnership;

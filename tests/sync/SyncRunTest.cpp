@@ -55,6 +55,20 @@ TEST_F(SyncRunTest, HandheldTickReachesThePcAndTheNextRunWritesNothing) {
     EXPECT_EQ(fileState(files.handheldPath()), handheld);
 }
 
+TEST_F(SyncRunTest, TheHandheldsTickMomentsStayOnTheHandheld) {
+    files.execute(files.handheldPath(), "CREATE TABLE TickLog (Store text, Dept text, "
+                                        "TickedAt text)");
+    files.execute(files.handheldPath(), "INSERT INTO TickLog VALUES ('Safeway', 'Dairy', "
+                                        "'2026-12-08T09:00:00.000Z')");
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+    ASSERT_EQ(files.sync().status, Status::Synchronized);
+    EXPECT_EQ(files.query(files.handheldPath(), "SELECT Store, Dept FROM TickLog"),
+              QStringList{"Safeway,Dairy"});
+    EXPECT_EQ(files.query(files.pcPath(), "SELECT name FROM sqlite_master WHERE name LIKE "
+                                          "'TickLog'"),
+              QStringList{});
+}
+
 TEST_F(SyncRunTest, PcEditReachesTheHandheldWithoutTouchingItsOtherRows) {
     files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = 2.75 WHERE ID = 2");
     files.execute(files.pcPath(),

@@ -111,6 +111,34 @@ TEST_F(FilterTransferTest, EveryTableTravelsWithItsRowsInOrderAndTheirValues) {
               QList<QStringList>{});
 }
 
+TEST_F(FilterTransferTest, ASendKeepsTheMomentsOfTheHandheldsTicks) {
+    ASSERT_EQ(filter.desktopToDevice(send()), status::kOk);
+    {
+        db::Connection handheld;
+        handheld.open(deviceFile());
+        handheld.execute(QStringLiteral("CREATE TABLE TickLog (Store text, Dept text, TickedAt "
+                                        "text)"));
+        handheld.execute(QStringLiteral("INSERT INTO TickLog VALUES ('Kroger', 'Dairy', "
+                                        "'2026-12-08T09:00:00.000Z')"));
+    }
+    ASSERT_EQ(filter.desktopToDevice(send(true)), status::kOk);
+    EXPECT_EQ(rows(deviceFile(), QStringLiteral("SELECT * FROM TickLog")),
+              (QList<QStringList>{{"Kroger", "Dairy", "2026-12-08T09:00:00.000Z"}}));
+    // The list came from the PC all the same, and the ticks never went there.
+    const QString all = QStringLiteral("SELECT * FROM ShoppingLists ORDER BY rowid");
+    EXPECT_EQ(rows(deviceFile(), all), rows(pcFile, all));
+    EXPECT_EQ(rows(pcFile, QStringLiteral("SELECT name FROM sqlite_master WHERE name = "
+                                          "'TickLog'")),
+              QList<QStringList>{});
+    // A handheld file that is not a database gives nothing to keep, and is replaced.
+    QFile damaged(deviceFile());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("not a database");
+    damaged.close();
+    ASSERT_EQ(filter.desktopToDevice(send()), status::kOk);
+    EXPECT_EQ(rows(deviceFile(), all), rows(pcFile, all));
+}
+
 TEST_F(FilterTransferTest, TextComparesExactlyOnTheHandheldAndWithoutCaseOnThePc) {
     ASSERT_EQ(filter.desktopToDevice(send()), status::kOk);
     const QString find = QStringLiteral("SELECT ID FROM ShoppingLists WHERE ItemName = 'MILK'");
@@ -196,8 +224,7 @@ TEST_F(FilterTransferTest, FailuresCarryTheHighBitAndLeaveTheTargetAsItWas) {
 
     // Copying back: a missing handheld file, and a PC folder that cannot hold the copy.
     QFile::remove(deviceFile());
-    EXPECT_EQ(filter.deviceToDesktop(get(pcDir.filePath("slist_pda.mdb"))),
-              status::kSourceMissing);
+    EXPECT_EQ(filter.deviceToDesktop(get(pcDir.filePath("slist_pda.mdb"))), status::kSourceMissing);
     ASSERT_EQ(filter.desktopToDevice(send()), status::kOk);
     EXPECT_EQ(filter.deviceToDesktop(get(pcFile + QStringLiteral("/below/a/file.mdb"))),
               status::kTargetUnwritable);
