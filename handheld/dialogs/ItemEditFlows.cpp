@@ -30,11 +30,14 @@ const QString kRowColumns =
                    "ItemNameDetail, Price, Coupon from ShoppingLists ");
 const QString kRowByName = kRowColumns + QStringLiteral("where ItemName = ?");
 const QString kRowById = kRowColumns + QStringLiteral("where ID = ?");
-const QString kDeptOrderForAdding = QStringLiteral(
-    "Select DeptOrder, Dept from ShoppingLists where (DeptOrder >= 0) AND (Dept= ?)");
+// Each store has its own walk: the department's place in the item's own store comes first,
+// its place in another store serves where this store has no such department yet.
+const QString kDeptOrderForAdding =
+    QStringLiteral("Select DeptOrder, Dept from ShoppingLists where (DeptOrder >= 0) AND (Dept= ?) "
+                   "ORDER BY (Store = ?) DESC");
 const QString kDeptOrderForEditing =
     QStringLiteral("Select ItemName,DeptOrder, Dept from ShoppingLists where (DeptOrder >= 0) "
-                   "AND (ItemName <> ?) AND (Dept= ?)");
+                   "AND (ItemName <> ?) AND (Dept= ?) ORDER BY (Store = ?) DESC");
 const QString kInsert = QStringLiteral(
     "INSERT INTO ShoppingLists (ID, QtyToBuy, ItemName, Dept, UnitOfPurchase, Store, DeptOrder, "
     "ItemNameDetail, Price, Coupon) VALUES (?, ?, ?, ?, ?, ?,?, ?,?,?)");
@@ -230,8 +233,8 @@ ItemEditFlows::Outcome ItemEditFlows::AddItem(CShopApp& app, const QString& name
     platform::WaitCursor wait(app.services().waitCursor);
     ItemFields item = dialog.Fields();
     if (item.deptOrder == -1)
-        item.deptOrder =
-            deptOrderOfOthers(app, connection, kDeptOrderForAdding, {item.dept}, 0, item.dept, -1);
+        item.deptOrder = deptOrderOfOthers(app, connection, kDeptOrderForAdding,
+                                           {item.dept, item.store}, 0, item.dept, -1);
 
     // A name that is stored already is that item: its row is updated, its name kept as stored.
     // When the editor showed that item as read here, only what the user changed is written.
@@ -305,8 +308,9 @@ ItemEditFlows::Outcome ItemEditFlows::EditItem(CShopApp& app, const ShownItem& s
     }
     ItemFields item = dialog.Fields();
     // The item's own row is left out, so the only item of a department finds no other.
-    item.deptOrder = deptOrderOfOthers(app, connection, kDeptOrderForEditing,
-                                       {item.name, item.dept}, 1, item.dept, item.deptOrder);
+    item.deptOrder =
+        deptOrderOfOthers(app, connection, kDeptOrderForEditing, {item.name, item.dept, item.store},
+                          1, item.dept, item.deptOrder);
     CAdoRecordset row;
     row.Open(kRowById, &connection, CAdoRecordset::adOpenKeyset, CAdoRecordset::adLockOptimistic,
              CAdoRecordset::adCmdUnknown, {number(*idNow)});

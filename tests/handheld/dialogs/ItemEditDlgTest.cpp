@@ -355,6 +355,45 @@ TEST_F(ItemEditTest, DoubleQuotesAreStoredAsTyped) {
               QStringLiteral("4|12\" Pizza|1|Dairy|1||box\"|the \"thin\" one|0|0"));
 }
 
+TEST_F(ItemEditTest, ANewItemTakesItsDepartmentsPlaceInItsOwnStoreFirst) {
+    // Safeway walks Dairy late, Costco first; only Safeway has a bakery.
+    const QList<StoredItem> twoWalks{
+        {1, QStringLiteral("Milk"), 1, QStringLiteral("Dairy"), 3, QStringLiteral("Safeway"),
+         QStringLiteral("pkg"), QString(), 0, 0},
+        {2, QStringLiteral("Bread"), 1, QStringLiteral("Bakery"), 4, QStringLiteral("Safeway"),
+         QStringLiteral("pkg"), QString(), 0, 0},
+        {3, QStringLiteral("Cheese"), 1, QStringLiteral("Dairy"), 0, QStringLiteral("Costco"),
+         QStringLiteral("pkg"), QString(), 0, 0},
+    };
+    const struct {
+        const char* name;
+        const char* dept;
+        QString row;
+        QStringList messages;
+    } cases[] = {
+        {"Yogurt", "Dairy", "4|Yogurt|1|Dairy|0|Costco|pkg||0|0", {}},
+        {"Rolls", "Bakery", "4|Rolls|1|Bakery|4|Costco|pkg||0|0", {}},
+        {"Tofu",
+         "Asian",
+         "4|Tofu|1|Asian|-1|Costco|pkg||0|0",
+         {said::newDepartment(QStringLiteral("Asian"))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store(twoWalks);
+        fake_.clear();
+        add(QString(), [&](Editor& editor) {
+            editor.type("1029", QString::fromUtf8(c.name));
+            editor.type("1025", QString::fromUtf8(c.dept));
+            editor.type("1023", QStringLiteral("Costco"));
+            editor.ok();
+        });
+        EXPECT_EQ(rows().value(3), c.row);
+        EXPECT_EQ(fake_.messageTexts(), c.messages);
+        QFile::remove(device_.path(ShoppingListTable::kDatabasePath));
+    }
+}
+
 TEST_F(ItemEditTest, AddingToANewDepartmentSaysSoOnceAndPutsItFirst) {
     store(kGroceries);
     add(QString(), [](Editor& editor) {
