@@ -4,12 +4,14 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/filter/TransferFilterApi.h"
+#include "platform/syncstatus/SyncLog.h"
 #include "sync/partnership/AtomicDatabaseFile.h"
 #include "sync/partnership/FileMarker.h"
 #include "sync/partnership/FileReplaceError.h"
 #include "sync/partnership/Partnership.h"
 #include "sync/partnership/TableCopy.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
@@ -52,6 +54,22 @@ std::optional<FileMarker> markPcFile(const QString& path, int lockTimeoutMs) {
         return marker;
     } catch (const db::DbError&) {
         return std::nullopt;
+    }
+}
+
+// A new partnership answers a run that asked for the set-up to be made again: the companion
+// stops offering it. (The log keeps how the last run ended, see synclog::LastRun.)
+void forgetLastRun(const QString& partnershipFile) {
+    const QString log = QFileInfo(partnershipFile).absoluteDir().filePath(synclog::kFileName);
+    if (!QFileInfo(log).isFile())
+        return;
+    try {
+        db::Connection connection;
+        connection.open(log);
+        connection.setBusyTimeout(kDefaultLockTimeoutMs);
+        connection.execute(QStringLiteral("DELETE FROM LastRun"));
+    } catch (const db::DbError&) {
+        // No such table yet, or a log that cannot be written: nothing to forget there.
     }
 }
 
@@ -123,6 +141,7 @@ std::uint32_t FilterTransfer::copy(const QString& source, const QString& target,
             } catch (const std::exception&) {
                 return transfer_filter::kPartnershipFailed;
             }
+            forgetLastRun(partnershipFile_);
         }
         return transfer_filter::kOk;
     } catch (const TableCopyError& error) {

@@ -132,8 +132,10 @@ TEST(SyncSafeguard, AListMadeAnewOrPutBackFromACopyIsRefusedAndNothingIsWritten)
         ASSERT_TRUE(lastRun);
         EXPECT_TRUE(lastRun->needsSetUpAgain());
 
-        // A new set-up (the PC's list current) partners the files again.
+        // A new set-up (the PC's list current) partners the files again; the companion stops
+        // offering it at once.
         files.send();
+        EXPECT_FALSE(synclog::readLastRun(files.syncFolder()));
         EXPECT_TRUE(files.sync().succeeded());
         EXPECT_FALSE(synclog::readLastRun(files.syncFolder())->needsSetUpAgain());
     }
