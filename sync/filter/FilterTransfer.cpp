@@ -4,12 +4,14 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/filter/TransferFilterApi.h"
+#include "platform/syncstatus/SyncLog.h"
 #include "sync/partnership/AtomicDatabaseFile.h"
 #include "sync/partnership/FileMarker.h"
 #include "sync/partnership/FileReplaceError.h"
 #include "sync/partnership/Partnership.h"
 #include "sync/partnership/TableCopy.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
@@ -78,6 +80,22 @@ void keepHandheldsOwnTables(db::Connection& newFile, const QString& oldFile) {
     try {
         newFile.execute(QStringLiteral("DETACH DATABASE old"));
     } catch (const db::DbError&) {
+    }
+}
+
+// A new partnership answers a run that asked for the set-up to be made again: the companion
+// stops offering it. (The log keeps how the last run ended, see synclog::LastRun.)
+void forgetLastRun(const QString& partnershipFile) {
+    const QString log = QFileInfo(partnershipFile).absoluteDir().filePath(synclog::kFileName);
+    if (!QFileInfo(log).isFile())
+        return;
+    try {
+        db::Connection connection;
+        connection.open(log);
+        connection.setBusyTimeout(kDefaultLockTimeoutMs);
+        connection.execute(QStringLiteral("DELETE FROM LastRun"));
+    } catch (const db::DbError&) {
+        // No such table yet, or a log that cannot be written: nothing to forget there.
     }
 }
 
@@ -151,6 +169,7 @@ std::uint32_t FilterTransfer::copy(const QString& source, const QString& target,
             } catch (const std::exception&) {
                 return transfer_filter::kPartnershipFailed;
             }
+            forgetLastRun(partnershipFile_);
         }
         return transfer_filter::kOk;
     } catch (const TableCopyError& error) {

@@ -183,9 +183,28 @@ class Merger {
 
         std::vector<const std::vector<int>*> candidates(rows.size(), nullptr);
         for (int r = 0; r < int(rows.size()); ++r) {
-            const auto found = byId.find(idKey(rows[r].values[view_[side].idColumn]));
-            if (found != byId.end())
+            const std::int64_t id = idKey(rows[r].values[view_[side].idColumn]);
+            const auto found = byId.find(id);
+            if (found != byId.end() && id != kNoId)
                 candidates[r] = &found->second;
+        }
+        // Rows without an ID (thousands, perhaps) pair only with an equal snapshot row, found
+        // by their values in one pass: comparing each with each would take time growing with
+        // the square of their number.
+        if (const auto noId = byId.find(kNoId); noId != byId.end()) {
+            std::unordered_map<QString, std::vector<int>> snapshotByContent;
+            for (auto s = noId->second.rbegin(); s != noId->second.rend(); ++s)
+                snapshotByContent[snapshotContentKey(side, *s)].push_back(*s);
+            for (int r = 0; r < int(rows.size()); ++r) {
+                if (idKey(rows[r].values[view_[side].idColumn]) != kNoId)
+                    continue;
+                const auto found = snapshotByContent.find(contentKey(side, r, true));
+                if (found == snapshotByContent.end() || found->second.empty())
+                    continue;
+                match[found->second.back()] = r;
+                matched[r] = 1;
+                found->second.pop_back();
+            }
         }
         const auto pair = [&](bool (Merger::*fits)(int, int, int) const) {
             for (int r = 0; r < int(rows.size()); ++r) {
@@ -323,10 +342,29 @@ class Merger {
             lineages_[l].values = newRowValues(lineages_[l].row[kPc], lineages_[l].row[kHandheld]);
     }
 
-    // A new row's values but its ID, as a key: NULL and empty text alike.
-    QString contentKey(int side, int r) const {
+    static QString keyPart(const db::Value& value) {
+        return QStringLiteral("\x1f%1:%2").arg(int(value.type())).arg(value.toText());
+    }
+
+    // A snapshot row's values in the columns the side has, exactly, as a key.
+    QString snapshotContentKey(int side, int s) const {
+        QString key;
+        for (int c = 0; c < int(columns_.size()); ++c)
+            if (view_[side].column[c] >= 0)
+                key += keyPart(base(s, c));
+        return key;
+    }
+
+    // A new row's values but its ID, as a key: NULL and empty text alike. exact: every
+    // column, values as they are (to find the equal snapshot row).
+    QString contentKey(int side, int r, bool exact = false) const {
         QString key;
         for (int c = 0; c < int(columns_.size()); ++c) {
+            if (exact) {
+                if (view_[side].column[c] >= 0)
+                    key += keyPart(view_[side].rows->rows[r].values[view_[side].column[c]]);
+                continue;
+            }
             if (c == id_)
                 continue;
             const db::Value* value = sideValue(side, r, -1, c);

@@ -48,6 +48,14 @@ bool FileMarker::matches(const std::optional<FileMarker>& found, const FileMarke
 }
 
 void FileMarker::write(db::Connection& connection) const {
+    // The usual case, the mark of the run before: rewritten in place (a new table would change
+    // the file's schema, which every reader then reads again).
+    if (read(connection)) {
+        connection.execute(
+            QStringLiteral("UPDATE main.%1 SET Token = ?, Generation = ?").arg(kTable),
+            {token, generation});
+        return;
+    }
     connection.execute(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(kTable));
     connection.execute(
         QStringLiteral("CREATE TABLE main.%1 (Token text NOT NULL, Generation integer NOT NULL)")

@@ -6,7 +6,10 @@
 #include "platform/syncstatus/SyncLog.h"
 
 #include <QDir>
+#include <QSet>
+
 #include <QFileInfo>
+#include <sqlite3.h>
 
 namespace syncservice {
 
@@ -73,6 +76,19 @@ QString valueText(const db::Value& value) {
     return value.toText();
 }
 
+// The values of a logged conflict as one key; the column name as the log keeps it (empty text
+// where the conflict names none).
+QString conflictKey(const QList<db::Value>& values) {
+    QString key;
+    for (int i = 0; i < values.size(); ++i) {
+        const db::Value& value = values[i];
+        const bool noColumn = i == 5 && value.toText().isEmpty();
+        key +=
+            QStringLiteral("\x1f%1:%2").arg(noColumn ? 0 : int(value.type())).arg(value.toText());
+    }
+    return key;
+}
+
 } // namespace
 
 ConflictLog::ConflictLog(const QString& path) {
@@ -95,27 +111,37 @@ ConflictLog::ConflictLog(const QString& path) {
 
 std::int64_t ConflictLog::beginRun(const std::vector<Conflict>& conflicts) {
     db::Transaction transaction(connection_);
+    // What runs that were stopped before they could bring both sides in step logged already,
+    // read once: looked up for each conflict, the log would be read once per conflict.
+    QSet<QString> earlier;
+    {
+        db::Statement rows(*connection_.handle(),
+                           QStringLiteral("SELECT Kind, Side, ItemID, ItemName, Store, ColumnName, "
+                                          "Kept, Lost FROM Conflicts JOIN SyncRuns ON SyncRuns.ID "
+                                          "= RunID WHERE Finished IS NULL"));
+        while (rows.step()) {
+            QList<db::Value> values;
+            for (int i = 0; i < 8; ++i)
+                values.append(rows.column(i));
+            earlier.insert(conflictKey(values));
+        }
+    }
     connection_.execute(QStringLiteral("INSERT INTO SyncRuns (Started) VALUES (?)"), {now()});
     const std::int64_t run = connection_.lastInsertRowId();
     const QString logged = now();
+    db::Statement insert(
+        *connection_.handle(),
+        QStringLiteral("INSERT INTO Conflicts (RunID, Logged, Kind, Side, ItemID, ItemName, "
+                       "Store, ColumnName, Kept, Lost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const Conflict& conflict : conflicts) {
         const QList<db::Value> values = {
             kindName(conflict.kind), sideName(conflict.side), conflict.id,   conflict.itemName,
             conflict.store,          conflict.column,         conflict.kept, conflict.lost};
-        // Logged already by a run that was stopped before it could bring both sides in step.
-        db::Statement earlier(
-            *connection_.handle(),
-            QStringLiteral("SELECT count(*) FROM Conflicts JOIN SyncRuns ON SyncRuns.ID = RunID "
-                           "WHERE Finished IS NULL AND RunID <> ? AND Kind = ? AND Side = ? AND "
-                           "ItemID IS ? AND ItemName IS ? AND Store IS ? AND ColumnName IS ? "
-                           "AND Kept IS ? AND Lost IS ?"));
-        earlier.bind(QList<db::Value>{run} + values);
-        if (earlier.step() && earlier.column(0).toInteger().value_or(0) > 0)
+        if (earlier.contains(conflictKey(values)))
             continue;
-        connection_.execute(
-            QStringLiteral("INSERT INTO Conflicts (RunID, Logged, Kind, Side, ItemID, ItemName, "
-                           "Store, ColumnName, Kept, Lost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            QList<db::Value>{run, logged} + values);
+        sqlite3_reset(insert.get());
+        insert.bind(QList<db::Value>{run, logged} + values);
+        insert.step();
     }
     transaction.commit();
     return run;

@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -131,8 +132,10 @@ TEST(SyncSafeguard, AListMadeAnewOrPutBackFromACopyIsRefusedAndNothingIsWritten)
         ASSERT_TRUE(lastRun);
         EXPECT_TRUE(lastRun->needsSetUpAgain());
 
-        // A new set-up (the PC's list current) partners the files again.
+        // A new set-up (the PC's list current) partners the files again; the companion stops
+        // offering it at once.
         files.send();
+        EXPECT_FALSE(synclog::readLastRun(files.syncFolder()));
         EXPECT_TRUE(files.sync().succeeded());
         EXPECT_FALSE(synclog::readLastRun(files.syncFolder())->needsSetUpAgain());
     }
@@ -299,6 +302,36 @@ TEST(SyncSafeguard, ValuesTheOtherSideCannotHoldStayWhereTheyAreAndTheRestIsCarr
         EXPECT_EQ(files.sync().rowsLeftOut, 0);
         EXPECT_EQ(files.rows(target).first(), QStringLiteral("1,Milk,3,Safeway,0,1.5"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Thousands of rows without an ID (made by another tool): the run that gives them IDs takes
+// time in proportion to their number, not its square. Four times the rows may take some four
+// times as long (below five is allowed); the square would take sixteen.
+TEST(SyncSafeguard, RowsWithoutAnIdTakeTimeInProportionToTheirNumber) {
+    const auto timeFor = [](int count) {
+        QList<QList<db::Value>> rows;
+        for (int i = 0; i < count; ++i)
+            rows.append({db::Value(), QStringLiteral("Item %1").arg(i), 1, "Aldi", 0, 1.5});
+        PartneredFiles files(rows);
+        files.send();
+        QElapsedTimer clock;
+        clock.start();
+        const syncservice::SyncOutcome outcome = files.sync();
+        const qint64 elapsed = std::max<qint64>(clock.elapsed(), 1);
+        EXPECT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
+        EXPECT_EQ(files.query(files.pcPath(), "SELECT count(DISTINCT ID) FROM ShoppingLists"),
+                  QStringList{QString::number(count)});
+        return elapsed;
+    };
+    const qint64 small = timeFor(500);
+    const qint64 large = timeFor(2000);
+    std::printf("%lld ms for 500 rows, %lld for 2000\n", static_cast<long long>(small),
+                static_cast<long long>(large));
+    EXPECT_LT(large, small * 5) << small << " ms for 500 rows, " << large << " for 2000";
 }
 
 } // namespace
