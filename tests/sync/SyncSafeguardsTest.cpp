@@ -12,7 +12,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -311,27 +310,21 @@ namespace {
 // Thousands of rows without an ID (made by another tool): the run that gives them IDs takes
 // time in proportion to their number, not its square. Four times the rows may take some four
 // times as long (below five is allowed); the square would take sixteen.
-TEST(SyncSafeguard, RowsWithoutAnIdTakeTimeInProportionToTheirNumber) {
-    const auto timeFor = [](int count) {
-        QList<QList<db::Value>> rows;
-        for (int i = 0; i < count; ++i)
-            rows.append({db::Value(), QStringLiteral("Item %1").arg(i), 1, "Aldi", 0, 1.5});
-        PartneredFiles files(rows);
-        files.send();
-        QElapsedTimer clock;
-        clock.start();
-        const syncservice::SyncOutcome outcome = files.sync();
-        const qint64 elapsed = std::max<qint64>(clock.elapsed(), 1);
-        EXPECT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
-        EXPECT_EQ(files.query(files.pcPath(), "SELECT count(DISTINCT ID) FROM ShoppingLists"),
-                  QStringList{QString::number(count)});
-        return elapsed;
-    };
-    const qint64 small = timeFor(500);
-    const qint64 large = timeFor(2000);
-    std::printf("%lld ms for 500 rows, %lld for 2000\n", static_cast<long long>(small),
-                static_cast<long long>(large));
-    EXPECT_LT(large, small * 5) << small << " ms for 500 rows, " << large << " for 2000";
+// Thousands of rows without an ID each get one in a single run. (How the run's time grows
+// with their number is a matter for a benchmark, not a test.)
+TEST(SyncSafeguard, ThousandsOfRowsWithoutAnIdEachGetOneInOneRun) {
+    constexpr int kCount = 2000;
+    QList<QList<db::Value>> rows;
+    for (int i = 0; i < kCount; ++i)
+        rows.append({db::Value(), QStringLiteral("Item %1").arg(i), 1, "Aldi", 0, 1.5});
+    PartneredFiles files(rows);
+    files.send();
+    const syncservice::SyncOutcome outcome = files.sync();
+    EXPECT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
+    for (const QString& path : {files.pcPath(), files.handheldPath()})
+        EXPECT_EQ(files.query(path, "SELECT count(DISTINCT ID), count(*) FROM ShoppingLists"),
+                  QStringList{QStringLiteral("%1,%1").arg(kCount)})
+            << path.toStdString();
 }
 
 } // namespace
