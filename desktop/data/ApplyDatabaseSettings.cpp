@@ -44,12 +44,17 @@ ApplyOutcome applyDatabaseSettings(DataEnvironment1& data, platform::MessageBoxS
         return ApplyOutcome::Refused;
     }
 
+    // Stored absolute, so that it names the same file whatever the working folder; a path
+    // written another way that names the current file is no change.
+    const bool sameFile =
+        QFileInfo(typedPath).canonicalFilePath() == QFileInfo(oldPath).canonicalFilePath();
+    const QString path = QFileInfo(sameFile ? oldPath : typedPath).absoluteFilePath();
     DesktopSettings& settings = data.settings();
-    settings.setFilePath(typedPath);
+    settings.setFilePath(path);
     settings.setRole(role);
     data.Connection1().close();
-    data.setDatabasePath(typedPath);
-    if (typedPath != oldPath) {
+    data.setDatabasePath(path);
+    if (!sameFile) {
         showInformation(messages, kRestartMessage);
         return ApplyOutcome::RestartRequired;
     }

@@ -88,7 +88,11 @@ std::optional<int> quantity(const QString& text, const QLocale& locale) {
 std::optional<double> price(const QString& text, const QLocale& locale) {
     if (text.trimmed().isEmpty())
         return 0.0;
-    return readNumber(text, locale);
+    // A negative price would lower the list's total.
+    const std::optional<double> number = readNumber(text, locale);
+    if (!number || *number < 0)
+        return std::nullopt;
+    return number;
 }
 
 } // namespace ItemFields

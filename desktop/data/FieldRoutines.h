@@ -37,13 +37,16 @@ inline constexpr int kHighestQuantity = 32767;
 inline const QString kQuantityMessage =
     QStringLiteral("The quantity must be a whole number from 0 to 32767.");
 inline const QString kPriceMessage =
-    QStringLiteral("The price must be a number, such as 2.49 or $2.49.");
+    QStringLiteral("The price must be a number of 0 or more, such as 2.49 or $2.49.");
+inline const QString kEmptyNameMessage = QStringLiteral("Itemname cannot be empty.  ");
+inline constexpr int kQuantityLength = 6;
+inline constexpr int kPriceLength = 15;
 
 // A quantity typed by the user: empty gives 0; a whole number from 0 to 32767 (written as
 // such, or as a number with no fraction); nothing for anything else.
 std::optional<int> quantity(const QString& text, const QLocale& locale = QLocale());
-// A price typed by the user: empty gives 0; a number, with or without the currency sign;
-// nothing for anything else.
+// A price typed by the user: empty gives 0; a number of 0 or more, with or without the
+// currency sign; nothing for anything else.
 std::optional<double> price(const QString& text, const QLocale& locale = QLocale());
 
 } // namespace ItemFields

@@ -29,8 +29,9 @@ inline const QString kStatement = QStringLiteral(
 // begin with it, and the LIKE pattern with the user's own %, _ and \ escaped.
 QList<db::Value> parameters(const QString& typed);
 
-// Opens rows on kStatement for typed; true when a row matched, and rows stands on it. Throws
-// db::DbError.
+// Opens rows on the item that completes typed; true when a row matched, and rows stands on
+// it with the columns of kStatement. Letters beyond ASCII are compared by Unicode case
+// folding ("äp" completes "Äpfel"). Throws db::DbError.
 bool find(ResultSet& rows, const QString& typed);
 
 } // namespace ItemNameLookup

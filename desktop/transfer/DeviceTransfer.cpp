@@ -6,10 +6,17 @@
 #include "desktop/transfer/ProgressWindow.h"
 #include "desktop/transfer/RunTimeError.h"
 #include "desktop/transfer/TransferContext.h"
+#include "desktop/transfer/TransferFailure.h"
 #include "desktop/transfer/TransferFilter.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
 #include "platform/services/Services.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
 
 #include <limits>
 
@@ -34,10 +41,68 @@ void playConfirmation(TransferContext& context) {
              QDir(context.data.applicationFolder()).filePath(kConfirmSound));
 }
 
+void showCritical(TransferContext& context, const QString& text) {
+    context.services.messageBox.show(text, QStringLiteral("Basketeer"),
+                                     platform::MessageButtons::Ok, platform::MessageIcon::Critical);
+}
+
 void showCriticalError(TransferContext& context, const RunTimeError& error) {
-    context.services.messageBox.show(
-        QStringLiteral("%1 %2").arg(error.number()).arg(error.description()),
-        QStringLiteral("Basketeer"), platform::MessageButtons::Ok, platform::MessageIcon::Critical);
+    showCritical(context, QStringLiteral("%1 %2").arg(error.number()).arg(error.description()));
+}
+
+// A failure of the transfer itself: a status with the high bit set, too wide for the 16-bit
+// number the routines judge. It is told in plain words, not as the overflow it would raise.
+bool isTransferFailure(std::int32_t status) {
+    return status < std::numeric_limits<std::int16_t>::min() ||
+           status > std::numeric_limits<std::int16_t>::max();
+}
+
+// An item as both lists know it: its ID and its name, the letter case aside.
+using ItemKey = QPair<qint64, QString>;
+
+QSet<ItemKey> itemKeys(const QString& path) {
+    db::Connection connection;
+    connection.open(path);
+    db::Recordset rows;
+    rows.open(connection, QStringLiteral("SELECT ID, ItemName FROM ShoppingLists"));
+    QSet<ItemKey> keys;
+    for (int row = 0; row < rows.recordCount(); ++row)
+        keys.insert({rows.valueAt(row, 0).toInteger().value_or(-1),
+                     rows.valueAt(row, 1).toText().toCaseFolded()});
+    return keys;
+}
+
+// The send replaces the handheld's list. When that list holds items the PC list does not,
+// the user is asked first; true when the send may go on. A handheld file that holds no
+// readable list has nothing to lose, and a PC list that cannot be read is reported by the
+// send itself.
+bool mayReplaceHandheldList(TransferContext& context) {
+    const QString handheldFile = context.device.localPath(context.devicePath);
+    if (!QFileInfo(handheldFile).isFile())
+        return true;
+    QSet<ItemKey> handheld;
+    QSet<ItemKey> pc;
+    try {
+        handheld = itemKeys(handheldFile);
+        pc = itemKeys(context.data.currentDatabasePath());
+    } catch (const db::DbError&) {
+        return true;
+    }
+    const qsizetype lost = (handheld - pc).size();
+    if (lost == 0)
+        return true;
+    const QString question =
+        (lost == 1 ? QStringLiteral("The handheld holds 1 item that is not in this PC's list. ")
+                   : QStringLiteral("The handheld holds %1 items that are not in this PC's list. ")
+                         .arg(lost)) +
+        (pc.size() == 1
+             ? QStringLiteral("Sending replaces the handheld's list with this PC's 1 item. ")
+             : QStringLiteral("Sending replaces the handheld's list with this PC's %1 items. ")
+                   .arg(pc.size())) +
+        QStringLiteral("Send anyway?");
+    return context.services.messageBox.show(
+               question, QStringLiteral("Basketeer"), platform::MessageButtons::YesNo,
+               platform::MessageIcon::Warning) == platform::MessageAnswer::Yes;
 }
 
 } // namespace
@@ -59,11 +124,19 @@ void ShowProgress(ProgressWindow& progress, bool show) {
 }
 
 void SendToDevice(TransferContext& context) {
+    if (!mayReplaceHandheldList(context))
+        return;
     showWaiting(context.progress);
     ShowProgress(context.progress, true);
     try {
-        const std::int16_t status = StatusAsInteger(context.filter.DESKTOPTODEVICE(
-            context.data.currentDatabasePath(), QString(), false, true, context.devicePath));
+        const std::int32_t filtered = context.filter.DESKTOPTODEVICE(
+            context.data.currentDatabasePath(), QString(), false, true, context.devicePath);
+        if (isTransferFailure(filtered)) {
+            ShowProgress(context.progress, false);
+            showCritical(context, TransferFailure::describe(context, filtered, true));
+            return;
+        }
+        const std::int16_t status = StatusAsInteger(filtered);
         if (status == 0) {
             playConfirmation(context);
             showSuccess(context.progress);
@@ -85,8 +158,24 @@ bool SendForSync(TransferContext& context) {
     ShowProgress(context.progress, true);
     bool sent = false;
     try {
-        const std::int16_t status = StatusAsInteger(context.filter.DESKTOPTODEVICE(
-            context.data.currentDatabasePath(), QString(), true, true, context.devicePath));
+        const QString handheldFile = context.device.localPath(context.devicePath);
+        const auto stamp = [&handheldFile] {
+            const QFileInfo file(handheldFile);
+            return file.exists() ? file.lastModified().toUTC().toString(Qt::ISODateWithMs) +
+                                       QString::number(file.size())
+                                 : QString();
+        };
+        const QString before = stamp();
+        const std::int32_t filtered = context.filter.DESKTOPTODEVICE(
+            context.data.currentDatabasePath(), QString(), true, true, context.devicePath);
+        if (isTransferFailure(filtered)) {
+            ShowInfo(context.services.messageBox,
+                     QStringLiteral("Action Canceled.  ") +
+                         TransferFailure::describe(context, filtered, true, stamp() != before));
+            ShowProgress(context.progress, false);
+            return false;
+        }
+        const std::int16_t status = StatusAsInteger(filtered);
         if (status == 0) {
             playConfirmation(context);
             showSuccess(context.progress);
@@ -100,16 +189,8 @@ bool SendForSync(TransferContext& context) {
         }
         ShowProgress(context.progress, false);
     } catch (const RunTimeError& error) {
-        if (error.number() == RunTimeError::kOverflow) {
-            ShowInfo(context.services.messageBox,
-                     QStringLiteral("Action Canceled.  Please make sure your Mobile Device is "
-                                    "connected to your computer and that ActiveSync is installed "
-                                    "and running."));
-            ShowProgress(context.progress, false);
-        } else {
-            ShowProgress(context.progress, false);
-            showCriticalError(context, error);
-        }
+        ShowProgress(context.progress, false);
+        showCriticalError(context, error);
         sent = false;
     }
     return sent;

@@ -16,11 +16,13 @@ std::int16_t StatusAsInteger(std::int32_t status);
 void ShowProgress(ProgressWindow& progress, bool show);
 
 // Sends the PC database to the handheld (File menu, "Send Data to Mobile Device"): reports
-// success, a failure status or a run-time error to the user itself.
+// success, a failure status or a run-time error to the user itself. When the handheld's list
+// holds items that the PC list lacks, the user is asked first; No sends nothing.
 void SendToDevice(TransferContext& context);
 
 // Sends the PC database with the sync flag; on success stores the current database path under
-// the setting Sync. True only when the send succeeded.
+// the setting Sync. True only when the send succeeded. A failure of the transfer is told as
+// "Action Canceled." and what happened.
 bool SendForSync(TransferContext& context);
 
 // Copies the handheld database into the application folder under fileName. True only when

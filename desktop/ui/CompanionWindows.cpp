@@ -91,9 +91,8 @@ void CompanionWindows::showMainWindow() {
 
 // The set-up window is offered while synchronization has never been set up or declined.
 void CompanionWindows::offerSyncSetup() {
-    emit syncSetupOffered();
-    if (commands_.setupSync)
-        commands_.setupSync();
+    if (transfers().OfferSyncSetup())
+        emit syncSetupOffered();
 }
 
 void CompanionWindows::bringUp(QWidget& window) {

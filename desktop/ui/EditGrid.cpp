@@ -16,7 +16,9 @@
 #include "platform/services/Services.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -27,8 +29,10 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -206,6 +210,11 @@ void EditGrid::buildWindow() {
     cmbDeptFilter_->setEditable(true);
     cmbDeptFilter_->setInsertPolicy(QComboBox::NoInsert);
 
+    lblSyncStatus_ = new QLabel(this);
+    lblSyncStatus_->setObjectName(QStringLiteral("lblSyncStatus"));
+    statusBar()->addWidget(lblSyncStatus_, 1);
+    statusBar()->setSizeGripEnabled(false);
+
     tmrRefreshNow_ = new QTimer(this);
     tmrRefreshNow_->setObjectName(QStringLiteral("tmrRefreshNow"));
     tmrRefreshNow_->setInterval(kRefreshAfterSyncMs);
@@ -239,15 +248,9 @@ void EditGrid::buildWindow() {
     connect(model_, &GridModel::writeFailed, this, [this](const QString& description) {
         showError(QStringLiteral("Data error event hit err:") + description);
     });
-    connect(model_, &GridModel::rowWritten, this, [this] {
-        // The list's subtotal follows a quantity or price edited in the grid.
-        if (txtSubTotal_->isVisible() || getcurrentstore() == QStringLiteral("*")) {
-            try {
-                txtSubTotal_->setText(QLocale().toCurrencyString(GetListSubtotal()));
-            } catch (const db::DbError&) {
-            }
-        }
-    });
+    // The list's subtotal follows a quantity or price edited in the grid, and a deleted row.
+    connect(model_, &GridModel::rowWritten, this, &EditGrid::updateSubtotal);
+    connect(model_, &GridModel::rowsRemoved, this, &EditGrid::updateSubtotal);
 
     resize(twips::toPixels(10320), twips::toPixels(6300) + menuBar()->sizeHint().height());
     layOut();
@@ -300,11 +303,27 @@ void EditGrid::load() {
         showTabView();
         typedCount_ = 0;
         loaded_ = true;
-    } catch (const db::DbError&) {
+        data_.Connection1().ensureOpen();
+        if (data_.Connection1().database().isReadOnly()) {
+            readOnlyMessage_ =
+                QStringLiteral("The shopping list \"%1\" is read-only: it can be looked at, "
+                               "but nothing in it can be changed.")
+                    .arg(QDir::toNativeSeparators(data_.currentDatabasePath()));
+            model_->setRefusal(readOnlyMessage_);
+            ShowInfo(services_.messageBox, readOnlyMessage_);
+        }
+    } catch (const db::DbError& error) {
         ShowInfo(services_.messageBox,
-                 QStringLiteral("Error loading local data.  Attempting to load via: ") +
-                     datPrimaryRS_.connectionString());
+                 QStringLiteral("The shopping list \"%1\" cannot be opened: %2")
+                     .arg(QDir::toNativeSeparators(data_.currentDatabasePath()), error.message()));
     }
+}
+
+bool EditGrid::refusedAsReadOnly() {
+    if (readOnlyMessage_.isEmpty())
+        return false;
+    ShowInfo(services_.messageBox, readOnlyMessage_);
+    return true;
 }
 
 frmAddNewItem& EditGrid::addForm() {
@@ -386,15 +405,31 @@ void EditGrid::showView(const GridView& view) {
     model_->reload();
 }
 
+void EditGrid::updateSubtotal() {
+    if (!txtSubTotal_->isVisible() && getcurrentstore() != QStringLiteral("*"))
+        return;
+    try {
+        txtSubTotal_->setText(QLocale().toCurrencyString(GetListSubtotal()));
+    } catch (const db::DbError&) {
+        // The box keeps its figure; the next refresh reports the list.
+    }
+}
+
+void EditGrid::captionPriceColumn(bool lineTotals) {
+    model_->setPriceCaption(lineTotals ? QStringLiteral("Subtotal") : QStringLiteral("Price"));
+}
+
 void EditGrid::showTabView() {
     setFilterText(kNoDepartment);
     const QString store = getcurrentstore();
     if (store != QStringLiteral("*")) {
         txtSubTotal_->hide();
+        captionPriceColumn(false);
         showView(GridViews::storeCatalog(store));
     } else {
         txtSubTotal_->setText(QLocale().toCurrencyString(GetListSubtotal()));
         txtSubTotal_->show();
+        captionPriceColumn(true);
         showView(GridViews::list());
     }
     btnAllItems_->hide();
@@ -411,6 +446,8 @@ void EditGrid::departmentFilterChanged(const QString& text) {
     if (text != kNoDepartment) {
         const QString store = getcurrentstore();
         try {
+            // The department's views hold each item's unit price, also on the list.
+            captionPriceColumn(false);
             showView(store == QStringLiteral("*") ? GridViews::deptInList(text)
                                                   : GridViews::deptInStore(text, store));
         } catch (const db::DbError& error) {
@@ -423,6 +460,7 @@ void EditGrid::departmentFilterChanged(const QString& text) {
 
 void EditGrid::showAllItems() {
     try {
+        captionPriceColumn(false);
         showView(getcurrentstore() == QStringLiteral("*") ? GridViews::allItemsOfList()
                                                           : GridViews::wholeCatalog());
     } catch (const db::DbError& error) {
@@ -432,8 +470,8 @@ void EditGrid::showAllItems() {
     btnAllItems_->hide();
 }
 
+// The refresh a synchronization waits for is not cancelled by a refresh of another kind.
 void EditGrid::cmdRefresh_Click() {
-    tmrRefreshNow_->stop();
     try {
         if (!datPrimaryRS_.recordSource().isEmpty())
             model_->reload();
@@ -473,6 +511,22 @@ void EditGrid::changeEvent(QEvent* event) {
     cmdRefresh_Click();
     selectTab(store);
     Text1_->setFocus();
+}
+
+void EditGrid::closeEvent(QCloseEvent* event) {
+    if (editForm_ && editForm_->hasUnsavedChanges()) {
+        const platform::MessageAnswer answer = services_.messageBox.show(
+            QStringLiteral("The item open in the Edit Item form has changes that are not saved. "
+                           "Save them before the grid editor closes?"),
+            QStringLiteral("Basketeer"), platform::MessageButtons::YesNoCancel,
+            platform::MessageIcon::Question);
+        if (answer == platform::MessageAnswer::Cancel ||
+            (answer == platform::MessageAnswer::Yes && !editForm_->saveChanges())) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
 }
 
 bool EditGrid::eventFilter(QObject* watched, QEvent* event) {
@@ -556,6 +610,8 @@ void EditGrid::addBoxChanged(const QString& text) {
 
 void EditGrid::btnAdd_Click() {
     PlayWave(services_.sound, QStringLiteral("buttonding.wav"));
+    if (refusedAsReadOnly())
+        return;
     try {
         const QString text = Text1_->text();
         ResultSet& names = data_.rsItemNamesAndIDs();
@@ -636,6 +692,8 @@ void EditGrid::editRow(int row) {
 }
 
 void EditGrid::deleteItem() {
+    if (refusedAsReadOnly())
+        return;
     if (!askYesNo(QStringLiteral("Are you sure? "), int(platform::MessageIcon::None)))
         return;
     const int row = currentRow();
@@ -643,7 +701,8 @@ void EditGrid::deleteItem() {
         return;
     try {
         model_->deleteRow(row);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& error) {
+        showError(QStringLiteral("The item could not be deleted: ") + error.message());
         return;
     }
     const int next = std::min(row, model_->rowCount() - 1);
@@ -653,7 +712,7 @@ void EditGrid::deleteItem() {
 
 void EditGrid::deleteGridRow() {
     const int row = currentRow();
-    if (row < 0)
+    if (row < 0 || refusedAsReadOnly())
         return;
     if (!askYesNo(QStringLiteral("This will permanently delete this item from memory.  Are you "
                                  "sure?  (To remove an item from your list temporarily, just set "
@@ -663,11 +722,13 @@ void EditGrid::deleteGridRow() {
     try {
         model_->deleteRow(row);
     } catch (const db::DbError& error) {
-        showError(QStringLiteral("Data error event hit err:") + error.message());
+        showError(QStringLiteral("The item could not be deleted: ") + error.message());
     }
 }
 
 void EditGrid::clearList() {
+    if (refusedAsReadOnly())
+        return;
     if (!askYesNo(QStringLiteral("This will reset all quantities on your list to zero.  Are you "
                                  "sure?"),
                   int(platform::MessageIcon::None)))
@@ -682,6 +743,8 @@ void EditGrid::clearList() {
 }
 
 void EditGrid::clearCoupons() {
+    if (refusedAsReadOnly())
+        return;
     if (!askYesNo(QStringLiteral("This will clear all the coupon settings on your list.  Are you "
                                  "sure?"),
                   int(platform::MessageIcon::None)))
@@ -694,12 +757,39 @@ void EditGrid::clearCoupons() {
 }
 
 void EditGrid::syncNow() {
-    RequestSyncNow(services_.launcher);
+    requestSync();
 }
 
 void EditGrid::syncAndRefreshLater() {
-    RequestSyncNow(services_.launcher);
-    tmrRefreshNow_->start();
+    if (requestSync())
+        tmrRefreshNow_->start();
+}
+
+bool EditGrid::requestSync() {
+    lblSyncStatus_->setText(QStringLiteral("Synchronizing..."));
+    QPointer<EditGrid> window(this);
+    const bool started =
+        RequestSyncNow(services_.launcher, [window](const platform::ProgramResult& result) {
+            if (window)
+                window->syncFinished(SyncOutcomeText(result));
+        });
+    if (!started) {
+        lblSyncStatus_->clear();
+        showError(QStringLiteral("The Basketeer sync service (basketeer-sync) could not be "
+                                 "started, so nothing was synchronized. It is installed beside "
+                                 "this program."));
+    }
+    return started;
+}
+
+void EditGrid::syncFinished(const QString& outcome) {
+    lblSyncStatus_->setText(outcome);
+    // What the synchronization brought shows at once; the later refresh is not needed.
+    tmrRefreshNow_->stop();
+    const int tab = SSTab1_->currentIndex();
+    const QString store = tab >= 0 ? SSTab1_->tabData(tab).toString() : QString();
+    cmdRefresh_Click();
+    selectTab(store);
 }
 
 bool EditGrid::askYesNo(const QString& text, int icon) {

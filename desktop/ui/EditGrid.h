@@ -59,6 +59,8 @@ class EditGrid : public QMainWindow {
 
   protected:
     void changeEvent(QEvent* event) override;
+    // An edit form with unsaved changes is not dropped: the user saves, discards or stays.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -87,9 +89,19 @@ class EditGrid : public QMainWindow {
     void clearCoupons();
     void syncNow();
     void syncAndRefreshLater();
+    // Asks for a synchronization; its outcome shows in the window and the grid is read again
+    // when it is done. False, after telling the user, when the sync service did not start.
+    bool requestSync();
+    void syncFinished(const QString& outcome);
+    // The subtotal box follows the list after a change of the rows shown.
+    void updateSubtotal();
+    // The caption of the price column: the line total on the list, the unit price elsewhere.
+    void captionPriceColumn(bool lineTotals);
 
     int currentRow() const;
     bool askYesNo(const QString& text, int icon);
+    // On a read-only list: says so and returns true, and the caller changes nothing.
+    bool refusedAsReadOnly();
     void showError(const QString& text);
 
     DataEnvironment1& data_;
@@ -113,6 +125,10 @@ class EditGrid : public QMainWindow {
     QPushButton* btnAllItems_ = nullptr;
     QComboBox* cmbDeptFilter_ = nullptr;
     QTimer* tmrRefreshNow_ = nullptr;
+    // Set when the list cannot be written: what every change is refused with.
+    QString readOnlyMessage_;
+    // The last synchronization's outcome.
+    QLabel* lblSyncStatus_ = nullptr;
     frmAddNewItem* addForm_ = nullptr;
     frmEditDialog* editForm_ = nullptr;
 

@@ -42,6 +42,13 @@ QString GridModel::fieldName(Column column) {
     return QString::fromLatin1(kColumns[std::size_t(column)].field);
 }
 
+void GridModel::setPriceCaption(const QString& caption) {
+    if (caption == priceCaption_)
+        return;
+    priceCaption_ = caption;
+    emit headerDataChanged(Qt::Horizontal, SubtotalColumn, SubtotalColumn);
+}
+
 Qt::Alignment GridModel::alignment(Column column) {
     return kColumns[std::size_t(column)].alignment;
 }
@@ -133,7 +140,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (section < 0 || section >= ColumnCount)
         return {};
     if (role == Qt::DisplayRole)
-        return caption(Column(section));
+        return section == SubtotalColumn ? priceCaption_ : caption(Column(section));
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(alignment(Column(section)));
     return {};
@@ -152,6 +159,10 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
+    if (!refusal_.isEmpty()) {
+        emit valueRefused(refusal_);
+        return false;
+    }
     const auto column = Column(index.column());
     const QString text = value.toString();
     db::Value stored;
@@ -174,6 +185,10 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         // column.
         QString name = column == UnitColumn ? text : StripSpecialChars(text);
         stored = name.trimmed().left(ItemFields::kNameLength);
+        if (column == ItemColumn && stored.toText().isEmpty()) {
+            emit valueRefused(ItemFields::kEmptyNameMessage);
+            return false;
+        }
     }
     ResultSet& rows = source_.rows();
     try {

@@ -29,6 +29,11 @@ class GridModel : public QAbstractTableModel {
     explicit GridModel(RowSource& source, QObject* parent = nullptr);
 
     static QString caption(Column column);
+    // The price column holds line totals ("Subtotal") on the list and unit prices ("Price")
+    // in the other views; its heading says which.
+    void setPriceCaption(const QString& caption);
+    // Every edit of a cell is refused with this message (a list that cannot be written).
+    void setRefusal(const QString& message) { refusal_ = message; }
     static QString fieldName(Column column);
     static Qt::Alignment alignment(Column column);
     // Column widths in twips.
@@ -63,6 +68,8 @@ class GridModel : public QAbstractTableModel {
     void bindColumns();
 
     RowSource& source_;
+    QString priceCaption_ = caption(SubtotalColumn);
+    QString refusal_;
     // The row source's column of each grid column, -1 when it has none.
     std::array<int, ColumnCount> fields_{};
 };

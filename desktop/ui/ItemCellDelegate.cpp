@@ -1,6 +1,10 @@
 #include "desktop/ui/ItemCellDelegate.h"
 
+#include "desktop/data/FieldRoutines.h"
+#include "desktop/ui/GridModel.h"
+
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -45,4 +49,23 @@ bool ItemCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
         }
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+QWidget* ItemCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* box = qobject_cast<QLineEdit*>(editor)) {
+        switch (index.column()) {
+        case GridModel::QuantityColumn:
+            box->setMaxLength(ItemFields::kQuantityLength);
+            break;
+        case GridModel::SubtotalColumn:
+            box->setMaxLength(ItemFields::kPriceLength);
+            break;
+        default:
+            box->setMaxLength(ItemFields::kNameLength);
+            break;
+        }
+    }
+    return editor;
 }

@@ -16,6 +16,10 @@ class ItemCellDelegate : public QStyledItemDelegate {
                const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    // The cell's editor takes no more than its column holds, so that a value too long is seen
+    // cut while it is typed or pasted, not after.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
 
   signals:
     void buttonClicked(const QModelIndex& index);

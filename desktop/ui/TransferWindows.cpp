@@ -44,7 +44,7 @@ void TransferWindows::SetupSynchronization() {
 }
 
 bool TransferWindows::OfferSyncSetup() {
-    if (!data_.settings().sync().isEmpty())
+    if (!data_.settings().sync().isEmpty() || (syncSetup_ && syncSetup_->postponed()))
         return false;
     SetupSynchronization();
     return true;

@@ -34,7 +34,8 @@ class TransferWindows {
     // File menu, "Setup Synchronization...": shows the set-up window.
     void SetupSynchronization();
     // On the main window's activation: shows the set-up window while synchronization has
-    // never been set up or declined (the setting Sync is empty). True when it was shown.
+    // never been set up or declined (the setting Sync is empty) and the user has not closed it
+    // in this run. True when it was shown.
     bool OfferSyncSetup();
 
     OneMoment& oneMoment();

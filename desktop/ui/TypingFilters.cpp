@@ -2,6 +2,7 @@
 
 #include "desktop/data/FieldRoutines.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,7 +22,10 @@ class KeyReleaseFilter : public QObject {
   public:
     explicit KeyReleaseFilter(QLineEdit* box) : QObject(box), box_(box) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyRelease)
+        // While the box offers a completion (the completed part selected), the text is a
+        // stored department being chosen, not typed; stripping it would drop the selection
+        // and run the next keys into the middle of the name.
+        if (event->type() == QEvent::KeyRelease && !box_->hasSelectedText())
             applyStripped(box_);
         return QObject::eventFilter(watched, event);
     }
@@ -38,8 +42,10 @@ void stripSpecialChars(QLineEdit* box) {
     QObject::connect(box, &QLineEdit::textEdited, box, [box] { applyStripped(box); });
 }
 
-void stripSpecialCharsOnKeyRelease(QLineEdit* box) {
-    box->installEventFilter(new KeyReleaseFilter(box));
+void stripSpecialCharsOnKeyRelease(QComboBox* box) {
+    auto* filter = new KeyReleaseFilter(box->lineEdit());
+    box->installEventFilter(filter);
+    box->lineEdit()->installEventFilter(filter);
 }
 
 void notes(QPlainTextEdit* box) {

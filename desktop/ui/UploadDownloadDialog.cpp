@@ -3,6 +3,7 @@
 #include "desktop/data/ApplicationFolder.h"
 #include "desktop/data/DataEnvironment1.h"
 #include "desktop/data/DesktopSettings.h"
+#include "desktop/data/SharedRoutines.h"
 #include "desktop/ui/CompanionArt.h"
 #include "desktop/ui/CompanionVersion.h"
 #include "desktop/ui/DesktopFont.h"
@@ -134,14 +135,22 @@ QString UploadDownloadDialog::deviceDatabasePath() const {
     return txtPPCDB_->text();
 }
 
-// A page that cannot be opened has no visible effect: the outcome is not looked at.
 void UploadDownloadDialog::openUpdatePage() {
-    services_.webPages.open(
-        MakerSite(data_.settings().makerSite()).updatePage(CompanionVersion::majorMinor()));
+    openPage(MakerSite(data_.settings().makerSite()).updatePage(CompanionVersion::majorMinor()));
 }
 
 void UploadDownloadDialog::openFeaturePage() {
-    services_.webPages.open(MakerSite(data_.settings().makerSite()).featurePage());
+    openPage(MakerSite(data_.settings().makerSite()).featurePage());
+}
+
+// A page that no browser took is said, so that the click is not lost without a word.
+void UploadDownloadDialog::openPage(const QUrl& address) {
+    if (services_.webPages.open(address))
+        return;
+    ShowInfo(services_.messageBox,
+             QStringLiteral("The page %1 could not be opened: no web browser was found on this "
+                            "computer.")
+                 .arg(address.toString()));
 }
 
 void UploadDownloadDialog::showEvent(QShowEvent* event) {

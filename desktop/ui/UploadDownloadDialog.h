@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QUrl>
 
 #include <functional>
 
@@ -43,6 +44,7 @@ class UploadDownloadDialog : public QMainWindow {
     // Open the maker's pages in the user's browser, without waiting.
     void openUpdatePage();
     void openFeaturePage();
+    void openPage(const QUrl& address);
 
   signals:
     // The window became the active window while synchronization has never been set up or

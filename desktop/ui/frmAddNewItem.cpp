@@ -95,6 +95,11 @@ frmAddNewItem::Outcome frmAddNewItem::showForAdd(const QString& itemName,
     } catch (const db::DbError& error) {
         showError(error.message());
     }
+    // What speeds up entering many items (store, department, unit, quantity) stays; what
+    // belongs to one item alone starts empty for each new one.
+    txtPrice_->clear();
+    txtItemDetail_->clear();
+    Coupon_->setChecked(false);
     txtItemName_->setText(itemName);
     if (store)
         cmbStore_->setEditText(*store);
@@ -106,18 +111,24 @@ frmAddNewItem::Outcome frmAddNewItem::showForAdd(const QString& itemName,
 
 QString frmAddNewItem::validationMessage() const {
     if (txtItemName_->text().isEmpty())
-        return QStringLiteral("Itemname cannot be empty.  ");
+        return ItemFields::kEmptyNameMessage;
     if (cmbStore_->currentText().isEmpty())
         return QStringLiteral("You must assign this item to an existing or new store.  ");
     return {};
 }
 
 void frmAddNewItem::finish(Outcome outcome) {
+    // A refused item keeps the form open with everything typed, so that the user can mend it.
     const QString message = validationMessage();
-    if (!message.isEmpty())
+    if (!message.isEmpty()) {
         ShowInfo(services_.messageBox, message);
-    else if (!insertItem())
-        return; // the form stays open so that the user can mend the number
+        (txtItemName_->text().isEmpty() ? static_cast<QWidget*>(txtItemName_)
+                                        : static_cast<QWidget*>(cmbStore_))
+            ->setFocus();
+        return;
+    }
+    if (!insertItem())
+        return;
     emit itemsChanged();
     if (outcome == AddAnother)
         txtItemName_->clear();

@@ -51,7 +51,7 @@ frmEditDialog::frmEditDialog(DataEnvironment1& data, platform::Services& service
     ID_->hide();
 
     TypingFilters::stripSpecialChars(cmbItemName_->lineEdit());
-    TypingFilters::stripSpecialCharsOnKeyRelease(cmbDept_->lineEdit());
+    TypingFilters::stripSpecialCharsOnKeyRelease(cmbDept_);
     TypingFilters::notes(txtItemDetail_);
     cmbItemName_->installEventFilter(this);
 
@@ -87,7 +87,7 @@ frmEditDialog::frmEditDialog(DataEnvironment1& data, platform::Services& service
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    connect(btnOK_, &QPushButton::clicked, this, &frmEditDialog::save);
+    connect(btnOK_, &QPushButton::clicked, this, &frmEditDialog::saveChanges);
     connect(Command1_, &QPushButton::clicked, this, &QDialog::reject);
     resize(sizeHint().expandedTo(QSize(480, 0)));
 }
@@ -117,6 +117,7 @@ bool frmEditDialog::LoadItemForEdit(int id) {
         Coupon_->setChecked(all.value(QStringLiteral("Coupon")).toInteger().value_or(0) != 0);
         txtQtyToBuy_->setText(plainNumber(all.value(QStringLiteral("QtyToBuy"))));
         all.close();
+        loadedValues_ = fieldValues();
     } catch (const db::DbError& error) {
         all.close();
         showError(error.message());
@@ -150,16 +151,36 @@ bool frmEditDialog::SaveEditedItem() {
     return found;
 }
 
-void frmEditDialog::save() {
+QStringList frmEditDialog::fieldValues() const {
+    return {cmbItemName_->currentText(),
+            txtQtyToBuy_->text(),
+            cmbStore_->currentText(),
+            txtPrice_->text(),
+            cmbUnitOfPurchase_->currentText(),
+            txtItemDetail_->toPlainText(),
+            cmbDept_->currentText(),
+            Coupon_->isChecked() ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+bool frmEditDialog::hasUnsavedChanges() const {
+    return isVisible() && fieldValues() != loadedValues_;
+}
+
+bool frmEditDialog::saveChanges() {
+    if (cmbItemName_->currentText().trimmed().isEmpty()) {
+        ShowInfo(services_.messageBox, ItemFields::kEmptyNameMessage);
+        cmbItemName_->setFocus();
+        return false;
+    }
     if (!ItemFields::quantity(txtQtyToBuy_->text())) {
         ShowInfo(services_.messageBox, ItemFields::kQuantityMessage);
         txtQtyToBuy_->setFocus();
-        return;
+        return false;
     }
     if (!ItemFields::price(txtPrice_->text())) {
         ShowInfo(services_.messageBox, ItemFields::kPriceMessage);
         txtPrice_->setFocus();
-        return;
+        return false;
     }
     try {
         if (SaveEditedItem())
@@ -169,9 +190,10 @@ void frmEditDialog::save() {
     } catch (const db::DbError& error) {
         data_.rsAllFields().close();
         showError(error.message());
-        return;
+        return false;
     }
     hide();
+    return true;
 }
 
 void frmEditDialog::checkName() {

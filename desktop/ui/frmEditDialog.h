@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class DataEnvironment1;
 class QCheckBox;
@@ -32,12 +33,19 @@ class frmEditDialog : public QDialog {
     // gone. DeptOrder stays as it was. Throws db::DbError.
     bool SaveEditedItem();
 
+    // The form is shown and one of its fields differs from the item as it was loaded.
+    bool hasUnsavedChanges() const;
+    // What OK does: checks and writes the fields and hides the form. False, after telling the
+    // user, when nothing was written and the form stays open.
+    bool saveChanges();
+
   signals:
     // An edit was written.
     void itemSaved();
 
   private:
-    void save();
+    // The fields' values, in tab order, to tell an edited form from the loaded item.
+    QStringList fieldValues() const;
     // When another item has the typed name, the form switches to it.
     void checkName();
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,4 +64,5 @@ class frmEditDialog : public QDialog {
     QLineEdit* ID_;
     QPushButton* btnOK_;
     QPushButton* Command1_;
+    QStringList loadedValues_;
 };

@@ -15,16 +15,16 @@ frmGetData::frmGetData(QWidget* parent) : QDialog(parent) {
     setWindowIcon(CompanionArt::windowIcon());
     setFont(desktopFont());
 
-    auto* Label2 = new QLabel(QStringLiteral("The Basketeer Desktop Companion relies upon "
-                                             "ActiveSync to keep data current between your PC "
-                                             "and Mobile Device.  "),
+    auto* Label2 = new QLabel(QStringLiteral("The Basketeer Desktop Companion relies upon the "
+                                             "Basketeer sync service to keep data current "
+                                             "between your PC and Mobile Device.  "),
                               this);
     Label2->setObjectName(QStringLiteral("Label2"));
     auto* Label1 = new QLabel(
         QStringLiteral("Once you've established a synchronized relationship between your PDA and "
-                       "PC via the \"Setup Synchronization\" option on the File menu, you should "
-                       "simply run Microsoft ActiveSync and choose \"Synchronize\" to force "
-                       "ActiveSync to refresh your data now."),
+                       "PC via the \"Setup Synchronization\" option on the File menu, the Sync "
+                       "button of the grid editor, or the Basketeer sync service, keeps both "
+                       "lists in step; press \"Sync\" to refresh your data now."),
         this);
     Label1->setObjectName(QStringLiteral("Label1"));
     for (QLabel* label : {Label2, Label1}) {

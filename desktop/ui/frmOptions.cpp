@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/services/Services.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -75,11 +76,12 @@ frmOptions::frmOptions(DataEnvironment1& data, platform::Services& services, QWi
         optRemote_->setChecked(true);
 }
 
-// The dialog offers slist40.mdb; cancelling it leaves that name in the box.
+// The dialog offers slist40.mdb; cancelling it leaves the box as it was.
 void frmOptions::chooseFile() {
     const std::optional<QString> chosen =
         services_.fileDialog.openFile(QStringLiteral("Open"), kDefaultFileName);
-    txtFilePath_->setText(chosen.value_or(kDefaultFileName));
+    if (chosen)
+        txtFilePath_->setText(*chosen);
 }
 
 void frmOptions::applySettings() {
@@ -90,7 +92,8 @@ void frmOptions::applySettings() {
     } catch (const db::DbError& error) {
         // The file went away or broke between the check and the reopening.
         services_.messageBox.show(
-            QStringLiteral("Error %1: %2").arg(error.code()).arg(error.message()),
+            QStringLiteral("The shopping list \"%1\" cannot be opened: %2")
+                .arg(QDir::toNativeSeparators(txtFilePath_->text()), error.message()),
             QStringLiteral("Basketeer"), platform::MessageButtons::Ok,
             platform::MessageIcon::Critical);
         return;

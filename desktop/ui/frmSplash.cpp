@@ -64,6 +64,12 @@ void frmSplash::onTimer() {
 }
 
 void frmSplash::keyPressEvent(QKeyEvent* event) {
+    // A key that types something, or Escape, ends the program; a lone Shift, Ctrl or Alt
+    // (on the way to another key or a shortcut elsewhere) does not.
+    if (event->key() != Qt::Key_Escape && event->text().isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     event->accept();
     Timer1_->stop();
     close();

@@ -6,6 +6,7 @@
 #include "desktop/transfer/DeviceTransfer.h"
 #include "desktop/transfer/ProgressWindow.h"
 #include "desktop/transfer/ReplaceFromDeviceCopy.h"
+#include "desktop/transfer/RequestSyncNow.h"
 #include "desktop/ui/TransferPictures.h"
 #include "desktop/ui/Twips.h"
 #include "desktop/ui/WrappingRadioButton.h"
@@ -13,6 +14,7 @@
 #include "platform/filter/TransferFilterApi.h"
 #include "platform/services/Services.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -57,12 +59,13 @@ frmSyncSetup::frmSyncSetup(TransferContext& context, QWidget* parent)
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
     title->setFont(titleFont);
 
-    makeLabel(this, "Label2",
-              QStringLiteral("Please place your Mobile Device in its cradle and click the button "
-                             "below.  Once a synchronized relationship is established, ActiveSync "
-                             "will synchronize your desktop and Mobile Device shopping lists each "
-                             "time it runs."),
-              twips::rect(240, 720, 7080, 780), true);
+    makeLabel(
+        this, "Label2",
+        QStringLiteral("Please place your Mobile Device in its cradle and click the button "
+                       "below.  Once a synchronized relationship is established, the Basketeer "
+                       "sync service will synchronize your desktop and Mobile Device "
+                       "shopping lists each time either of them changes."),
+        twips::rect(240, 720, 7080, 780), true);
 
     const int pictureSide = twips::toPixels(660);
     auto* picture1 = makeLabel(this, "Picture1", QString(), twips::rect(240, 1620, 660, 660));
@@ -118,10 +121,18 @@ void frmSyncSetup::establishSynchronizedRelationship() {
         return;
     }
     if (SendForSync(context_)) {
+        // The watcher keeps both lists in step from now on, as ./run.sh starts it at the next
+        // start; one that already runs stays the only one.
+        const bool watching = StartSyncWatcher(context_.services.launcher);
         ShowInfo(context_.services.messageBox,
                  QStringLiteral("Synchronization is now established between your PDA and your "
                                 "desktop PC's file called ") +
-                     context_.data.currentDatabasePath());
+                     context_.data.currentDatabasePath() +
+                     (watching ? QStringLiteral(".  The Basketeer sync service now keeps both "
+                                                "lists in step in the background.")
+                               : QStringLiteral(".  The Basketeer sync service could not be "
+                                                "started, so the lists are brought in step only "
+                                                "by the Sync button of the grid editor.")));
         hide();
     }
     ShowProgress(progress, false);
@@ -147,7 +158,7 @@ bool frmSyncSetup::importHandheldList() {
         ReplaceFromDeviceCopy(context_.data, datSrc_);
     } catch (const db::DbError& error) {
         // The PC table kept its rows.
-        showNotImported(QStringLiteral("%1 %2").arg(error.code()).arg(error.message()));
+        showNotImported(error.message());
         return false;
     }
     return true;
@@ -157,6 +168,11 @@ void frmSyncSetup::showNotImported(const QString& detail) {
     context_.services.messageBox.show(
         detail.isEmpty() ? kNotImported : kNotImported + QStringLiteral("\n\n") + detail,
         QStringLiteral("Basketeer"), platform::MessageButtons::Ok, platform::MessageIcon::Critical);
+}
+
+void frmSyncSetup::closeEvent(QCloseEvent* event) {
+    postponed_ = true;
+    QWidget::closeEvent(event);
 }
 
 void frmSyncSetup::cancel() {

@@ -24,8 +24,15 @@ class frmSyncSetup final : public QWidget {
     // btnCancel: records that the user declined and hides the window.
     void cancel();
 
+    // The window was closed with its close button: "not now". It is not offered again in
+    // this run; Cancel declines for good.
+    bool postponed() const { return postponed_; }
+
     // The handheld copy that datSrc reads: slist_pda.mdb in the application folder.
     const QString& datSrc() const { return datSrc_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     // Replaces the PC table by the handheld's list. False, after telling the user, when a list
@@ -36,4 +43,5 @@ class frmSyncSetup final : public QWidget {
     TransferContext& context_;
     QString datSrc_;
     QRadioButton* Option1_;
+    bool postponed_ = false;
 };

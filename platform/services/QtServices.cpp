@@ -1,5 +1,6 @@
 #include "platform/services/QtServices.h"
 
+#include "platform/services/QtProgramLauncher.h"
 #include "platform/services/WavePlayer.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -278,42 +278,6 @@ class QtSound final : public SoundService {
     SoundPlayer* player_ = new SoundPlayer;
 };
 
-// Stands in for the programs the two sides start. The help viewer "PegHelp.exe" opens its
-// page (a handheld path with an optional #anchor) in the desktop's HTML viewer; the
-// synchronization manager "wcesmgr.exe" is our basketeer-sync, found beside the running
-// program, started with the same command line and not waited for.
-class QtLauncher final : public ProgramLauncher {
-  public:
-    explicit QtLauncher(DeviceFolder device) : device_(std::move(device)) {}
-
-    bool start(const QString& program, const QString& commandLine) override {
-        if (program.compare(QStringLiteral("wcesmgr.exe"), Qt::CaseInsensitive) == 0)
-            return startSyncManager(commandLine);
-        if (program.compare(QStringLiteral("PegHelp.exe"), Qt::CaseInsensitive) != 0)
-            return false;
-        const qsizetype hash = commandLine.indexOf(u'#');
-        const QString page = hash < 0 ? commandLine : commandLine.left(hash);
-        const QString local = device_.localPath(page.trimmed());
-        if (!QFileInfo(local).isFile())
-            return false;
-        QUrl url = QUrl::fromLocalFile(local);
-        if (hash >= 0)
-            url.setFragment(commandLine.mid(hash + 1));
-        return QDesktopServices::openUrl(url);
-    }
-
-  private:
-    static bool startSyncManager(const QString& commandLine) {
-        const QString manager =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/basketeer-sync");
-        if (!QFileInfo(manager).isExecutable())
-            return false;
-        return QProcess::startDetached(manager, QProcess::splitCommand(commandLine));
-    }
-
-    DeviceFolder device_;
-};
-
 // A desktop has a real keyboard; raising the pen computer's keyboard changes nothing here.
 class QtKeyboard final : public KeyboardService {
   public:
@@ -376,7 +340,7 @@ struct QtServices::Parts {
         : messageBox(width), launcher(std::move(device)) {}
     QtMessageBox messageBox;
     QtSound sound;
-    QtLauncher launcher;
+    QtProgramLauncher launcher;
     QtKeyboard keyboard;
     QtWaitCursor waitCursor;
     QtClipboard clipboard;

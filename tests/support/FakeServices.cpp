@@ -1,5 +1,7 @@
 #include "tests/support/FakeServices.h"
 
+#include <QTimer>
+
 struct FakeServices::Parts {
     explicit Parts(FakeServices& owner)
         : messageBox(owner), sound(owner), launcher(owner), keyboard(owner), waitCursor(owner),
@@ -38,6 +40,17 @@ struct FakeServices::Parts {
         bool start(const QString& program, const QString& commandLine) override {
             owner.launches_.append({program, commandLine});
             return !owner.failLaunches_;
+        }
+        bool run(const QString& program, const QString& commandLine,
+                 std::function<void(const platform::ProgramResult&)> finished) override {
+            if (!start(program, commandLine))
+                return false;
+            // The program ends after the caller has gone back to the event loop, as a real
+            // one does.
+            if (owner.programResult_ && finished)
+                QTimer::singleShot(
+                    0, [result = *owner.programResult_, finished] { finished(result); });
+            return true;
         }
         FakeServices& owner;
     } launcher;
@@ -109,8 +122,8 @@ struct FakeServices::Parts {
 FakeServices::FakeServices()
     : parts_(std::make_unique<Parts>(*this)),
       services_(std::make_unique<platform::Services>(platform::Services{
-          parts_->messageBox, parts_->sound, parts_->launcher, parts_->keyboard,
-          parts_->waitCursor, parts_->clipboard, parts_->fileDialog, parts_->webPages})) {}
+          parts_->messageBox, parts_->sound, parts_->launcher, parts_->keyboard, parts_->waitCursor,
+          parts_->clipboard, parts_->fileDialog, parts_->webPages})) {}
 
 FakeServices::~FakeServices() = default;
 

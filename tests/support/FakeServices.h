@@ -17,7 +17,7 @@
 // The services as a test sees them: every call recorded, message boxes answered from a
 // script instead of shown.
 class FakeServices {
-public:
+  public:
     struct Message {
         QString text;
         QString caption;
@@ -48,6 +48,9 @@ public:
     // The programs started, in order; starting fails while failLaunches(true) is in force.
     const QList<Launch>& launches() const { return launches_; }
     void failLaunches(bool fail) { failLaunches_ = fail; }
+    // Programs started to report back end with this result, soon after they were started;
+    // without it they never end.
+    void programEnds(const platform::ProgramResult& result) { programResult_ = result; }
     const QList<bool>& keyboard() const { return keyboard_; }
     // Answers the next file dialogs in order: a file name, or Cancel. Once the script is used
     // up, dialogs are cancelled.
@@ -69,7 +72,7 @@ public:
     // Forgets what was recorded and the answers not yet given.
     void clear();
 
-private:
+  private:
     struct Parts;
     friend struct Parts;
     std::deque<platform::MessageAnswer> answers_;
@@ -88,6 +91,7 @@ private:
     QList<QUrl> webPages_;
     bool failWebPages_ = false;
     bool failLaunches_ = false;
+    std::optional<platform::ProgramResult> programResult_;
     std::unique_ptr<Parts> parts_;
     std::unique_ptr<platform::Services> services_;
 };

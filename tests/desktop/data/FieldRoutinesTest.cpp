@@ -59,8 +59,9 @@ TEST(FieldRoutinesTest, TypedQuantitiesAndPrices) {
         const char* text;
         std::optional<double> price;
     } prices[] = {
-        {"", 0.0},       {"2.49", 2.49}, {"$2.49", 2.49}, {" $ 2.49 ", 2.49}, {"-$1", -1},
-        {"1,000", 1000}, {"$", {}},      {"two", {}},     {"2.49x", {}},      {"inf", {}},
+        {"", 0.0},   {"2.49", 2.49}, {"$2.49", 2.49}, {" $ 2.49 ", 2.49},
+        {"-$1", {}}, {"-0.5", {}},   {"0", 0.0},      {"1,000", 1000},
+        {"$", {}},   {"two", {}},    {"2.49x", {}},   {"inf", {}},
     };
     for (const auto& c : prices)
         EXPECT_EQ(ItemFields::price(QString::fromUtf8(c.text), us), c.price) << c.text;
@@ -140,16 +141,20 @@ TEST_F(ItemNameLookupTest, FindsTheRowThePlainStatementFindsFirst) {
     addFillers(300, 200);
     id = 500;
     add(late);
-    const QStringList typed = {"a", "A",   "ap",     "APP",    "apples", "Apples!",   "apr",
-                               "z", "Zu",  "a_",     "a%",     "a\\",    "a\\b",      "ä",
-                               "Ä", "q",   "p",      "peas_",  "a b",    "Bread",     "milk",
-                               "x", "qui", "QUINCE", "bread ", "m_",     "Filler 29", "filler 299"};
+    const QStringList typed = {
+        "a",    "A",  "ap",  "APP",    "apples", "Apples!", "apr",       "z",         "Zu",
+        "a_",   "a%", "a\\", "a\\b",   "q",      "p",       "peas_",     "a b",       "Bread",
+        "milk", "x",  "qui", "QUINCE", "bread ", "m_",      "Filler 29", "filler 299"};
     for (const QString& text : typed)
         EXPECT_EQ(lookedUp(text), plainFirst(text)) << text.toStdString();
     // Natural order wins over the alphabet: apples (stored second) before "A" and "Apple pie".
     EXPECT_EQ(lookedUp(QStringLiteral("a")), QStringLiteral("2"));
     EXPECT_EQ(lookedUp(QStringLiteral("qui")), QStringLiteral("500"));
     EXPECT_EQ(lookedUp(QStringLiteral("peas_")), QStringLiteral("7"));
+    // Letters beyond ASCII compare by Unicode case folding, which the plain statement lacks.
+    for (const char* typedText : {"ä", "Ä", "äR", "ÄRGER"})
+        EXPECT_EQ(lookedUp(QString::fromUtf8(typedText)), QStringLiteral("110")) << typedText;
+    EXPECT_EQ(lookedUp(QStringLiteral("Ö")), QString());
 }
 
 TEST_F(ItemNameLookupTest, ReadsNoMoreThanTheFirstRowsAndTheMatchingNames) {

@@ -18,9 +18,6 @@ namespace {
 const QString kSentMessage = QStringLiteral(
     "Data sent to your Mobile Device.  Use the 'Refresh' command on the tools menu to see the "
     "items.");
-const QString kCanceledMessage = QStringLiteral(
-    "Action Canceled.  Please make sure your Mobile Device is connected to your computer and "
-    "that ActiveSync is installed and running.");
 const QString kMissingLibrary =
     QStringLiteral("53 File not found: libbasketeer-transfer-filter.so");
 
@@ -46,6 +43,12 @@ std::string describe(const Row& row) {
 class DeviceTransferTest : public TransferFixture {
   protected:
     DeviceTransferTest() { writeConfirmSound(); }
+
+    QString notConnected() const {
+        return QStringLiteral("The handheld is not connected: there is no device folder at "
+                              "\"%1\". Place your Mobile Device in its cradle and try again.")
+            .arg(device.device().root());
+    }
 
     void arrange(const Row& row) {
         fake.clear();
@@ -92,7 +95,7 @@ TEST_F(DeviceTransferTest, SendToDeviceReportsEachOutcome) {
         {FilterKind::Library, true, {kSentMessage, MessageIcon::Information, 1}},
         {FilterKind::SmallStatus, true, {"Error 3 Occurred.", MessageIcon::Information, 0}},
         {FilterKind::MissingLibrary, true, {kMissingLibrary, MessageIcon::Critical, 0}},
-        {FilterKind::Library, false, {"6 Overflow", MessageIcon::Critical, 0}},
+        {FilterKind::Library, false, {notConnected(), MessageIcon::Critical, 0}},
         {FilterKind::SmallStatus, false, {"Error 3 Occurred.", MessageIcon::Information, 0}},
         {FilterKind::MissingLibrary, false, {kMissingLibrary, MessageIcon::Critical, 0}},
     };
@@ -127,12 +130,103 @@ TEST_F(DeviceTransferTest, ASuccessfulSendPutsThePcTableOnTheHandheld) {
     EXPECT_EQ(settings.sync(), QString());
 }
 
+// A send replaces the handheld's list: when that list holds items the PC list lacks (by ID and
+// name), the user is asked first, told how many; a send that loses nothing is not asked.
+TEST_F(DeviceTransferTest, ASendThatWouldLoseHandheldItemsAsksFirst) {
+    const QString handheld = QStringLiteral("\\Windows\\shoplistdata.cdb");
+    const QString all = QStringLiteral("SELECT ID, ItemName FROM ShoppingLists ORDER BY ID");
+    // The handheld holds the PC's seven items and three of its own.
+    SendToDevice(context());
+    for (int id : {20, 21, 22})
+        device.query(handheld,
+                     QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy) "
+                                    "VALUES (?, ?, 1)"),
+                     {id, QStringLiteral("Own %1").arg(id)});
+    const QList<QStringList> handheldRows = device.query(handheld, all);
+    ASSERT_EQ(handheldRows.size(), 10);
+
+    fake.clear();
+    progress.log.clear();
+    fake.answer(platform::MessageAnswer::No);
+    SendToDevice(context());
+    ASSERT_EQ(fake.messages().size(), 1);
+    EXPECT_EQ(fake.messages()[0].text,
+              QStringLiteral("The handheld holds 3 items that are not in this PC's list. Sending "
+                             "replaces the handheld's list with this PC's 7 items. Send anyway?"));
+    EXPECT_EQ(fake.messages()[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(device.query(handheld, all), handheldRows);
+    EXPECT_FALSE(progress.shown);
+    EXPECT_TRUE(progress.log.isEmpty());
+
+    // An empty PC list, and one item renamed on the PC: the name counts too.
+    folder.query(database, QStringLiteral("DELETE FROM ShoppingLists WHERE ID <> 1"));
+    folder.query(database, QStringLiteral("UPDATE ShoppingLists SET ItemName = 'Oat milk'"));
+    fake.clear();
+    fake.answer(platform::MessageAnswer::Yes);
+    SendToDevice(context());
+    ASSERT_EQ(fake.messages().size(), 2);
+    EXPECT_EQ(fake.messages()[0].text,
+              QStringLiteral("The handheld holds 10 items that are not in this PC's list. "
+                             "Sending replaces the handheld's list with this PC's 1 item. Send "
+                             "anyway?"));
+    EXPECT_EQ(fake.messages()[1].text, kSentMessage);
+    EXPECT_EQ(device.query(handheld, all), (QList<QStringList>{{"1", "Oat milk"}}));
+
+    // Nothing to lose: the letter case of a name aside, every handheld item is on the PC.
+    folder.query(database, QStringLiteral("UPDATE ShoppingLists SET ItemName = 'OAT MILK'"));
+    folder.query(database, QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName) VALUES (2, "
+                                          "'Rice')"));
+    fake.clear();
+    SendToDevice(context());
+    EXPECT_EQ(fake.messageTexts(), QStringList{kSentMessage});
+}
+
+// Each failure of the transfer says what happened and names the file.
+TEST_F(DeviceTransferTest, AFailedSendSaysWhatHappenedInPlainWords) {
+    // A PC list that is no database.
+    data.Connection1().close();
+    const QString notes = folder.path(QStringLiteral("notes.mdb"));
+    folder.writeFile(notes, QByteArray(4096, 'x'));
+    data.setDatabasePath(notes);
+    SendToDevice(context());
+    ASSERT_EQ(fake.messages().size(), 1);
+    EXPECT_EQ(
+        fake.messages()[0].text,
+        QStringLiteral("The PC list \"%1\" cannot be read: file is not a database.").arg(notes));
+    EXPECT_EQ(fake.messages()[0].icon, MessageIcon::Critical);
+
+    // A PC list that is not there.
+    fake.clear();
+    data.setDatabasePath(folder.path(QStringLiteral("gone.mdb")));
+    SendToDevice(context());
+    EXPECT_EQ(fake.messageTexts(), QStringList{QStringLiteral("The PC list \"%1\" is not there.")
+                                                   .arg(folder.path(QStringLiteral("gone.mdb")))});
+    EXPECT_FALSE(QFileInfo::exists(deviceFile()));
+}
+
+// The set-up's send: a partnership that cannot be recorded is told apart from a failed send.
+TEST_F(DeviceTransferTest, ASyncSendThatCannotRecordThePartnershipSaysSo) {
+    const QString syncFolder = folder.path(QStringLiteral("sync"));
+    folder.writeFile(syncFolder, QByteArray("a file where the sync folder should be"));
+    EXPECT_FALSE(SendForSync(context()));
+    ASSERT_EQ(fake.messages().size(), 1);
+    EXPECT_EQ(fake.messages()[0].text,
+              QStringLiteral("Action Canceled.  Synchronization could not be recorded in "
+                             "\"%1/partnership.db\" (\"%1\" is a file, not a folder), so "
+                             "nothing was sent.")
+                  .arg(syncFolder));
+    EXPECT_EQ(settings.sync(), QString());
+    EXPECT_FALSE(progress.shown);
+}
+
 TEST_F(DeviceTransferTest, SendForSyncReportsEachOutcomeAndStoresSyncOnlyOnSuccess) {
     const Row rows[] = {
         {FilterKind::Library, true, {QString(), MessageIcon::Information, 1, true}},
         {FilterKind::SmallStatus, true, {"Error 3 Occurred: ", MessageIcon::Information, 0}},
         {FilterKind::MissingLibrary, true, {kMissingLibrary, MessageIcon::Critical, 0}},
-        {FilterKind::Library, false, {kCanceledMessage, MessageIcon::Information, 0}},
+        {FilterKind::Library,
+         false,
+         {QStringLiteral("Action Canceled.  ") + notConnected(), MessageIcon::Information, 0}},
         {FilterKind::SmallStatus, false, {"Error 3 Occurred: ", MessageIcon::Information, 0}},
         {FilterKind::MissingLibrary, false, {kMissingLibrary, MessageIcon::Critical, 0}},
     };

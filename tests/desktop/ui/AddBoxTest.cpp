@@ -34,6 +34,7 @@ const QList<PcItem> kShop = {
 class AddBoxTest : public GridFixture {
   protected:
     QString selected() const { return addBox()->selectedText(); }
+    void btnClrClick() { QTest::mouseClick(child<QPushButton>("btnClr"), Qt::LeftButton); }
     QString storedQuantity(int id) const {
         return stored(QStringLiteral("select qtytobuy from shoppinglists where id = ?"), {id})
             .value(0)
@@ -105,18 +106,18 @@ TEST_F(AddBoxTest, AddUsesTheQuantityBox) {
     open(kShop);
     typeInAddBox(QStringLiteral("Apple "));
     EXPECT_EQ(addBox()->text(), QStringLiteral("Apple juice"));
-    quantityBox()->setText(QStringLiteral("3"));
+    typeInto(quantityBox(), QStringLiteral("3"));
     QTest::mouseClick(child<QPushButton>("btnAdd"), Qt::LeftButton);
     EXPECT_EQ(storedQuantity(3), QStringLiteral("3"));
 
     typeInAddBox(QStringLiteral("apple "));
-    quantityBox()->clear();
+    typeInto(quantityBox(), QString());
     QTest::keyClick(quantityBox(), Qt::Key_Return);
     EXPECT_EQ(storedQuantity(3), QStringLiteral("0"));
 
     typeInAddBox(QStringLiteral("apple "));
-    quantityBox()->setText(QStringLiteral("many"));
-    QTest::keyClick(addBox(), Qt::Key_Return);
+    typeInto(quantityBox(), QStringLiteral("many"));
+    QTest::keyClick(quantityBox(), Qt::Key_Return);
     EXPECT_EQ(messages(), QStringList{"The quantity must be a whole number from 0 to 32767."});
     EXPECT_EQ(storedQuantity(3), QStringLiteral("0"));
 }
@@ -155,6 +156,28 @@ TEST_F(AddBoxTest, AnUnknownNameOpensTheAddFormWithTheTypedNameAndThePresets) {
     });
     QTest::mouseClick(child<QPushButton>("btnAdd"), Qt::LeftButton);
     EXPECT_EQ(seen, (QStringList{"", "Aldi"}));
+}
+
+// Letters beyond ASCII complete whatever their case, as the ASCII ones do.
+TEST_F(AddBoxTest, CompletionIgnoresTheCaseOfEveryLetter) {
+    open({item(1, "Zucchini", 0, "each", "Aldi", "Produce"),
+          item(2, "Äpfel", 0, "kg", "Aldi", "Produce"),
+          item(3, "Éclairs", 1, "box", "Aldi", "Bakery")});
+    typeInAddBox(QStringLiteral("äp"));
+    EXPECT_EQ(addBox()->text(), QStringLiteral("Äpfel"));
+    EXPECT_EQ(selected(), QStringLiteral("fel"));
+    EXPECT_EQ(unitLabel(), QStringLiteral("kg"));
+    QTest::keyClick(addBox(), Qt::Key_Return);
+    EXPECT_EQ(storedQuantity(2), QStringLiteral("1"));
+
+    typeInAddBox(QStringLiteral("éC"));
+    EXPECT_EQ(addBox()->text(), QStringLiteral("Éclairs"));
+    // A name that only looks alike is no match.
+    btnClrClick();
+    typeInAddBox(QStringLiteral("öp"));
+    EXPECT_EQ(addBox()->text(), QStringLiteral("öp"));
+    EXPECT_EQ(unitLabel(), QString());
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 #include "tests/desktop/ui/GridFixture.h"
 
 #include "desktop/ui/GridModel.h"
+#include "platform/db/Connection.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -70,6 +75,9 @@ TEST_F(EditGridTest, AStoreTabShowsTheWholeCatalogOfThatStoreWithUnitPrices) {
     EXPECT_EQ(shownRows(), (Rows{{"1", "loaf", "Bread", "$2.00", "Trader Joe's", "Bakery"},
                                  {"0", "can", "Peas_50%", "$0.99", "Trader Joe's", "50% off_*"}}));
     EXPECT_EQ(subtotal(), QStringLiteral("(hidden)"));
+    // The column holds each item's unit price here, and its heading says so.
+    EXPECT_EQ(gridView()->model()->headerData(GridModel::SubtotalColumn, Qt::Horizontal),
+              QStringLiteral("Price"));
 
     // Both spellings of a store are its catalog; the "Null" tab looks for a store of that name.
     clickTab(tabCaptions()[2]);
@@ -79,6 +87,13 @@ TEST_F(EditGridTest, AStoreTabShowsTheWholeCatalogOfThatStoreWithUnitPrices) {
     clickTab(QStringLiteral("Need"));
     EXPECT_EQ(shownRows(), kList);
     EXPECT_EQ(subtotal(), QStringLiteral("$15.00"));
+    EXPECT_EQ(gridView()->model()->headerData(GridModel::SubtotalColumn, Qt::Horizontal),
+              QStringLiteral("Subtotal"));
+    // A department of the list shows unit prices.
+    chooseDepartment(QStringLiteral("Dairy"));
+    EXPECT_EQ(shownColumn(GridModel::SubtotalColumn), QStringList{"$3.50"});
+    EXPECT_EQ(gridView()->model()->headerData(GridModel::SubtotalColumn, Qt::Horizontal),
+              QStringLiteral("Price"));
 }
 
 TEST_F(EditGridTest, StoresAndDepartmentsWithQuotesAndWildcardsWorkInEveryView) {
@@ -205,7 +220,7 @@ TEST_F(EditGridTest, DeleteItemFromTheMenuAndFromTheGrid) {
               Rows{{"0"}});
     EXPECT_EQ(shownColumn(GridModel::ItemColumn), (QStringList{"Tea", "Bread", "Milk", "Soap"}));
     EXPECT_EQ(view->currentIndex().row(), 1); // the next row, Bread
-    // The subtotal waits for the next refresh.
+    // The subtotal follows the rows shown at once (3 lb of apricots had no price).
     EXPECT_EQ(subtotal(), QStringLiteral("$15.00"));
 
     // The last row: the cursor goes to the new last row.
@@ -229,11 +244,37 @@ TEST_F(EditGridTest, DeleteItemFromTheMenuAndFromTheGrid) {
     EXPECT_EQ(shownColumn(GridModel::ItemColumn), (QStringList{"Tea", "Bread"}));
     EXPECT_EQ(stored(QStringLiteral("select id from shoppinglists order by id")),
               (Rows{{"2"}, {"3"}, {"5"}, {"7"}}));
+    EXPECT_EQ(subtotal(), QStringLiteral("$6.00"));
+}
+
+// A delete the list refuses (another program holds it) is said, from the menu and the key.
+TEST_F(EditGridTest, ADeleteThatFailsIsReportedAndTheRowStays) {
+    open();
+    QTableView* view = gridView();
+    view->setCurrentIndex(view->model()->index(3, GridModel::ItemColumn)); // Milk
+    db::Connection other;
+    other.open(database);
+    other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    fake.clear();
+    runTool("DeleteItem");
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Delete);
+    other.execute(QStringLiteral("ROLLBACK"));
+    ASSERT_EQ(messages().size(), 4);
+    for (int message : {1, 3})
+        EXPECT_EQ(messages()[message],
+                  QStringLiteral("The item could not be deleted: database is locked"))
+            << message;
+    EXPECT_EQ(fake.messages()[1].icon, MessageIcon::Critical);
+    EXPECT_EQ(shownColumn(GridModel::ItemColumn).value(3), QStringLiteral("Milk"));
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from shoppinglists where id = 1")),
+              Rows{{"1"}});
 }
 
 TEST_F(EditGridTest, SyncAsksForSynchronizationAndTheButtonRefreshesLater) {
     open();
     runTool("Sync");
+    EXPECT_EQ(child<QLabel>("lblSyncStatus")->text(), QStringLiteral("Synchronizing..."));
     ASSERT_EQ(fake.launches().size(), 1);
     EXPECT_EQ(fake.launches()[0].program, QStringLiteral("wcesmgr.exe"));
     EXPECT_EQ(fake.launches()[0].commandLine, QStringLiteral("/syncnow"));
@@ -247,11 +288,54 @@ TEST_F(EditGridTest, SyncAsksForSynchronizationAndTheButtonRefreshesLater) {
     EXPECT_EQ(timer->interval(), 15000);
     EXPECT_TRUE(timer->isSingleShot());
 
+    // A refresh of another kind does not cancel the one the synchronization waits for.
+    grid().cmdRefresh_Click();
+    EXPECT_TRUE(timer->isActive());
+
     // What the synchronization brought shows when the timer fires (sooner here).
     folder.query(database, QStringLiteral("update shoppinglists set qtytobuy = 4 where id = 2"));
     timer->start(10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownRows().size() == 6; }, 5000));
     EXPECT_FALSE(timer->isActive());
+}
+
+// The sync service's outcome shows in the window, and the grid is read again when it is done.
+TEST_F(EditGridTest, SyncShowsTheOutcomeAndRefreshesWhenDone) {
+    open();
+    QLabel* status = child<QLabel>("lblSyncStatus");
+    clickTab(QStringLiteral("Trader Joe's"));
+    fake.programEnds({0, QStringLiteral("2026-12-14 02:30:00  Synchronized: 1 change(s) on the "
+                                        "PC, 0 on the handheld, 0 conflicts.\n")});
+    folder.query(database, QStringLiteral("update shoppinglists set qtytobuy = 4 where id = 7"));
+    QTest::mouseClick(child<QWidget>("Command1"), Qt::LeftButton);
+    QTimer* timer = grid().findChild<QTimer*>(QStringLiteral("tmrRefreshNow"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() != "Synchronizing..."; }, 5000));
+    EXPECT_EQ(status->text(), QStringLiteral("Synchronized: 1 change(s) on the PC, 0 on the "
+                                             "handheld, 0 conflicts."));
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(tabs()->tabText(tabs()->currentIndex()), QStringLiteral("Trader Joe's"));
+    EXPECT_EQ(shownColumn(GridModel::QuantityColumn), (QStringList{"1", "4"}));
+
+    fake.programEnds({3, QStringLiteral("2026-12-14 02:31:00  The handheld is not connected (no "
+                                        "device folder at /media/pda).\n")});
+    runTool("Sync");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() != "Synchronizing..."; }, 5000));
+    EXPECT_EQ(status->text(), QStringLiteral("Not synchronized: The handheld is not connected (no "
+                                             "device folder at /media/pda)."));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// A sync service that cannot be started is said; nothing waits for it.
+TEST_F(EditGridTest, ASyncServiceThatCannotStartIsReported) {
+    open();
+    fake.failLaunches(true);
+    QTest::mouseClick(child<QWidget>("Command1"), Qt::LeftButton);
+    EXPECT_EQ(messages(),
+              QStringList{"The Basketeer sync service (basketeer-sync) could not be started, so "
+                          "nothing was synchronized. It is installed beside this program."});
+    EXPECT_EQ(fake.messages()[0].icon, MessageIcon::Critical);
+    EXPECT_FALSE(grid().findChild<QTimer*>(QStringLiteral("tmrRefreshNow"))->isActive());
+    EXPECT_EQ(child<QLabel>("lblSyncStatus")->text(), QString());
 }
 
 TEST_F(EditGridTest, CellsAreEditedInPlaceAndWrittenAtOnce) {
@@ -261,17 +345,8 @@ TEST_F(EditGridTest, CellsAreEditedInPlaceAndWrittenAtOnce) {
     QAbstractItemModelTester tester(view->model(),
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
     const auto edit = [&](int row, int column, const QString& text) {
-        const QModelIndex cell = view->model()->index(row, column);
-        view->setCurrentIndex(cell);
-        view->edit(cell);
-        QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr);
-        ASSERT_EQ(editor->parent(), view->viewport());
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The view writes the value and closes the editor once the key has been handled.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, 5000));
+        SCOPED_TRACE(text.toStdString());
+        editCell(row, column, text);
     };
     edit(0, GridModel::QuantityColumn, QStringLiteral("5"));
     edit(0, GridModel::SubtotalColumn, QStringLiteral("$1.75"));
@@ -283,12 +358,31 @@ TEST_F(EditGridTest, CellsAreEditedInPlaceAndWrittenAtOnce) {
               (QStringList{"5", "loaf", "Rye bread", "$1.75", "Trader Joe's", "Bakery"}));
     EXPECT_TRUE(messages().isEmpty());
 
+    // The cells refuse what the forms refuse, and say why.
     edit(0, GridModel::QuantityColumn, QStringLiteral("lots"));
     edit(0, GridModel::SubtotalColumn, QStringLiteral("cheap"));
-    EXPECT_EQ(messages(), (QStringList{"The quantity must be a whole number from 0 to 32767.",
-                                       "The price must be a number, such as 2.49 or $2.49."}));
-    EXPECT_EQ(stored(QStringLiteral("select qtytobuy, price from shoppinglists where id = 3")),
-              (Rows{{"5", "1.75"}}));
+    edit(0, GridModel::SubtotalColumn, QStringLiteral("-3"));
+    edit(0, GridModel::ItemColumn, QStringLiteral("  "));
+    EXPECT_EQ(messages(),
+              (QStringList{"The quantity must be a whole number from 0 to 32767.",
+                           "The price must be a number of 0 or more, such as 2.49 or $2.49.",
+                           "The price must be a number of 0 or more, such as 2.49 or $2.49.",
+                           "Itemname cannot be empty.  "}));
+    EXPECT_EQ(stored(QStringLiteral("select qtytobuy, price, itemname from shoppinglists where "
+                                    "id = 3")),
+              (Rows{{"5", "1.75", "Rye bread"}}));
+
+    // A paste longer than the column is seen cut in the cell's editor at once.
+    fake.clear();
+    QPointer<QLineEdit> editor = openCellEditor(0, GridModel::StoreColumn);
+    ASSERT_NE(editor, nullptr);
+    QApplication::clipboard()->setText(QString(10000, QLatin1Char('k')));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), QString(30, QLatin1Char('k')));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, 5000));
+    EXPECT_TRUE(messages().isEmpty());
 
     // A row deleted meanwhile is reported as the grid's data error.
     fake.clear();
@@ -313,11 +407,9 @@ TEST_F(EditGridTest, AMissingDatabaseIsReportedWhileLoading) {
     data.resolveDatabasePath();
     auto* window = new EditGrid(data, fake.services());
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].startsWith(
-        QStringLiteral("Error loading local data.  Attempting to load via: "
-                       "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=")))
-        << messages()[0].toStdString();
-    EXPECT_TRUE(messages()[0].contains(QStringLiteral("gone.mdb")));
+    EXPECT_EQ(messages()[0], QStringLiteral("The shopping list \"%1\" cannot be opened: The "
+                                            "shopping list database \"%1\" does not exist.")
+                                 .arg(folder.path(QStringLiteral("gone.mdb"))));
 
     // Typing into the add box says once that the names cannot be read, not at every key.
     window->show();
@@ -327,6 +419,23 @@ TEST_F(EditGridTest, AMissingDatabaseIsReportedWhileLoading) {
     QTest::keyClicks(addBox, QStringLiteral("milk"));
     EXPECT_EQ(messages().size(), 1) << messages().join(u'\n').toStdString();
     EXPECT_EQ(addBox->text(), QStringLiteral("milk"));
+    delete window;
+}
+
+// A list that cannot be written is said once, when the grid opens; every change is refused
+// with that sentence, and nothing is written.
+TEST_F(EditGridTest, AReadOnlyListIsSaidOnceAndEveryChangeRefused) {
+    folder.createDatabase(database, PcFolder::sampleCatalog());
+    QFile::setPermissions(database, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (QFileInfo(database).isWritable())
+        GTEST_SKIP() << "the test runs with rights that write read-only files";
+    settings.setFilePath(database);
+    data.resolveDatabasePath();
+    auto* window = new EditGrid(data, fake.services());
+    const QString readOnly = QStringLiteral("The shopping list \"%1\" is read-only: it can be "
+                                            "looked at, but nothing in it can be changed.")
+                                 .arg(database);
+    EXPECT_EQ(messages(), QStringList{readOnly});
     delete window;
 }
 

@@ -1,4 +1,5 @@
 #include "tests/desktop/ui/GridFixture.h"
+#include "tests/desktop/ui/UserTyping.h"
 
 #include "desktop/ui/GridModel.h"
 #include "desktop/ui/frmAddNewItem.h"
@@ -6,10 +7,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -109,7 +112,8 @@ void GridFixture::chooseDepartment(const QString& dept) {
 
 void GridFixture::typeInAddBox(const QString& keys) {
     addBox()->setFocus();
-    QTest::keyClicks(addBox(), keys);
+    ASSERT_EQ(QApplication::focusWidget(), addBox());
+    typeKeys(QApplication::focusWidget(), keys);
 }
 
 void GridFixture::runTool(const char* action) {
@@ -149,10 +153,46 @@ void GridFixture::onAddForm(std::function<void(frmAddNewItem&)> step) {
 void GridFixture::setAddFormText(frmAddNewItem& form, const char* name, const QString& text) {
     QWidget* field = form.findChild<QWidget*>(QString::fromLatin1(name));
     ASSERT_NE(field, nullptr) << name;
-    if (auto* combo = qobject_cast<QComboBox*>(field))
-        combo->setEditText(text);
-    else if (auto* box = qobject_cast<QLineEdit*>(field))
-        box->setText(text);
+    typeInto(field, text);
+}
+
+void GridFixture::typeInto(QWidget* field, const QString& text) {
+    ::typeInto(field, text);
+}
+
+QLineEdit* GridFixture::openCellEditor(int row, int column) {
+    QTableView* view = gridView();
+    const QModelIndex index = view->model()->index(row, column);
+    const QRect cell = view->visualRect(index);
+    EXPECT_TRUE(cell.isValid()) << row << " " << column;
+    // A click on a cell of the selected row may open its editor by itself, once no
+    // double-click can follow; when none opens, the user presses F2.
+    const bool selected = view->selectionModel()->isSelected(index);
+    // Two clicks at one spot in a row would be a double-click, which opens the edit form.
+    const QPoint spot(cell.left() + 6 + 8 * (clicks_++ % 3), cell.center().y());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, spot);
+    const auto editor = [view] {
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return box && box->parent() == view->viewport() ? box : nullptr;
+    };
+    if (!selected || !QTest::qWaitFor([&] { return editor() != nullptr; },
+                                      QApplication::doubleClickInterval() + 300)) {
+        EXPECT_EQ(QApplication::focusWidget(), view);
+        QTest::keyClick(view, Qt::Key_F2);
+    }
+    EXPECT_EQ(view->currentIndex(), index);
+    EXPECT_NE(editor(), nullptr) << row << " " << column;
+    return editor();
+}
+
+void GridFixture::editCell(int row, int column, const QString& text) {
+    QPointer<QLineEdit> editor = openCellEditor(row, column);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view writes the value and closes the editor once the key has been handled.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, 5000));
 }
 
 void GridFixture::click(QWidget* form, const char* button) {

@@ -61,7 +61,15 @@ class GridFixture : public ::testing::Test {
 
     // Runs step on the add form once it is shown (modally, by the Add action).
     void onAddForm(std::function<void(frmAddNewItem&)> step);
+    // Types text into the form's field as the user does (see typeInto).
     void setAddFormText(frmAddNewItem& form, const char* name, const QString& text);
+    // Replaces a field's text as a user does (tests/desktop/ui/UserTyping.h).
+    static void typeInto(QWidget* field, const QString& text);
+    // Opens a grid cell's editor as a user does: a click on the cell, then F2 when its row was
+    // not selected before (a click on the selected row opens the editor by itself).
+    QLineEdit* openCellEditor(int row, int column);
+    // Edits a grid cell in place: its editor opened as above, Ctrl+A, the keys, Enter.
+    void editCell(int row, int column, const QString& text);
     void click(QWidget* form, const char* button);
     frmEditDialog* editForm() const;
 
@@ -79,4 +87,5 @@ class GridFixture : public ::testing::Test {
     QLocale previousLocale_;
     QString previousFolder_;
     QPointer<EditGrid> grid_;
+    int clicks_ = 0;
 };

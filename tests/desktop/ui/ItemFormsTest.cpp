@@ -1,6 +1,5 @@
 #include "tests/desktop/ui/GridFixture.h"
 
-#include "desktop/data/ItemId.h"
 #include "desktop/ui/GridModel.h"
 #include "desktop/ui/ItemCellDelegate.h"
 #include "desktop/ui/frmAddNewItem.h"
@@ -21,12 +20,21 @@ using Rows = QList<QStringList>;
 
 class ItemFormsTest : public GridFixture {
   protected:
-    // Runs the Add action on an empty add box; fill then sets the form's fields and presses
-    // a button.
+    // Types a name no item has into the add box and presses Add; fill then types into the
+    // form's fields and presses a button.
     void addThroughForm(const QString& typed, std::function<void(frmAddNewItem&)> fill) {
-        addBox()->setText(typed);
+        typeInto(addBox(), typed);
         onAddForm(std::move(fill));
         QTest::mouseClick(child<QPushButton>("btnAdd"), Qt::LeftButton);
+    }
+    static void type(QWidget* form, const char* name, const QString& text) {
+        typeInto(field<QWidget>(form, name), text);
+    }
+    static void setCoupon(QWidget* form, bool ticked) {
+        auto* coupon = field<QCheckBox>(form, "Coupon");
+        if (coupon->isChecked() != ticked)
+            QTest::mouseClick(coupon, Qt::LeftButton, {}, QPoint(6, coupon->height() / 2));
+        EXPECT_EQ(coupon->isChecked(), ticked);
     }
     template <class Widget> static Widget* field(QWidget* form, const char* name) {
         auto* found = form->findChild<Widget*>(QString::fromLatin1(name));
@@ -64,83 +72,94 @@ TEST_F(ItemFormsTest, TheAddFormStoresANewItemWithTheNextIdAndTheDepartmentsOrde
     folder.query(database, QStringLiteral("update shoppinglists set id = 40 where id = 7"));
     addThroughForm(QStringLiteral("Yogurt"), [&](frmAddNewItem& form) {
         EXPECT_EQ(text(&form, "txtQtyToBuy"), QStringLiteral("1"));
-        QLineEdit* store = field<QComboBox>(&form, "cmbStore")->lineEdit();
-        store->clear();
-        store->setFocus();
-        QTest::keyClicks(store, QStringLiteral("Kro'ger"));
-        EXPECT_EQ(store->text(), QStringLiteral("Kroger")); // the quote goes at once
-        setAddFormText(form, "cmbDept", QStringLiteral("dairy"));
-        setAddFormText(form, "txtPrice", QStringLiteral("$1.20"));
-        setAddFormText(form, "cmbUnitOfPurchase", QStringLiteral("cup"));
-        field<QCheckBox>(&form, "Coupon")->setChecked(true);
-        auto* notes = field<QPlainTextEdit>(&form, "txtItemDetail");
-        notes->setFocus();
-        QTest::keyClicks(notes, QString(45, QLatin1Char('n')) + QStringLiteral("*1234567890"));
-        EXPECT_EQ(notes->toPlainText(), QString(45, QLatin1Char('n')) + QStringLiteral("12345"));
+        type(&form, "cmbStore", QStringLiteral("Kro'ger"));
+        EXPECT_EQ(text(&form, "cmbStore"), QStringLiteral("Kroger")); // the quote goes at once
+        // Leaving the box, the typed department becomes the stored one it names.
+        type(&form, "cmbDept", QStringLiteral("da#iry"));
+        EXPECT_EQ(text(&form, "cmbDept").toLower(), QStringLiteral("dairy"));
+        type(&form, "txtPrice", QStringLiteral("$1.20"));
+        type(&form, "cmbUnitOfPurchase", QStringLiteral("cup"));
+        setCoupon(&form, true);
+        type(&form, "txtItemDetail", QString(45, QLatin1Char('n')) + QStringLiteral("*1234567890"));
+        EXPECT_EQ(text(&form, "txtItemDetail"),
+                  QString(45, QLatin1Char('n')) + QStringLiteral("12345"));
         click(&form, "btnOK");
     });
     EXPECT_EQ(storedItem(QStringLiteral("Yogurt")),
-              (Rows{{"41", "1", "Kroger", "dairy", "3", "1.2", "cup", "1",
+              (Rows{{"41", "1", "Kroger", "Dairy", "3", "1.2", "cup", "1",
                      QString(45, QLatin1Char('n')) + QStringLiteral("12345")}}));
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_TRUE(shownColumn(GridModel::ItemColumn).contains(QStringLiteral("Yogurt")));
 
-    // The first item of a new department has no place in the walk yet.
+    // The first item of a new department has no place in the walk yet. The store and unit
+    // typed last time are kept for the next item; its notes, price and coupon start empty.
     addThroughForm(QStringLiteral("Ice"), [&](frmAddNewItem& form) {
-        setAddFormText(form, "cmbDept", QStringLiteral("Frozen"));
-        setAddFormText(form, "txtPrice", QString());
-        field<QCheckBox>(&form, "Coupon")->setChecked(false);
+        EXPECT_EQ(text(&form, "cmbStore"), QStringLiteral("Kroger"));
+        EXPECT_EQ(text(&form, "txtPrice"), QString());
+        EXPECT_EQ(text(&form, "txtItemDetail"), QString());
+        EXPECT_FALSE(field<QCheckBox>(&form, "Coupon")->isChecked());
+        type(&form, "cmbDept", QStringLiteral("Frozen"));
         click(&form, "btnOK");
     });
-    // The store and unit typed last time are kept.
     EXPECT_EQ(storedItem(QStringLiteral("Ice")),
-              (Rows{{"42", "1", "Kroger", "Frozen", "-1", "0", "cup", "0",
-                     QString(45, QLatin1Char('n')) + QStringLiteral("12345")}}));
+              (Rows{{"42", "1", "Kroger", "Frozen", "-1", "0", "cup", "0", ""}}));
 }
 
-TEST_F(ItemFormsTest, TheAddFormRefusesWhatItCannotStore) {
+// Whatever is refused, the form stays open with everything typed, to be mended.
+TEST_F(ItemFormsTest, TheAddFormRefusesWhatItCannotStoreAndKeepsWhatWasTyped) {
     open();
-    addThroughForm(QString(), [&](frmAddNewItem& form) { click(&form, "btnOK"); });
     addThroughForm(QStringLiteral("Figs"), [&](frmAddNewItem& form) {
-        setAddFormText(form, "cmbStore", QString());
+        type(&form, "cmbStore", QString());
+        type(&form, "cmbDept", QStringLiteral("Produce"));
+        type(&form, "txtItemDetail", QStringLiteral("ripe ones"));
+        type(&form, "txtPrice", QStringLiteral("-2"));
+        click(&form, "btnOK");
+        EXPECT_TRUE(form.isVisible());
+        type(&form, "txtItemName", QString());
+        click(&form, "btnOK");
+        EXPECT_TRUE(form.isVisible());
+        type(&form, "txtItemName", QStringLiteral("Figs"));
+        type(&form, "cmbStore", QStringLiteral("Aldi"));
+        click(&form, "btnOK");
+        EXPECT_TRUE(form.isVisible());
+        type(&form, "txtPrice", QStringLiteral("2.10"));
+        type(&form, "txtQtyToBuy", QStringLiteral("two"));
+        click(&form, "btnOK");
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(text(&form, "txtItemName"), QStringLiteral("Figs"));
+        EXPECT_EQ(text(&form, "cmbDept"), QStringLiteral("Produce"));
+        EXPECT_EQ(text(&form, "txtItemDetail"), QStringLiteral("ripe ones"));
+        type(&form, "txtQtyToBuy", QStringLiteral("2"));
         click(&form, "btnOK");
     });
     EXPECT_EQ(messages(),
-              (QStringList{"Itemname cannot be empty.  ",
-                           "You must assign this item to an existing or new store.  "}));
+              (QStringList{"You must assign this item to an existing or new store.  ",
+                           "Itemname cannot be empty.  ",
+                           "The price must be a number of 0 or more, such as 2.49 or $2.49.",
+                           "The quantity must be a whole number from 0 to 32767."}));
     EXPECT_EQ(fake.messages()[0].caption, QStringLiteral("Basketeer"));
-
-    // A quantity or price that is no number: the form stays open to be mended.
-    fake.clear();
-    addThroughForm(QStringLiteral("Figs"), [&](frmAddNewItem& form) {
-        setAddFormText(form, "cmbStore", QStringLiteral("Aldi"));
-        setAddFormText(form, "txtQtyToBuy", QStringLiteral("two"));
-        click(&form, "btnOK");
-        EXPECT_TRUE(form.isVisible());
-        setAddFormText(form, "txtQtyToBuy", QStringLiteral("2"));
-        setAddFormText(form, "txtPrice", QStringLiteral("cheap"));
-        click(&form, "btnOK");
-        EXPECT_TRUE(form.isVisible());
-        click(&form, "btnCancel");
-    });
-    EXPECT_EQ(messages(), (QStringList{"The quantity must be a whole number from 0 to 32767.",
-                                       "The price must be a number, such as 2.49 or $2.49."}));
-    EXPECT_EQ(stored(QStringLiteral("select count(*) from shoppinglists")), Rows{{"7"}});
+    EXPECT_EQ(storedItem(QStringLiteral("Figs")),
+              (Rows{{"8", "2", "Aldi", "Produce", "1", "2.1", "", "0", "ripe ones"}}));
 }
 
 TEST_F(ItemFormsTest, NoNewItemOnceTheIdsReach32767AndTheFirstItemGetsId1) {
     open({PcItem::named(32767, QStringLiteral("Last"), 0)});
     fake.clear();
     addThroughForm(QStringLiteral("One more"), [&](frmAddNewItem& form) {
-        setAddFormText(form, "cmbStore", QStringLiteral("Aldi"));
+        type(&form, "cmbStore", QStringLiteral("Aldi"));
         click(&form, "btnOK");
         click(&form, "btnCancel");
     });
-    EXPECT_EQ(messages(), QStringList{ItemId::kLimitMessage});
+    EXPECT_EQ(messages(),
+              QStringList{"No new item can be added: the item numbers of this shopping list have "
+                          "reached 32767, the highest number the PC program can give."});
     EXPECT_EQ(stored(QStringLiteral("select id from shoppinglists")), Rows{{"32767"}});
 
     folder.query(database, QStringLiteral("delete from shoppinglists"));
-    addThroughForm(QStringLiteral("First"), [&](frmAddNewItem& form) { click(&form, "btnOK"); });
+    addThroughForm(QStringLiteral("First"), [&](frmAddNewItem& form) {
+        type(&form, "cmbStore", QStringLiteral("Aldi"));
+        click(&form, "btnOK");
+    });
     EXPECT_EQ(stored(QStringLiteral("select id, itemname from shoppinglists")),
               (Rows{{"1", "First"}}));
 }
@@ -151,25 +170,23 @@ TEST_F(ItemFormsTest, AddAnotherStoresTheItemAndShowsTheFormAgainForTheNext) {
     QStringList namesShown;
     addThroughForm(QStringLiteral("Limes"), [&](frmAddNewItem& form) {
         namesShown.append(text(&form, "txtItemName"));
-        setAddFormText(form, "cmbDept", QStringLiteral("Produce"));
-        setAddFormText(form, "txtQtyToBuy", QStringLiteral("4"));
-        // The form comes back with every field but the name kept; an empty name is refused and
-        // the form comes back once more.
+        type(&form, "cmbDept", QStringLiteral("Produce"));
+        type(&form, "txtQtyToBuy", QStringLiteral("4"));
+        // The form comes back with the item's name empty and the fields that speed up many
+        // items kept; an empty name is refused and the form stays for it.
         onAddForm([&](frmAddNewItem& again) {
             namesShown.append(text(&again, "txtItemName"));
             EXPECT_EQ(text(&again, "cmbDept"), QStringLiteral("Produce"));
             EXPECT_EQ(text(&again, "txtQtyToBuy"), QStringLiteral("4"));
             EXPECT_EQ(text(&again, "cmbStore"), QStringLiteral("Trader Joe's"));
-            onAddForm([&](frmAddNewItem& third) {
-                namesShown.append(text(&third, "txtItemName"));
-                setAddFormText(third, "txtItemName", QStringLiteral("Lemons"));
-                click(&third, "btnOK");
-            });
             click(&again, "btnAddAnother");
+            EXPECT_TRUE(again.isVisible());
+            type(&again, "txtItemName", QStringLiteral("Lemons"));
+            click(&again, "btnOK");
         });
         click(&form, "btnAddAnother");
     });
-    EXPECT_EQ(namesShown, (QStringList{"Limes", "", ""}));
+    EXPECT_EQ(namesShown, (QStringList{"Limes", ""}));
     EXPECT_EQ(messages(), QStringList{"Itemname cannot be empty.  "});
     EXPECT_EQ(stored(QStringLiteral("select itemname, qtytobuy, store, deptorder from "
                                     "shoppinglists where id > 7 order by id")),
@@ -193,19 +210,19 @@ TEST_F(ItemFormsTest, DoubleClickingARowEditsItsItem) {
 
     // A price with the currency sign is its amount; a changed department keeps the old place
     // in the walk; a quote typed into the store stays.
-    field<QLineEdit>(form, "txtPrice")->setText(QStringLiteral("$2.25"));
-    field<QComboBox>(form, "cmbStore")->setEditText(QStringLiteral("Joe's"));
-    field<QComboBox>(form, "cmbDept")->setEditText(QStringLiteral("Drinks #1"));
-    field<QLineEdit>(form, "txtQtyToBuy")->setText(QStringLiteral("6"));
-    field<QCheckBox>(form, "Coupon")->setChecked(true);
+    type(form, "txtPrice", QStringLiteral("$2.25"));
+    type(form, "cmbStore", QStringLiteral("Joe's"));
+    type(form, "cmbDept", QStringLiteral("Beverages"));
+    type(form, "txtQtyToBuy", QStringLiteral("6"));
+    setCoupon(form, true);
     click(form, "btnOK");
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(stored(QStringLiteral("select qtytobuy, price, store, dept, deptorder, coupon from "
                                     "shoppinglists where id = 1")),
-              (Rows{{"6", "2.25", "Joe's", "Drinks #1", "3", "1"}}));
+              (Rows{{"6", "2.25", "Joe's", "Beverages", "3", "1"}}));
     reactivate();
     EXPECT_TRUE(
-        shownRows().contains(QStringList{"6", "gal", "Milk", "$13.50", "Joe's", "Drinks #1"}));
+        shownRows().contains(QStringList{"6", "gal", "Milk", "$13.50", "Joe's", "Beverages"}));
     EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -230,29 +247,29 @@ TEST_F(ItemFormsTest, TheEditFormsTypingRules) {
     ASSERT_TRUE(grid().editForm().LoadItemForEdit(2)); // apples, coupon 1
     frmEditDialog* form = editForm();
     EXPECT_TRUE(field<QCheckBox>(form, "Coupon")->isChecked());
-    QLineEdit* name = field<QComboBox>(form, "cmbItemName")->lineEdit();
-    name->setFocus();
-    name->selectAll();
-    QTest::keyClicks(name, QStringLiteral("Green 'apples'"));
-    EXPECT_EQ(name->text(), QStringLiteral("Green apples"));
-    QLineEdit* dept = field<QComboBox>(form, "cmbDept")->lineEdit();
-    dept->setFocus();
-    dept->selectAll();
-    QTest::keyClicks(dept, QStringLiteral("Fruit*"));
-    EXPECT_EQ(dept->text(), QStringLiteral("Fruit"));
-    auto* notes = field<QPlainTextEdit>(form, "txtItemDetail");
-    notes->setFocus();
-    QTest::keyClicks(notes, QString(60, QLatin1Char('z')));
-    EXPECT_EQ(notes->toPlainText().size(), 50);
-    field<QLineEdit>(form, "txtQtyToBuy")->setText(QStringLiteral("1.5"));
+    type(form, "cmbItemName", QStringLiteral("Green 'apples'"));
+    EXPECT_EQ(text(form, "cmbItemName"), QStringLiteral("Green apples"));
+    type(form, "cmbDept", QStringLiteral("F\"ru#it*"));
+    EXPECT_EQ(text(form, "cmbDept"), QStringLiteral("Fruit"));
+    // The store keeps what the department loses.
+    type(form, "cmbStore", QStringLiteral("Joe's #2"));
+    EXPECT_EQ(text(form, "cmbStore"), QStringLiteral("Joe's #2"));
+    type(form, "txtItemDetail", QString(60, QLatin1Char('z')));
+    EXPECT_EQ(text(form, "txtItemDetail"), QString(50, QLatin1Char('z')));
+    type(form, "txtQtyToBuy", QStringLiteral("1.5"));
     click(form, "btnOK");
-    EXPECT_EQ(messages(), QStringList{"The quantity must be a whole number from 0 to 32767."});
+    type(form, "txtQtyToBuy", QStringLiteral("1"));
+    type(form, "cmbItemName", QString());
+    click(form, "btnOK");
+    EXPECT_EQ(messages(), (QStringList{"The quantity must be a whole number from 0 to 32767.",
+                                       "Itemname cannot be empty.  "}));
     EXPECT_TRUE(form->isVisible());
-    field<QLineEdit>(form, "txtQtyToBuy")->setText(QStringLiteral("1"));
+    type(form, "cmbItemName", QStringLiteral("Green apples"));
     click(form, "btnOK");
-    EXPECT_EQ(stored(QStringLiteral("select itemname, dept, qtytobuy, itemnamedetail from "
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(stored(QStringLiteral("select itemname, dept, store, qtytobuy, itemnamedetail from "
                                     "shoppinglists where id = 2")),
-              (Rows{{"Green apples", "Fruit", "1", QString(50, QLatin1Char('z'))}}));
+              (Rows{{"Green apples", "Fruit", "Joe's #2", "1", QString(50, QLatin1Char('z'))}}));
 }
 
 TEST_F(ItemFormsTest, TypingAnotherItemsNameSwitchesTheFormToThatItem) {
@@ -261,12 +278,9 @@ TEST_F(ItemFormsTest, TypingAnotherItemsNameSwitchesTheFormToThatItem) {
     frmEditDialog* form = editForm();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form; }, 5000));
-    QLineEdit* name = field<QComboBox>(form, "cmbItemName")->lineEdit();
-    name->setFocus();
-    name->selectAll();
-    QTest::keyClicks(name, QStringLiteral("BREAD"));
+    type(form, "cmbItemName", QStringLiteral("BREAD"));
     // Leaving the name box checks the name.
-    field<QLineEdit>(form, "txtQtyToBuy")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(text(form, "ID"), QStringLiteral("3"));
     EXPECT_EQ(text(form, "cmbItemName"), QStringLiteral("Bread"));
     EXPECT_EQ(text(form, "cmbStore"), QStringLiteral("Trader Joe's"));
@@ -285,12 +299,58 @@ TEST_F(ItemFormsTest, AnItemThatIsGoneIsReportedInsteadOfSavedInSilence) {
     fake.clear();
     ASSERT_TRUE(grid().editForm().LoadItemForEdit(6));
     folder.query(database, QStringLiteral("delete from shoppinglists where id = 6"));
-    field<QLineEdit>(editForm(), "txtQtyToBuy")->setText(QStringLiteral("9"));
+    type(editForm(), "txtQtyToBuy", QStringLiteral("9"));
     click(editForm(), "btnOK");
-    EXPECT_EQ(messages(), QStringList{frmEditDialog::kItemGone});
+    EXPECT_EQ(messages(),
+              QStringList{"This item no longer exists: it was deleted while the form was open. "
+                          "Your changes were not saved."});
     EXPECT_FALSE(editForm()->isVisible());
     EXPECT_EQ(stored(QStringLiteral("select count(*) from shoppinglists where id = 6")),
               Rows{{"0"}});
+}
+
+// The edit form is not closed over typed changes: closing the grid editor asks.
+TEST_F(ItemFormsTest, ClosingTheGridEditorKeepsTheEditFormsTypedChanges) {
+    open();
+    ASSERT_TRUE(grid().editForm().LoadItemForEdit(1)); // Milk
+    QPointer<frmEditDialog> form = editForm();
+    type(form, "txtQtyToBuy", QStringLiteral("7"));
+    fake.answer(platform::MessageAnswer::Cancel);
+    EXPECT_FALSE(grid().close());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0], QStringLiteral("The item open in the Edit Item form has changes "
+                                            "that are not saved. Save them before the grid "
+                                            "editor closes?"));
+    EXPECT_EQ(fake.messages()[0].buttons, platform::MessageButtons::YesNoCancel);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(text(form, "txtQtyToBuy"), QStringLiteral("7"));
+
+    fake.answer(platform::MessageAnswer::Yes);
+    EXPECT_TRUE(grid().close());
+    EXPECT_EQ(stored(QStringLiteral("select qtytobuy from shoppinglists where id = 1")),
+              Rows{{"7"}});
+}
+
+TEST_F(ItemFormsTest, ClosingTheGridEditorDropsTheEditFormsChangesOnlyWhenTheUserSaysSo) {
+    open();
+    ASSERT_TRUE(grid().editForm().LoadItemForEdit(1)); // Milk
+    QPointer<EditGrid> window = &grid();
+    type(editForm(), "cmbStore", QStringLiteral("Aldi"));
+    fake.answer(platform::MessageAnswer::No);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(stored(QStringLiteral("select store from shoppinglists where id = 1")),
+              Rows{{"Kroger"}});
+}
+
+TEST_F(ItemFormsTest, AnUnchangedEditFormClosesWithTheGridEditorWithoutAWord) {
+    open();
+    ASSERT_TRUE(grid().editForm().LoadItemForEdit(1)); // Milk
+    // A field typed back to what it was is no change.
+    type(editForm(), "txtQtyToBuy", QStringLiteral("2"));
+    fake.clear();
+    EXPECT_TRUE(grid().close());
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 } // namespace

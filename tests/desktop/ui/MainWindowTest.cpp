@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, EditOpensAGridEditorMadeAnewEachTimeAndGoneWhenClosed) {
     EXPECT_TRUE(main.isVisible());
 }
 
-TEST_F(MainWindowTest, TheWebLinksOpenTheMakersPagesWithoutAWord) {
+TEST_F(MainWindowTest, TheWebLinksOpenTheMakersPagesAndSayWhenNoBrowserTakesThem) {
     UploadDownloadDialog& main = shownMainWindow();
     click(main, "btnCheckforUpgrade");
     click(main, "SendMail");
@@ -142,14 +142,18 @@ TEST_F(MainWindowTest, TheWebLinksOpenTheMakersPagesWithoutAWord) {
     const QUrl feature(QStringLiteral("https://www.example.com/basketeer/faq_form.htm"));
     EXPECT_EQ(fake.webPages(), (QList<QUrl>{update, feature, update, feature}));
 
-    // The site comes from the settings; a page the browser cannot open changes nothing.
+    EXPECT_TRUE(fake.messages().isEmpty());
+
+    // The site comes from the settings; a page that no browser takes is said.
     QSettings(folder.settingsFile(), QSettings::IniFormat)
         .setValue(QStringLiteral("Web/MakerSite"), QStringLiteral("http://lists.example.net/"));
     fake.failWebPages(true);
     click(main, "btnCheckforUpgrade");
     EXPECT_EQ(fake.webPages().last(),
               QUrl(QStringLiteral("http://lists.example.net/case.asp?choice=4.11")));
-    EXPECT_TRUE(fake.messages().isEmpty());
+    EXPECT_EQ(fake.messageTexts(),
+              QStringList{"The page http://lists.example.net/case.asp?choice=4.11 could not be "
+                          "opened: no web browser was found on this computer."});
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(ended, 0);
 }

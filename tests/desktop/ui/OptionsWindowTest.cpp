@@ -1,8 +1,9 @@
-#include "desktop/data/ApplyDatabaseSettings.h"
 #include "desktop/ui/frmOptions.h"
 #include "tests/desktop/ui/CompanionFixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,7 +58,7 @@ TEST_F(OptionsWindowTest, AFirstStartShowsTheMainChoice) {
     EXPECT_FALSE(child<QRadioButton>(options, "optRemote")->isChecked());
 }
 
-TEST_F(OptionsWindowTest, TheFileDialogOffersTheDefaultNameWhichCancelLeavesInTheBox) {
+TEST_F(OptionsWindowTest, TheFileDialogOffersTheDefaultNameAndCancelLeavesTheBoxAsItWas) {
     frmOptions& options = openOptions();
     const QString chosen = folder.path(QStringLiteral("share/lists.mdb"));
     fake.chooseFile(chosen);
@@ -65,7 +66,7 @@ TEST_F(OptionsWindowTest, TheFileDialogOffersTheDefaultNameWhichCancelLeavesInTh
     EXPECT_EQ(pathBox(options), chosen);
     fake.cancelFileDialog();
     click(options, "Command2");
-    EXPECT_EQ(pathBox(options), QStringLiteral("slist40.mdb"));
+    EXPECT_EQ(pathBox(options), chosen);
     EXPECT_EQ(fake.fileDialogs(), (QStringList{"slist40.mdb", "slist40.mdb"}));
     EXPECT_TRUE(options.isVisible());
     EXPECT_EQ(settings.filePath(), database);
@@ -77,7 +78,10 @@ TEST_F(OptionsWindowTest, AMissingFileIsRefusedAndTheWindowStays) {
     click(options, "optRemote");
     click(options, "btnOK");
     ASSERT_EQ(fake.messages().size(), 1);
-    EXPECT_EQ(fake.messages()[0].text, missingDatabaseMessage(folder.applicationFolder()));
+    EXPECT_EQ(fake.messages()[0].text,
+              QStringLiteral("Error:  Database file specified above does not exist.  Please "
+                             "locate database file.  By default, it is installed in ") +
+                  folder.applicationFolder() + QStringLiteral("."));
     EXPECT_EQ(fake.messages()[0].icon, platform::MessageIcon::Information);
     EXPECT_TRUE(options.isVisible());
     EXPECT_EQ(folder.startupSettings(), QStringList{QStringLiteral("FilePath=") + database});
@@ -110,7 +114,9 @@ TEST_F(OptionsWindowTest, AnotherDatabaseIsStoredExactlyAndEndsTheProgram) {
     typePath(options, other);
     click(options, "btnOK");
 
-    ASSERT_EQ(fake.messageTexts(), QStringList{kRestartMessage});
+    ASSERT_EQ(fake.messageTexts(),
+              QStringList{"Data source changed; this application needs to close.  Please "
+                          "restart application."});
     EXPECT_EQ(fake.messages()[0].caption, QStringLiteral("Basketeer"));
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(data.Connection1().isOpen());
@@ -124,6 +130,28 @@ TEST_F(OptionsWindowTest, AnotherDatabaseIsStoredExactlyAndEndsTheProgram) {
     EXPECT_EQ(restarted.currentDatabasePath(), other);
     restarted.rsAllFields().open();
     EXPECT_EQ(restarted.rsAllFields().recordCount(), 1);
+}
+
+// The current file written another way is no change; another file typed relative to the
+// working folder (the application folder) is stored with its whole path.
+TEST_F(OptionsWindowTest, PathsAreComparedAsFilesAndStoredWhole) {
+    frmOptions& options = openOptions();
+    typePath(options, QFileInfo(database).absolutePath() + QStringLiteral("/./slist40.mdb"));
+    click(options, "btnOK");
+    EXPECT_TRUE(fake.messages().isEmpty());
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_EQ(folder.startupSettings(), (QStringList{QStringLiteral("FilePath=") + database,
+                                                     QStringLiteral("MainOrRemote=Main")}));
+
+    const QString other = QDir(folder.applicationFolder()).filePath(QStringLiteral("other.mdb"));
+    folder.createDatabase(other, {PcItem::named(1, QStringLiteral("Rice"), 1)});
+    action(windows.mainWindow(), "Options")->trigger();
+    typePath(options, QStringLiteral("other.mdb"));
+    click(options, "btnOK");
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(folder.startupSettings(), (QStringList{QStringLiteral("FilePath=") + other,
+                                                     QStringLiteral("MainOrRemote=Main")}));
 }
 
 TEST_F(OptionsWindowTest, CancelHidesAndStoresNothing) {

@@ -70,7 +70,12 @@ TEST_F(SmallWindowsTest, AKeyOnTheSplashEndsTheProgramBeforeTheMainWindow) {
         data, fake.services(), [this] { ++ended; }, 60000);
     slow.start();
     ASSERT_TRUE(QTest::qWaitForWindowActive(slow.splash()));
-    QTest::keyClick(slow.splash(), Qt::Key_Space);
+    // A lone Shift, Ctrl or Alt types nothing and leaves the splash alone.
+    for (const Qt::Key modifier : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt})
+        QTest::keyClick(QApplication::focusWidget(), modifier);
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(slow.splash()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(slow.splash()->isVisible());
     EXPECT_EQ(slow.mainWindowIfMade(), nullptr);
@@ -98,13 +103,14 @@ TEST_F(SmallWindowsTest, TheInformationWindowExplainsSynchronizationAndOkHidesIt
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&info));
     EXPECT_EQ(info.windowTitle(), QStringLiteral("Basketeer"));
     EXPECT_EQ(child<QLabel>(info, "Label2")->text(),
-              QStringLiteral("The Basketeer Desktop Companion relies upon ActiveSync to keep data "
-                             "current between your PC and Mobile Device.  "));
+              QStringLiteral("The Basketeer Desktop Companion relies upon the Basketeer sync "
+                             "service to keep data current between your PC and Mobile Device.  "));
     EXPECT_EQ(child<QLabel>(info, "Label1")->text(),
               QStringLiteral("Once you've established a synchronized relationship between your "
                              "PDA and PC via the \"Setup Synchronization\" option on the File "
-                             "menu, you should simply run Microsoft ActiveSync and choose "
-                             "\"Synchronize\" to force ActiveSync to refresh your data now."));
+                             "menu, the Sync button of the grid editor, or the Basketeer sync "
+                             "service, keeps both lists in step; press \"Sync\" to refresh your "
+                             "data now."));
     auto* ok = child<QPushButton>(info, "Command1");
     EXPECT_TRUE(ok->isDefault());
     QTest::keyClick(&info, Qt::Key_Return);

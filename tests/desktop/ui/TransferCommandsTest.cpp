@@ -31,12 +31,35 @@ TEST_F(TransferCommandsTest, TheSetUpIsOfferedUntilAnsweredAndSendDataSendsAtOnc
     action(main, "SetupSync")->trigger();
     EXPECT_TRUE(setup->isVisible());
     EXPECT_EQ(main.findChildren<frmSyncSetup*>().size(), 1);
+    setup->hide();
 
     action(main, "SendData")->trigger();
     EXPECT_EQ(fake.messageTexts(),
               QStringList{QStringLiteral("53 File not found: libbasketeer-transfer-filter.so")});
     EXPECT_EQ(fake.messages().constFirst().icon, platform::MessageIcon::Critical);
     EXPECT_FALSE(windows.transfers().oneMoment().isVisible());
+}
+
+// The set-up offer closed with its window's close button means "not now": it does not come
+// back at each activation of this run, and the setting stays empty for the next start.
+TEST_F(TransferCommandsTest, TheSetUpOfferClosedByItsWindowComesBackOnlyAtTheNextStart) {
+    UploadDownloadDialog& main = shownMainWindow();
+    frmSyncSetup* setup = main.findChild<frmSyncSetup*>(QStringLiteral("frmSyncSetup"));
+    ASSERT_NE(setup, nullptr);
+    ASSERT_TRUE(setup->isVisible());
+    EXPECT_TRUE(setup->close());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(setup->isVisible());
+    EXPECT_EQ(settings.sync(), QString());
+    // The menu still shows it.
+    action(main, "SetupSync")->trigger();
+    EXPECT_TRUE(setup->isVisible());
 }
 
 } // namespace

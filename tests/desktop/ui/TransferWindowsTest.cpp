@@ -23,9 +23,6 @@
 namespace {
 
 const QString kHandheld = QStringLiteral("\\Windows\\shoplistdata.cdb");
-const QString kCanceledMessage = QStringLiteral(
-    "Action Canceled.  Please make sure your Mobile Device is connected to your computer and "
-    "that ActiveSync is installed and running.");
 const QString kRows = QStringLiteral(
     "SELECT ID, ItemName, QtyToBuy, checked, Coupon, DeptOrder, ID1, ID2 FROM ShoppingLists "
     "ORDER BY rowid");
@@ -125,9 +122,9 @@ TEST_F(SyncSetupTest, TheWindowShowsItsTextsAndBothPathsAndDeletesAnOldCopy) {
     EXPECT_EQ(labelText(setup, "Label1"), QStringLiteral("Setup Basketeer Data Synchronization"));
     EXPECT_EQ(labelText(setup, "Label2"),
               QStringLiteral("Please place your Mobile Device in its cradle and click the button "
-                             "below.  Once a synchronized relationship is established, ActiveSync "
-                             "will synchronize your desktop and Mobile Device shopping lists each "
-                             "time it runs."));
+                             "below.  Once a synchronized relationship is established, the "
+                             "Basketeer sync service will synchronize your desktop and Mobile "
+                             "Device shopping lists each time either of them changes."));
     EXPECT_EQ(labelText(setup, "lblPDALocation"), kHandheld);
     EXPECT_EQ(labelText(setup, "lblPCLocation"), database);
     EXPECT_EQ(labelText(setup, "Label3"),
@@ -169,10 +166,16 @@ TEST_F(SyncSetupTest, ThePcsDataIsSentAndThePartnershipEstablished) {
     click("Option2");
     click("Command1");
 
+    // The sync service's watcher is started to keep both lists in step from now on.
     EXPECT_EQ(fake.messageTexts(),
               QStringList{QStringLiteral("Synchronization is now established between your PDA "
                                          "and your desktop PC's file called ") +
-                          database});
+                          database +
+                          QStringLiteral(".  The Basketeer sync service now keeps both lists in "
+                                         "step in the background.")});
+    ASSERT_EQ(fake.launches().size(), 1);
+    EXPECT_EQ(fake.launches()[0].program, QStringLiteral("wcesmgr.exe"));
+    EXPECT_EQ(fake.launches()[0].commandLine, QStringLiteral("--watch"));
     EXPECT_FALSE(window().isVisible());
     EXPECT_FALSE(oneMoment.isVisible());
     EXPECT_EQ(settings.sync(), database);
@@ -212,12 +215,32 @@ TEST_F(SyncSetupTest, WithoutTheHandheldNothingChangesAndTheWindowStaysOpen) {
         fake.clear();
         click(option);
         click("Command1");
-        EXPECT_EQ(fake.messageTexts(), QStringList{kCanceledMessage}) << option;
+        EXPECT_EQ(fake.messageTexts(),
+                  QStringList{QStringLiteral("Action Canceled.  The handheld is not connected: "
+                                             "there is no device folder at \"%1\". Place your "
+                                             "Mobile Device in its cradle and try again.")
+                                  .arg(device.device().root())})
+            << option;
+        EXPECT_TRUE(fake.launches().isEmpty()) << option;
         EXPECT_TRUE(window().isVisible()) << option;
         EXPECT_FALSE(oneMoment.isVisible()) << option;
         EXPECT_EQ(folder.query(database, kRows), before) << option;
         EXPECT_EQ(settings.sync(), QString()) << option;
     }
+}
+
+TEST_F(SyncSetupTest, AWatcherThatCannotBeStartedIsSaidInTheConfirmation) {
+    fake.failLaunches(true);
+    click("Option2");
+    click("Command1");
+    EXPECT_EQ(fake.messageTexts(),
+              QStringList{QStringLiteral("Synchronization is now established between your PDA "
+                                         "and your desktop PC's file called ") +
+                          database +
+                          QStringLiteral(".  The Basketeer sync service could not be started, so "
+                                         "the lists are brought in step only by the Sync button "
+                                         "of the grid editor.")});
+    EXPECT_EQ(settings.sync(), database);
 }
 
 TEST_F(SyncSetupTest, AHandheldWithoutAListLeavesThePcTableAndSendsIt) {

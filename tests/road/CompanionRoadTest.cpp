@@ -1,0 +1,215 @@
+// The road of one item as a user walks it through the companion's real windows: typed into the
+// grid editor's add box and stored by the Add form, sent from the main window's File menu
+// through the filter library where the companion looks for it, synchronized with the grid
+// editor's Sync through the real launcher of the sync manager. This program is built beside
+// deskbridge, so the filter library is found as the companion finds it.
+
+#include "desktop/data/DesktopSettings.h"
+#include "desktop/ui/CompanionWindows.h"
+#include "desktop/ui/EditGrid.h"
+#include "desktop/ui/frmAddNewItem.h"
+#include "desktop/ui/frmSyncSetup.h"
+#include "handheld/app/CShopApp.h"
+#include "handheld/dialogs/CItemListCtrl.h"
+#include "handheld/mainwindow/CMainListDlg.h"
+#include "handheld/mainwindow/ItemListModel.h"
+#include "platform/services/QtProgramLauncher.h"
+#include "tests/desktop/transfer/TransferFixture.h"
+#include "tests/desktop/ui/UserTyping.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kHandheld = QStringLiteral("\\Windows\\shoplistdata.cdb");
+const QString kSent = QStringLiteral("Data sent to your Mobile Device.  Use the 'Refresh' command "
+                                     "on the tools menu to see the items.");
+
+class CompanionRoadTest : public TransferFixture {
+  protected:
+    CompanionRoadTest() { QDir::setCurrent(folder.applicationFolder()); }
+    ~CompanionRoadTest() override { QDir::setCurrent(workingFolder_); }
+
+    UploadDownloadDialog& shownMainWindow(CompanionWindows& windows) {
+        windows.showMainWindow();
+        UploadDownloadDialog& main = windows.mainWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+        QCoreApplication::processEvents();
+        return main;
+    }
+    template <typename Child = QWidget> static Child* child(QWidget& window, const char* name) {
+        auto* found = window.findChild<Child*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static void click(QWidget& window, const char* name) {
+        QTest::mouseClick(child<QAbstractButton>(window, name), Qt::LeftButton);
+    }
+    static EditGrid* openGridEditor() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* grid = qobject_cast<EditGrid*>(window); grid && grid->isVisible())
+                return grid;
+        return nullptr;
+    }
+
+    int ended = 0;
+
+  private:
+    const QString workingFolder_ = QDir::currentPath();
+};
+
+} // namespace
+
+// "Send Data to Mobile Device" from the File menu reaches the handheld file.
+TEST_F(CompanionRoadTest, SendDataFromTheMenuPutsThePcListOnTheHandheld) {
+    settings.setSync(QStringLiteral("Cancelled"));
+    CompanionWindows windows(
+        data, fake.services(), [this] { ++ended; }, 0);
+    UploadDownloadDialog& main = shownMainWindow(windows);
+    child<QAction>(main, "SendData")->trigger();
+    EXPECT_EQ(fake.messageTexts(), QStringList{kSent});
+    const QString all = QStringLiteral("SELECT * FROM ShoppingLists ORDER BY rowid");
+    EXPECT_EQ(device.query(kHandheld, all), folder.query(database, all));
+}
+
+// Typed into the add box, stored by the Add form, sent with synchronization by the set-up,
+// ticked on the handheld, and brought back by the grid editor's Sync, which starts the sync
+// manager through the real launcher: here a stub in a folder of its own that notes its
+// arguments and hands a synchronization on to the real manager.
+TEST_F(CompanionRoadTest, AnItemTypedOnThePcIsTickedOnTheHandheldAndTheSyncButtonBringsItBack) {
+    const QString stubFolder = folder.path(QStringLiteral("programs"));
+    QDir().mkpath(stubFolder);
+    const QString calls = folder.path(QStringLiteral("programs/calls.txt"));
+    const QString stub = stubFolder + QStringLiteral("/basketeer-sync");
+    folder.writeFile(stub, QStringLiteral("#!/bin/sh\n"
+                                          "printf '%s\\n' \"$*\" >> '%1'\n"
+                                          "if [ \"$1\" = /syncnow ]; then exec '%2' \"$@\"; fi\n")
+                               .arg(calls, QStringLiteral(SYNC_MANAGER_PATH))
+                               .toUtf8());
+    QFile::setPermissions(stub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    platform::QtProgramLauncher launcher(device.device(), stubFolder);
+    platform::Services& faked = fake.services();
+    platform::Services services{faked.messageBox, faked.sound,      launcher,
+                                faked.keyboard,   faked.waitCursor, faked.clipboard,
+                                faked.fileDialog, faked.webPages};
+
+    CompanionWindows windows(
+        data, services, [this] { ++ended; }, 0);
+    UploadDownloadDialog& main = shownMainWindow(windows);
+    // The set-up is offered at the first start; keeping the PC's data sends it with
+    // synchronization and starts the watcher.
+    frmSyncSetup* setup = main.findChild<frmSyncSetup*>(QStringLiteral("frmSyncSetup"));
+    ASSERT_NE(setup, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return setup->isVisible(); }, 5000));
+
+    // The grid editor: the name typed, Add, and the form filled in.
+    click(main, "EditData");
+    EditGrid* grid = openGridEditor();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
+    typeInto(child(*grid, "Text1"), QStringLiteral("Bay leaves"));
+    QTimer::singleShot(0, grid, [grid] {
+        ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->addForm().isVisible(); }, 5000));
+        frmAddNewItem& form = grid->addForm();
+        typeInto(child(form, "cmbStore"), QStringLiteral("Kroger"));
+        typeInto(child(form, "cmbDept"), QStringLiteral("Produce"));
+        typeInto(child(form, "txtQtyToBuy"), QStringLiteral("2"));
+        typeInto(child(form, "txtPrice"), QStringLiteral("1.50"));
+        typeInto(child(form, "cmbUnitOfPurchase"), QStringLiteral("jar"));
+        click(form, "btnOK");
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(folder.query(database,
+                           QStringLiteral("SELECT ID, QtyToBuy, Store, DeptOrder, Price "
+                                          "FROM ShoppingLists WHERE ItemName = ?"),
+                           {QStringLiteral("Bay leaves")}),
+              (QList<QStringList>{{"8", "2", "Kroger", "1", "1.5"}}));
+
+    setup->show();
+    setup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(setup));
+    click(*setup, "Option2");
+    click(*setup, "Command1");
+    ASSERT_EQ(fake.messages().size(), 1);
+    EXPECT_EQ(fake.messages()[0].text,
+              QStringLiteral("Synchronization is now established between your PDA and your "
+                             "desktop PC's file called ") +
+                  database +
+                  QStringLiteral(".  The Basketeer sync service now keeps both lists in step in "
+                                 "the background."));
+
+    // On the handheld the item is needed; a tap on its box ticks it.
+    {
+        FakeServices handheldServices;
+        CShopApp app(handheldServices.services(), device.device(), {});
+        CMainListDlg window(app);
+        window.OnInitDialog();
+        window.show();
+        CItemListCtrl& list = window.List();
+        const QAbstractItemModel& model = *list.model();
+        int row = -1;
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (model.index(r, ItemListModel::ItemColumn).data().toString() == "Bay leaves")
+                row = r;
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(
+            list.viewport(), Qt::LeftButton, {},
+            list.visualRect(model.index(row, ItemListModel::QuantityColumn)).center());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          {8, list.visualRect(model.index(row, 0)).center().y()});
+        ASSERT_EQ(window.Items().RowAt(row).ticked, 1);
+    }
+
+    // The grid editor's Sync button: the manager's outcome shows in the window.
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
+    auto* status = child<QLabel>(*grid, "lblSyncStatus");
+    QTest::mouseClick(child(*grid, "Command1"), Qt::LeftButton);
+    EXPECT_EQ(status->text(), QStringLiteral("Synchronizing..."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() != "Synchronizing..."; }, 60000));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Synchronized: ")))
+        << status->text().toStdString();
+    EXPECT_EQ(folder.query(database,
+                           QStringLiteral("SELECT checked FROM ShoppingLists WHERE "
+                                          "ItemName = ?"),
+                           {QStringLiteral("Bay leaves")}),
+              (QList<QStringList>{{"1"}}));
+    QFile noted(calls);
+    ASSERT_TRUE(noted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(noted.readAll(), QByteArray("--watch\n/syncnow\n"));
+    EXPECT_EQ(fake.messages().size(), 1);
+    grid->close();
+}
+
+// The real launcher, with no sync manager in its folder: the grid editor's Sync says so.
+TEST_F(CompanionRoadTest, ASyncManagerThatCannotBeStartedIsReportedByTheGridEditor) {
+    settings.setSync(QStringLiteral("Cancelled"));
+    const QString empty = folder.path(QStringLiteral("no programs"));
+    QDir().mkpath(empty);
+    platform::QtProgramLauncher launcher(device.device(), empty);
+    platform::Services& faked = fake.services();
+    platform::Services services{faked.messageBox, faked.sound,      launcher,
+                                faked.keyboard,   faked.waitCursor, faked.clipboard,
+                                faked.fileDialog, faked.webPages};
+    CompanionWindows windows(
+        data, services, [this] { ++ended; }, 0);
+    UploadDownloadDialog& main = shownMainWindow(windows);
+    click(main, "EditData");
+    EditGrid* grid = openGridEditor();
+    ASSERT_NE(grid, nullptr);
+    child<QAction>(*grid, "Sync")->trigger();
+    EXPECT_EQ(fake.messageTexts(),
+              QStringList{"The Basketeer sync service (basketeer-sync) could not be started, so "
+                          "nothing was synchronized. It is installed beside this program."});
+    grid->close();
+}
