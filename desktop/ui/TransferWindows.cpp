@@ -3,6 +3,7 @@
 #include "desktop/data/DataEnvironment1.h"
 #include "desktop/data/DesktopSettings.h"
 #include "desktop/transfer/DeviceTransfer.h"
+#include "desktop/transfer/SyncSetupDue.h"
 #include "desktop/transfer/TransferFilterLibrary.h"
 #include "desktop/ui/OneMoment.h"
 #include "desktop/ui/frmSyncSetup.h"
@@ -44,7 +45,7 @@ void TransferWindows::SetupSynchronization() {
 }
 
 bool TransferWindows::OfferSyncSetup() {
-    if (!data_.settings().sync().isEmpty() || (syncSetup_ && syncSetup_->postponed()))
+    if (!syncSetupDue(data_.settings().sync()) || (syncSetup_ && syncSetup_->postponed()))
         return false;
     SetupSynchronization();
     return true;

@@ -34,8 +34,9 @@ class TransferWindows {
     // File menu, "Setup Synchronization...": shows the set-up window.
     void SetupSynchronization();
     // On the main window's activation: shows the set-up window while synchronization has
-    // never been set up or declined (the setting Sync is empty) and the user has not closed it
-    // in this run. True when it was shown.
+    // never been set up or declined (the setting Sync is empty), or the sync service's last run
+    // asked for it again (a list made anew or put back from a copy), and the user has not
+    // closed it in this run. True when it was shown.
     bool OfferSyncSetup();
 
     OneMoment& oneMoment();

@@ -4,6 +4,7 @@
 #include "desktop/data/DataEnvironment1.h"
 #include "desktop/data/DesktopSettings.h"
 #include "desktop/data/SharedRoutines.h"
+#include "desktop/transfer/SyncSetupDue.h"
 #include "desktop/ui/CompanionArt.h"
 #include "desktop/ui/CompanionVersion.h"
 #include "desktop/ui/DesktopFont.h"
@@ -182,14 +183,15 @@ bool UploadDownloadDialog::event(QEvent* event) {
     return handled;
 }
 
-// Offered while synchronization has never been set up or declined. An activation that comes
-// before the window's first picture offers once that picture is there.
+// Offered while synchronization has never been set up or declined, or when the sync service
+// asked for it again. An activation that comes before the window's first picture offers once
+// that picture is there.
 void UploadDownloadDialog::offerSyncSetupIfDue() {
     if (!painted_) {
         offerAfterPaint_ = true;
         return;
     }
-    if (data_.settings().sync().isEmpty())
+    if (syncSetupDue(data_.settings().sync()))
         emit syncSetupOffered();
 }
 

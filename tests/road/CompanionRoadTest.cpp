@@ -10,9 +10,11 @@
 #include "desktop/ui/frmAddNewItem.h"
 #include "desktop/ui/frmSyncSetup.h"
 #include "handheld/app/CShopApp.h"
+#include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/CItemListCtrl.h"
 #include "handheld/mainwindow/CMainListDlg.h"
 #include "handheld/mainwindow/ItemListModel.h"
+#include "platform/db/Connection.h"
 #include "platform/services/QtProgramLauncher.h"
 #include "tests/desktop/transfer/TransferFixture.h"
 #include "tests/desktop/ui/UserTyping.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -189,6 +192,46 @@ TEST_F(CompanionRoadTest, AnItemTypedOnThePcIsTickedOnTheHandheldAndTheSyncButto
     EXPECT_EQ(noted.readAll(), QByteArray("--watch\n/syncnow\n"));
     EXPECT_EQ(fake.messages().size(), 1);
     grid->close();
+}
+
+// A handheld reset after the set-up (its list made anew): the sync service changes nothing and
+// says why, and the companion offers the set-up again, where the user says which side holds
+// the current data.
+TEST_F(CompanionRoadTest, AHandheldListMadeAnewBringsTheSetUpBackAndLosesNothing) {
+    CompanionWindows windows(
+        data, fake.services(), [this] { ++ended; }, 0);
+    UploadDownloadDialog& main = shownMainWindow(windows);
+    frmSyncSetup* setup = main.findChild<frmSyncSetup*>(QStringLiteral("frmSyncSetup"));
+    ASSERT_NE(setup, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return setup->isVisible(); }, 5000));
+    click(*setup, "Option2");
+    click(*setup, "Command1");
+    ASSERT_EQ(fake.messages().size(), 1);
+    ASSERT_FALSE(setup->isVisible());
+    const QString all = QStringLiteral("SELECT * FROM ShoppingLists ORDER BY rowid");
+    const QList<QStringList> pcRows = folder.query(database, all);
+    ASSERT_FALSE(pcRows.isEmpty());
+
+    const QString handheld = device.path(kHandheld);
+    ASSERT_TRUE(QFile::remove(handheld));
+    db::Connection::createDatabase(handheld, ShoppingListTable::newDatabaseStatements());
+    QProcess sync;
+    sync.start(QStringLiteral(SYNC_MANAGER_PATH), {QStringLiteral("--now")});
+    ASSERT_TRUE(sync.waitForFinished(60000));
+    EXPECT_EQ(sync.exitCode(), 8);
+    EXPECT_TRUE(sync.readAllStandardError().contains(
+        "The handheld's list is not the one last synchronized: it was made anew or put back "
+        "from a copy. Nothing was changed."));
+    EXPECT_EQ(folder.query(database, all), pcRows);
+
+    // The next time the main window becomes active, the set-up is offered again.
+    click(main, "EditData");
+    EditGrid* grid = openGridEditor();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
+    grid->close();
+    main.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return setup->isVisible(); }, 5000));
 }
 
 // The real launcher, with no sync manager in its folder: the grid editor's Sync says so.
