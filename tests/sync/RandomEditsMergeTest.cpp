@@ -186,6 +186,12 @@ std::optional<db::Value> valueOf(const RowSet& rows, const syncservice::Row& row
     return row.values[c];
 }
 
+// The value of the row's column; null where the rows have no such column.
+db::Value valueOrNull(const RowSet& rows, const syncservice::Row& row, const QString& column) {
+    const int c = rows.columnIndex(column);
+    return c < 0 ? db::Value() : row.values[c];
+}
+
 const syncservice::Row* rowWithId(const RowSet& rows, std::int64_t id) {
     const int c = rows.columnIndex(QStringLiteral("ID"));
     for (const syncservice::Row& row : rows.rows)
@@ -211,8 +217,8 @@ int copiesOf(const RowSet& rows, const RowSet& from, const syncservice::Row& row
         bool same = true;
         for (const QString& column : from.columns)
             if (column != QStringLiteral("ID"))
-                same = same && sameValue(valueOf(rows, candidate, column).value_or(db::Value()),
-                                         *valueOf(from, row, column));
+                same = same &&
+                       sameValue(valueOrNull(rows, candidate, column), *valueOf(from, row, column));
         copies += same;
     }
     return copies;
@@ -220,7 +226,7 @@ int copiesOf(const RowSet& rows, const RowSet& from, const syncservice::Row& row
 
 // The item a row is: the token its row got when it was added (GiftFor, never edited).
 QString tokenOf(const RowSet& rows, const syncservice::Row& row) {
-    return valueOf(rows, row, "GiftFor").value_or(db::Value()).toText();
+    return valueOrNull(rows, row, "GiftFor").toText();
 }
 
 // What a change log of the side would hold, worked out from the tokens: an ID whose row is
@@ -389,10 +395,10 @@ class Expectations {
     }
 
     bool changed(int side, const syncservice::Row& row, const syncservice::Row& base) const {
-        for (const QString& column : sides_[side]->columns)
-            if (differs(effective(side, row, base, column),
-                        valueOf(snapshot_, base, column).value_or(db::Value())))
+        for (const QString& column : sides_[side]->columns) {
+            if (differs(effective(side, row, base, column), valueOrNull(snapshot_, base, column)))
                 return true;
+        }
         return false;
     }
 
@@ -403,7 +409,7 @@ class Expectations {
                      const merge_fixture::Synced& synced) {
         int conflicts = 0;
         for (const QString& column : kPcColumns) {
-            const db::Value was = valueOf(snapshot_, base, column).value_or(db::Value());
+            const db::Value was = valueOrNull(snapshot_, base, column);
             const auto p = effective(0, pc, base, column);
             const auto h = effective(1, handheld, base, column);
             const auto result = valueOf(synced.pc, now, column);
