@@ -56,15 +56,30 @@ QString NullToEmpty(const db::Value& value) {
     return value.toText();
 }
 
-int LookupDeptOrder(DataEnvironment1& data, const QString& dept) {
+int LookupDeptOrder(DataEnvironment1& data, const QString& dept, const QString& store) {
     ResultSet& orders = data.rsGetDeptOrder();
     orders.open();
-    int found = -1;
-    if (orders.find(FindCondition::equals(QStringLiteral("dept"), dept), FindStart::FirstRow)) {
+    const auto orderHere = [&orders] {
         const std::optional<std::int64_t> order =
             orders.value(QStringLiteral("deptorder")).toInteger();
-        if (order && *order >= -32768 && *order <= 32767)
-            found = int(*order);
+        return order && *order >= -32768 && *order <= 32767 ? int(*order) : -1;
+    };
+    const FindCondition ofDept = FindCondition::equals(QStringLiteral("dept"), dept);
+    int found = -1;
+    if (orders.find(ofDept, FindStart::FirstRow)) {
+        // Each store walks in its own order: the department's row in the item's own store
+        // wins over the first row of another store.
+        found = orderHere();
+        for (; !orders.isEof(); orders.moveNext()) {
+            if (!orders.find(ofDept))
+                break;
+            if (orders.value(QStringLiteral("store"))
+                    .toText()
+                    .compare(store, Qt::CaseInsensitive) == 0) {
+                found = orderHere();
+                break;
+            }
+        }
     }
     orders.close();
     return found;

@@ -22,10 +22,12 @@ std::optional<double> NullToZero(const db::Value& value, const QLocale& locale =
 // A field value as text: the empty text for a null value.
 QString NullToEmpty(const db::Value& value);
 
-// The DeptOrder of the first row, in department order, whose Dept is dept (letter case
-// ignored, as the PC database compares); -1 when no row has that department or its DeptOrder
-// is empty or outside 16 bits. Reads through rsGetDeptOrder, reopened with its own text.
-int LookupDeptOrder(DataEnvironment1& data, const QString& dept);
+// The DeptOrder of the department dept in the store's walk: of the first row, in department
+// order, whose Dept is dept and whose Store is store, else of the first row of that department
+// in any store (letter case ignored, as the PC database compares); -1 when no row has that
+// department or its DeptOrder is empty or outside 16 bits. Reads through rsGetDeptOrder,
+// reopened with its own text.
+int LookupDeptOrder(DataEnvironment1& data, const QString& dept, const QString& store = {});
 
 namespace ItemFields {
 

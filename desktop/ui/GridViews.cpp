@@ -2,10 +2,12 @@
 
 namespace GridViews {
 
+// The list walks store by store (in the order of the tabs), each store in its own order of
+// departments.
 GridView list() {
     return {QStringLiteral("Select ID,qtytobuy,unitofpurchase,itemname,(price*qtytobuy) as "
                            "price,store, dept from ShoppingLists where qtytobuy > 0 order by "
-                           "deptorder,store,itemname"),
+                           "store,deptorder,itemname"),
             {}};
 }
 

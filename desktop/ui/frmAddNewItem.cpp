@@ -157,7 +157,7 @@ bool frmAddNewItem::insertItem() {
             return false;
         }
         const QString dept = cmbDept_->currentText();
-        const int deptOrder = LookupDeptOrder(data_, dept);
+        const int deptOrder = LookupDeptOrder(data_, dept, cmbStore_->currentText());
         // Only the new row is needed: no other row is read.
         all.open(QStringLiteral("select * from shoppinglists where 1 = 0"));
         all.addNew();

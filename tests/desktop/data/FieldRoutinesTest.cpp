@@ -92,6 +92,27 @@ TEST_F(LookupDeptOrderTest, TheFirstRowOfTheDepartmentInDepartmentOrderGivesItsO
     EXPECT_EQ(LookupDeptOrder(data, QStringLiteral("Bakery")), -1);
 }
 
+// Each store has its own walk: a department's place in the item's own store comes first.
+TEST_F(LookupDeptOrderTest, TheDepartmentsPlaceInTheItemsOwnStoreComesFirst) {
+    folder.query(database, QStringLiteral("insert into shoppinglists (ID, ItemName, Dept, Store, "
+                                          "DeptOrder) values (20, 'Yogurt', 'dairy', "
+                                          "'Costco', 0)"));
+    const struct {
+        const char* dept;
+        const char* store;
+        int order;
+    } cases[] = {
+        {"Dairy", "Costco", 0},       {"DAIRY", "costco", 0},  {"Dairy", "Kroger", 3},
+        {"Dairy", "Trader Joe's", 3}, {"Bakery", "Costco", 2}, {"Frozen", "Costco", -1},
+        {"Produce", "Kroger", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LookupDeptOrder(data, QString::fromUtf8(c.dept), QString::fromUtf8(c.store)),
+                  c.order)
+            << c.dept << " at " << c.store;
+    EXPECT_FALSE(data.rsGetDeptOrder().isOpen());
+}
+
 // The item-name lookup against the plain statement that takes the first match in the table's
 // natural order.
 class ItemNameLookupTest : public DesktopDataFixture {

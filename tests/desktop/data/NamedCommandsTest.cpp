@@ -236,9 +236,9 @@ TEST_F(NamedCommandsTest, TheWindowsStatementsRunAsWritten) {
     const QString trader = QStringLiteral("Trader Joe's");
     const QList<Case> cases = {
         {"Select ID,qtytobuy,unitofpurchase,itemname,(price*qtytobuy) as price,store, dept from "
-         "ShoppingLists where qtytobuy > 0 order by deptorder,store,itemname",
+         "ShoppingLists where qtytobuy > 0 order by store,deptorder,itemname",
          {},
-         {"5", "4", "3", "1", "6"}},
+         {"5", "6", "4", "1", "3"}},
         {"select id,qtytobuy,unitofpurchase,itemname,price,store, dept from shoppinglists where "
          "store = ? order by itemname",
          {QStringLiteral("KROGER")},

@@ -27,13 +27,14 @@ using platform::MessageIcon;
 using EditGridTest = GridFixture;
 using Rows = QList<QStringList>;
 
-// The sample catalog's list, by department order, store and name.
+// The sample catalog's list, store by store (items without a store first), each store in
+// its own walk through the departments, then by name.
 const Rows kList = {
     {"1", "box", "Tea", "$4.00", "", "Drinks #1"},
-    {"3", "lb", "Apricots", "", "kroger", "produce"},
-    {"1", "loaf", "Bread", "$2.00", "Trader Joe's", "Bakery"},
-    {"2", "gal", "Milk", "$7.00", "Kroger", "Dairy"},
     {"2", "bar", "Soap", "$2.00", "", "Household"},
+    {"3", "lb", "Apricots", "", "kroger", "produce"},
+    {"2", "gal", "Milk", "$7.00", "Kroger", "Dairy"},
+    {"1", "loaf", "Bread", "$2.00", "Trader Joe's", "Bakery"},
 };
 
 TEST_F(EditGridTest, OpensOnTheNeedTabWithTheListItsLineTotalsAndSubtotal) {
@@ -210,7 +211,7 @@ TEST_F(EditGridTest, DeleteItemFromTheMenuAndFromTheGrid) {
     QTableView* view = gridView();
     QAbstractItemModelTester tester(view->model(),
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
-    view->setCurrentIndex(view->model()->index(1, GridModel::ItemColumn)); // Apricots
+    view->setCurrentIndex(view->model()->index(2, GridModel::ItemColumn)); // Apricots
     fake.answer(MessageAnswer::No);
     runTool("DeleteItem");
     EXPECT_EQ(messages(), QStringList{"Are you sure? "});
@@ -218,8 +219,8 @@ TEST_F(EditGridTest, DeleteItemFromTheMenuAndFromTheGrid) {
     runTool("DeleteItem");
     EXPECT_EQ(stored(QStringLiteral("select count(*) from shoppinglists where id = 4")),
               Rows{{"0"}});
-    EXPECT_EQ(shownColumn(GridModel::ItemColumn), (QStringList{"Tea", "Bread", "Milk", "Soap"}));
-    EXPECT_EQ(view->currentIndex().row(), 1); // the next row, Bread
+    EXPECT_EQ(shownColumn(GridModel::ItemColumn), (QStringList{"Tea", "Soap", "Milk", "Bread"}));
+    EXPECT_EQ(view->currentIndex().row(), 2); // the next row, Milk
     // The subtotal follows the rows shown at once (3 lb of apricots had no price).
     EXPECT_EQ(subtotal(), QStringLiteral("$15.00"));
 
@@ -241,9 +242,9 @@ TEST_F(EditGridTest, DeleteItemFromTheMenuAndFromTheGrid) {
     EXPECT_EQ(fake.messages()[0].caption, QStringLiteral("Basketeer"));
     EXPECT_EQ(shownRows().size(), 3);
     QTest::keyClick(view, Qt::Key_Delete);
-    EXPECT_EQ(shownColumn(GridModel::ItemColumn), (QStringList{"Tea", "Bread"}));
+    EXPECT_EQ(shownColumn(GridModel::ItemColumn), (QStringList{"Tea", "Soap"}));
     EXPECT_EQ(stored(QStringLiteral("select id from shoppinglists order by id")),
-              (Rows{{"2"}, {"3"}, {"5"}, {"7"}}));
+              (Rows{{"2"}, {"5"}, {"6"}, {"7"}}));
     EXPECT_EQ(subtotal(), QStringLiteral("$6.00"));
 }
 

@@ -229,7 +229,7 @@ TEST_F(ItemFormsTest, DoubleClickingARowEditsItsItem) {
 TEST_F(ItemFormsTest, TheButtonInTheItemCellEditsTheItemToo) {
     open();
     QTableView* view = gridView();
-    const QModelIndex bread = view->model()->index(2, GridModel::ItemColumn);
+    const QModelIndex bread = view->model()->index(4, GridModel::ItemColumn);
     view->setCurrentIndex(bread);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       ItemCellDelegate::buttonRect(view->visualRect(bread)).center());
