@@ -50,6 +50,12 @@ class CompanionRoadTest : public TransferFixture {
         QCoreApplication::processEvents();
         return main;
     }
+    // The set-up window that the main window offers, once it shows; null when it does not.
+    static frmSyncSetup* offeredSetUp(UploadDownloadDialog& main) {
+        auto* setup = main.findChild<frmSyncSetup*>(QStringLiteral("frmSyncSetup"));
+        return setup && QTest::qWaitFor([setup] { return setup->isVisible(); }, 5000) ? setup
+                                                                                      : nullptr;
+    }
     template <typename Child = QWidget> static Child* child(QWidget& window, const char* name) {
         auto* found = window.findChild<Child*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
@@ -111,9 +117,8 @@ TEST_F(CompanionRoadTest, AnItemTypedOnThePcIsTickedOnTheHandheldAndTheSyncButto
     UploadDownloadDialog& main = shownMainWindow(windows);
     // The set-up is offered at the first start; keeping the PC's data sends it with
     // synchronization and starts the watcher.
-    frmSyncSetup* setup = main.findChild<frmSyncSetup*>(QStringLiteral("frmSyncSetup"));
+    frmSyncSetup* setup = offeredSetUp(main);
     ASSERT_NE(setup, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return setup->isVisible(); }, 5000));
 
     // The grid editor: the name typed, Add, and the form filled in.
     click(main, "EditData");
@@ -201,9 +206,8 @@ TEST_F(CompanionRoadTest, AHandheldListMadeAnewBringsTheSetUpBackAndLosesNothing
     CompanionWindows windows(
         data, fake.services(), [this] { ++ended; }, 0);
     UploadDownloadDialog& main = shownMainWindow(windows);
-    frmSyncSetup* setup = main.findChild<frmSyncSetup*>(QStringLiteral("frmSyncSetup"));
+    frmSyncSetup* setup = offeredSetUp(main);
     ASSERT_NE(setup, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return setup->isVisible(); }, 5000));
     click(*setup, "Option2");
     click(*setup, "Command1");
     ASSERT_EQ(fake.messages().size(), 1);

@@ -338,6 +338,12 @@ class StoreWalkTest : public MainListCommandsTest {
         ASSERT_TRUE(
             TickLog::record(connection, storeName, dept, QDateTime::fromString(at, Qt::ISODate)));
     }
+    // Safeway's walk with Bakery first, Costco's untouched.
+    const QList<QStringList> safewayBakeryFirst{{"Safeway", "Milk", "1"},
+                                                {"Safeway", "Apples", "2"},
+                                                {"Safeway", "Bread", "0"},
+                                                {"Costco", "Pears", "0"},
+                                                {"Costco", "Cheese", "1"}};
     const QList<QStringList> storedWalk{{"Safeway", "Milk", "0"},
                                         {"Safeway", "Apples", "1"},
                                         {"Safeway", "Bread", "2"},
@@ -355,11 +361,7 @@ TEST_F(StoreWalkTest, ArrangingOnAStoreTabArrangesThatStoreOnly) {
         moveUp(dialog, "Bakery", 2);
         QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
     });
-    EXPECT_EQ(walk(), (QList<QStringList>{{"Safeway", "Milk", "1"},
-                                          {"Safeway", "Apples", "2"},
-                                          {"Safeway", "Bread", "0"},
-                                          {"Costco", "Pears", "0"},
-                                          {"Costco", "Cheese", "1"}}));
+    EXPECT_EQ(walk(), safewayBakeryFirst);
 }
 
 TEST_F(StoreWalkTest, OnTheNeedTabEveryStoreIsArrangedAsOne) {
@@ -406,11 +408,7 @@ TEST_F(StoreWalkTest, TheLastTripsOrderIsProposedAndStoredOnlyWithOk) {
         moveUp(dialog, "Dairy", 1);
         QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
     });
-    EXPECT_EQ(walk(), (QList<QStringList>{{"Safeway", "Milk", "1"},
-                                          {"Safeway", "Apples", "2"},
-                                          {"Safeway", "Bread", "0"},
-                                          {"Costco", "Pears", "0"},
-                                          {"Costco", "Cheese", "1"}}));
+    EXPECT_EQ(walk(), safewayBakeryFirst);
 }
 
 TEST_F(StoreWalkTest, WithoutANotedTripTheStoreKeepsItsOrderAndTheUserIsTold) {
