@@ -427,9 +427,9 @@ TEST_F(EditGridTest, AMissingDatabaseIsReportedWhileLoading) {
 // with that sentence, and nothing is written.
 TEST_F(EditGridTest, AReadOnlyListIsSaidOnceAndEveryChangeRefused) {
     folder.createDatabase(database, PcFolder::sampleCatalog());
+    // Marked read-only, the list is not written even by a user (root) whom the system would
+    // let write it.
     QFile::setPermissions(database, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (QFileInfo(database).isWritable())
-        GTEST_SKIP() << "the test runs with rights that write read-only files";
     settings.setFilePath(database);
     data.resolveDatabasePath();
     auto* window = new EditGrid(data, fake.services());
@@ -437,6 +437,14 @@ TEST_F(EditGridTest, AReadOnlyListIsSaidOnceAndEveryChangeRefused) {
                                             "looked at, but nothing in it can be changed.")
                                  .arg(database);
     EXPECT_EQ(messages(), QStringList{readOnly});
+    const Rows before = stored(QStringLiteral("select * from shoppinglists order by id"));
+    fake.clear();
+    fake.answer(MessageAnswer::Yes);
+    QAction* clearList = window->findChild<QAction*>(QStringLiteral("ClearList"));
+    ASSERT_NE(clearList, nullptr);
+    clearList->trigger();
+    EXPECT_TRUE(messages().contains(readOnly)) << messages().join('|').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("select * from shoppinglists order by id")), before);
     delete window;
 }
 
