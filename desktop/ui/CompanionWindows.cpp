@@ -9,6 +9,8 @@
 #include "desktop/ui/frmOptions.h"
 #include "desktop/ui/frmPrintDialog.h"
 
+#include <QTimer>
+
 CompanionWindows::CompanionWindows(DataEnvironment1& data, platform::Services& services,
                                    std::function<void()> endProgram, int splashInterval)
     : data_(data), services_(services), endProgram_(std::move(endProgram)),
@@ -101,6 +103,14 @@ void CompanionWindows::bringUp(QWidget& window) {
 }
 
 void CompanionWindows::endProgram() {
+    // A window that still holds the user's typing (the grid editor with a changed edit form)
+    // asks first; kept open, it keeps the program going, with the main window shown again.
+    for (const QPointer<QWidget>& window : madeAnew_)
+        if (window && window->isVisible() && !window->close()) {
+            // The main window hides once its close is done; it comes back right after.
+            QTimer::singleShot(0, this, &CompanionWindows::showMainWindow);
+            return;
+        }
     for (const QPointer<QWidget>& window : madeAnew_)
         if (window)
             window->hide();

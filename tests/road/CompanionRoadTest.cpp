@@ -8,6 +8,7 @@
 #include "desktop/ui/CompanionWindows.h"
 #include "desktop/ui/EditGrid.h"
 #include "desktop/ui/frmAddNewItem.h"
+#include "desktop/ui/frmEditDialog.h"
 #include "desktop/ui/frmSyncSetup.h"
 #include "handheld/app/CShopApp.h"
 #include "handheld/data/ShoppingListTable.h"
@@ -236,6 +237,40 @@ TEST_F(CompanionRoadTest, AHandheldListMadeAnewBringsTheSetUpBackAndLosesNothing
     grid->close();
     main.activateWindow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return setup->isVisible(); }, 5000));
+}
+
+// Ending the program with an edit form holding typed changes asks first, as closing the grid
+// editor does: Cancel keeps the program and the typing, Yes saves and ends.
+TEST_F(CompanionRoadTest, EndingTheProgramKeepsTheEditFormsTypingUntilTheUserSays) {
+    settings.setSync(QStringLiteral("Cancelled"));
+    CompanionWindows windows(
+        data, fake.services(), [this] { ++ended; }, 0);
+    UploadDownloadDialog& main = shownMainWindow(windows);
+    click(main, "EditData");
+    EditGrid* grid = openGridEditor();
+    ASSERT_NE(grid, nullptr);
+    const QList<QStringList> first =
+        folder.query(database, QStringLiteral("SELECT ID FROM ShoppingLists ORDER BY ID LIMIT 1"));
+    ASSERT_EQ(first.size(), 1);
+    const int id = first[0][0].toInt();
+    ASSERT_TRUE(grid->editForm().LoadItemForEdit(id));
+    typeInto(child(grid->editForm(), "txtQtyToBuy"), QStringLiteral("17"));
+
+    fake.answer(platform::MessageAnswer::Cancel);
+    main.close();
+    EXPECT_EQ(ended, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.isVisible(); }, 5000));
+    ASSERT_TRUE(grid->editForm().isVisible());
+    EXPECT_EQ(fake.messages().size(), 1);
+
+    fake.answer(platform::MessageAnswer::Yes);
+    main.close();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(folder.query(database,
+                           QStringLiteral("SELECT QtyToBuy FROM ShoppingLists WHERE "
+                                          "ID = ?"),
+                           {id}),
+              QList<QStringList>{{"17"}});
 }
 
 // The real launcher, with no sync manager in its folder: the grid editor's Sync says so.
