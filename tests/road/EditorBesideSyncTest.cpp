@@ -13,6 +13,7 @@
 #include "platform/db/Recordset.h"
 #include "tests/desktop/transfer/TransferFixture.h"
 #include "tests/road/RoadItem.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/support/UserTyping.h"
 
 #include <QAbstractButton>
@@ -23,7 +24,6 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -70,45 +70,37 @@ TEST_F(EditorBesideSyncTest, ThePcsPriceAndTheHandheldsQuantityBothSurvive) {
             row = r;
     ASSERT_GE(row, 0);
 
-    bool edited = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* editor = qobject_cast<CItemEditDlg*>(QApplication::activeModalWidget());
-        if (!editor || !editor->isVisible())
-            return;
-        poll.stop();
-        edited = true;
-        auto* price = editor->findChild<QLineEdit*>(QStringLiteral("1071"));
-        EXPECT_EQ(price->text(), QString("1.50"));
-        // Meanwhile the PC changes the price, and the sync carries it to the handheld.
-        {
-            db::Connection pc;
-            pc.open(database);
-            pc.execute("UPDATE ShoppingLists SET Price = 2.25 WHERE ItemName = 'Bay leaves'");
-        }
-        synchronize();
-        EXPECT_EQ(valuesOf(deviceFile(), "Bay leaves"), "2.25|2");
-        // The user changes only the quantity, and OK.
-        user_typing::replace(editor->findChild<QLineEdit*>(QStringLiteral("1018")),
-                             QStringLiteral("5"));
-        QTest::mouseClick(editor->findChild<QAbstractButton*>(QStringLiteral("1")), Qt::LeftButton);
-        if (editor->isVisible()) {
-            ADD_FAILURE() << "the editor stayed open";
-            editor->reject();
-        }
-    });
-    poll.start();
-    // Edit from the row's pop-up menu.
-    const QPoint point =
-        list.visualRect(window->Items().index(row, ItemListModel::UnitColumn)).center();
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, point,
-                                 list.viewport()->mapToGlobal(point));
-    QApplication::sendEvent(list.viewport(), &rightClick);
-    QMenu* menu = list.findChild<QMenu*>(QStringLiteral("ItemMenu"));
-    ASSERT_NE(menu, nullptr);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
-    poll.stop();
+    const bool edited = actOnModalDialog<CItemEditDlg>(
+        [&] {
+            // Edit from the row's pop-up menu.
+            const QPoint point =
+                list.visualRect(window->Items().index(row, ItemListModel::UnitColumn)).center();
+            QContextMenuEvent rightClick(QContextMenuEvent::Mouse, point,
+                                         list.viewport()->mapToGlobal(point));
+            QApplication::sendEvent(list.viewport(), &rightClick);
+            QMenu* menu = list.findChild<QMenu*>(QStringLiteral("ItemMenu"));
+            ASSERT_NE(menu, nullptr);
+            QTest::mouseClick(menu, Qt::LeftButton, {},
+                              menu->actionGeometry(menu->actions()[0]).center());
+        },
+        [&](CItemEditDlg& opened) {
+            CItemEditDlg* editor = &opened;
+            auto* price = editor->findChild<QLineEdit*>(QStringLiteral("1071"));
+            EXPECT_EQ(price->text(), QString("1.50"));
+            // Meanwhile the PC changes the price, and the sync carries it to the handheld.
+            {
+                db::Connection pc;
+                pc.open(database);
+                pc.execute("UPDATE ShoppingLists SET Price = 2.25 WHERE ItemName = 'Bay leaves'");
+            }
+            synchronize();
+            EXPECT_EQ(valuesOf(deviceFile(), "Bay leaves"), "2.25|2");
+            // The user changes only the quantity, and OK.
+            user_typing::replace(editor->findChild<QLineEdit*>(QStringLiteral("1018")),
+                                 QStringLiteral("5"));
+            QTest::mouseClick(editor->findChild<QAbstractButton*>(QStringLiteral("1")),
+                              Qt::LeftButton);
+        });
     ASSERT_TRUE(edited);
     EXPECT_TRUE(handheldServices.messageTexts().isEmpty())
         << qPrintable(handheldServices.messageTexts().join(" / "));

@@ -2,6 +2,7 @@
 // list again by itself and keeps the view as the user left it.
 
 #include "tests/handheld/mainwindow/MainWindowFixture.h"
+#include "tests/support/ModalDialog.h"
 
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/CItemEditDlg.h"
@@ -18,7 +19,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -144,38 +144,34 @@ TEST_F(ListFollowsFileTest, AnOpenEditorIsNotDisturbedAndTheListFollowsOnceItClo
     const QStringList before = shownRows();
     fake_.clear();
 
-    bool editorSeen = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* editor = qobject_cast<CItemEditDlg*>(QApplication::activeModalWidget());
-        if (!editor || !editor->isVisible())
-            return;
-        poll.stop();
-        editorSeen = true;
-        auto* quantity = editor->findChild<QLineEdit*>(QStringLiteral("1018"));
-        user_typing::replace(quantity, QStringLiteral("4"));
-        QSignalSpy told(watch(), &platform::FileWatch::changed);
-        syncWrites({"UPDATE ShoppingLists SET Price = 1.5 WHERE ItemName = 'Milk'"});
-        // Told while the editor is open: the list and the editor stay as they are.
-        EXPECT_TRUE(told.wait(kFollowTimeoutMs));
-        EXPECT_EQ(shownRows(), before);
-        EXPECT_EQ(quantity->text(), QString("4"));
-        EXPECT_TRUE(editor->isVisible());
-        editor->reject();
-    });
-    poll.start();
-    // Edit from the row's pop-up menu.
-    CItemListCtrl& list = window.List();
-    const QPoint point =
-        list.visualRect(window.Items().index(rowOf("Milk"), ItemListModel::UnitColumn)).center();
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, point,
-                                 list.viewport()->mapToGlobal(point));
-    QApplication::sendEvent(list.viewport(), &rightClick);
-    QMenu* menu = list.findChild<QMenu*>(QStringLiteral("ItemMenu"));
-    ASSERT_NE(menu, nullptr);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
-    poll.stop();
+    const bool editorSeen = actOnModalDialog<CItemEditDlg>(
+        [&] {
+            // Edit from the row's pop-up menu.
+            CItemListCtrl& list = window.List();
+            const QPoint point =
+                list.visualRect(window.Items().index(rowOf("Milk"), ItemListModel::UnitColumn))
+                    .center();
+            QContextMenuEvent rightClick(QContextMenuEvent::Mouse, point,
+                                         list.viewport()->mapToGlobal(point));
+            QApplication::sendEvent(list.viewport(), &rightClick);
+            QMenu* menu = list.findChild<QMenu*>(QStringLiteral("ItemMenu"));
+            ASSERT_NE(menu, nullptr);
+            QTest::mouseClick(menu, Qt::LeftButton, {},
+                              menu->actionGeometry(menu->actions()[0]).center());
+        },
+        [&](CItemEditDlg& opened) {
+            CItemEditDlg* editor = &opened;
+            auto* quantity = editor->findChild<QLineEdit*>(QStringLiteral("1018"));
+            user_typing::replace(quantity, QStringLiteral("4"));
+            QSignalSpy told(watch(), &platform::FileWatch::changed);
+            syncWrites({"UPDATE ShoppingLists SET Price = 1.5 WHERE ItemName = 'Milk'"});
+            // Told while the editor is open: the list and the editor stay as they are.
+            EXPECT_TRUE(told.wait(kFollowTimeoutMs));
+            EXPECT_EQ(shownRows(), before);
+            EXPECT_EQ(quantity->text(), QString("4"));
+            EXPECT_TRUE(editor->isVisible());
+            editor->reject();
+        });
     ASSERT_TRUE(editorSeen);
 
     ASSERT_TRUE(QTest::qWaitFor(

@@ -1,4 +1,5 @@
 #include "tests/handheld/mainwindow/MainWindowFixture.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/support/UserTyping.h"
 
 #include "handheld/data/CAdoConnection.h"
@@ -25,7 +26,6 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -48,25 +48,8 @@ class MainListCommandsTest : public MainWindowFixture {
     // and closes it.
     template <typename Dialog>
     void chooseWithDialog(int command, const std::function<void(Dialog&)>& user) {
-        bool shown = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            poll.stop();
-            shown = true;
-            user(*dialog);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog was left open";
-                dialog->reject();
-            }
-        });
-        poll.start();
-        choose(command);
-        poll.stop();
-        EXPECT_TRUE(shown) << "no dialog opened for " << command;
+        EXPECT_TRUE(actOnModalDialog<Dialog>([&] { choose(command); }, user))
+            << "no dialog opened for " << command;
     }
 
     // Changes the table behind the window's back, so that only a reload shows it.

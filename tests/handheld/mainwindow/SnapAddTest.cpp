@@ -1,4 +1,5 @@
 #include "tests/handheld/mainwindow/MainWindowFixture.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/support/UserTyping.h"
 
 #include "handheld/data/ShoppingListTable.h"
@@ -75,26 +76,7 @@ class SnapAddTest : public MainWindowFixture {
     // Runs action, during which the item editor opens; user acts on it and closes it.
     void withEditor(const std::function<void()>& action,
                     const std::function<void(CItemEditDlg&)>& user) {
-        bool shown = false;
-        // Polls until the editor is the modal window, as it opens inside the action.
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* editor = qobject_cast<CItemEditDlg*>(QApplication::activeModalWidget());
-            if (!editor || !editor->isVisible())
-                return;
-            poll.stop();
-            shown = true;
-            user(*editor);
-            if (editor->isVisible()) {
-                ADD_FAILURE() << "the editor was left open";
-                editor->reject();
-            }
-        });
-        poll.start();
-        action();
-        poll.stop();
-        EXPECT_TRUE(shown) << "the editor did not open";
+        EXPECT_TRUE(actOnModalDialog<CItemEditDlg>(action, user)) << "the editor did not open";
     }
     static QString field(CItemEditDlg& editor, const char* id) {
         if (auto* box = editor.findChild<QComboBox*>(id))
