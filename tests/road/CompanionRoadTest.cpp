@@ -51,6 +51,12 @@ class CompanionRoadTest : public TransferFixture {
         QCoreApplication::processEvents();
         return main;
     }
+    // The recording services, but for programs started by the real launcher given.
+    platform::Services withLauncher(platform::ProgramLauncher& launcher) {
+        platform::Services& faked = fake.services();
+        return {faked.messageBox, faked.sound,     launcher,         faked.keyboard,
+                faked.waitCursor, faked.clipboard, faked.fileDialog, faked.webPages};
+    }
     // The set-up window that the main window offers, once it shows; null when it does not.
     static frmSyncSetup* offeredSetUp(UploadDownloadDialog& main) {
         auto* setup = main.findChild<frmSyncSetup*>(QStringLiteral("frmSyncSetup"));
@@ -108,10 +114,7 @@ TEST_F(CompanionRoadTest, AnItemTypedOnThePcIsTickedOnTheHandheldAndTheSyncButto
                                .toUtf8());
     QFile::setPermissions(stub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     platform::QtProgramLauncher launcher(device.device(), stubFolder);
-    platform::Services& faked = fake.services();
-    platform::Services services{faked.messageBox, faked.sound,      launcher,
-                                faked.keyboard,   faked.waitCursor, faked.clipboard,
-                                faked.fileDialog, faked.webPages};
+    platform::Services services = withLauncher(launcher);
 
     CompanionWindows windows(
         data, services, [this] { ++ended; }, 0);
@@ -279,10 +282,7 @@ TEST_F(CompanionRoadTest, ASyncManagerThatCannotBeStartedIsReportedByTheGridEdit
     const QString empty = folder.path(QStringLiteral("no programs"));
     QDir().mkpath(empty);
     platform::QtProgramLauncher launcher(device.device(), empty);
-    platform::Services& faked = fake.services();
-    platform::Services services{faked.messageBox, faked.sound,      launcher,
-                                faked.keyboard,   faked.waitCursor, faked.clipboard,
-                                faked.fileDialog, faked.webPages};
+    platform::Services services = withLauncher(launcher);
     CompanionWindows windows(
         data, services, [this] { ++ended; }, 0);
     UploadDownloadDialog& main = shownMainWindow(windows);
