@@ -59,13 +59,27 @@ CItemListCtrl::CItemListCtrl(QWidget* parent) : QTreeView(parent) {
 
 int CItemListCtrl::SelectionMark() const {
     const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() : -1;
+    return current.isValid() && IsItemRow(current.row()) ? current.row() : -1;
+}
+
+bool CItemListCtrl::IsItemRow(int row) const {
+    return model() && row >= 0 && row < model()->rowCount() &&
+           model()->flags(model()->index(row, 0)).testFlag(Qt::ItemIsEnabled);
 }
 
 void CItemListCtrl::SelectRow(int row) {
     if (!model() || row < 0 || row >= model()->rowCount())
         return;
-    const QModelIndex index = model()->index(row, 0);
+    // A heading is not selected: the item nearest below it is, else the one above.
+    int item = row;
+    while (item < model()->rowCount() && !IsItemRow(item))
+        ++item;
+    if (item == model()->rowCount())
+        for (item = row; item >= 0 && !IsItemRow(item);)
+            --item;
+    if (item < 0)
+        return;
+    const QModelIndex index = model()->index(item, 0);
     scrollTo(index);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                  QItemSelectionModel::Rows);
@@ -83,8 +97,9 @@ void CItemListCtrl::mousePressEvent(QMouseEvent* event) {
     tapPending_ = false;
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
-    if (!index.isValid()) {
-        // Below the last row: the selection stays as it was and no tap follows.
+    if (!index.isValid() || !IsItemRow(index.row())) {
+        // Below the last row or on a heading: the selection stays as it was and no tap
+        // follows.
         swallowRelease_ = true;
         event->accept();
         return;
@@ -135,7 +150,7 @@ void CItemListCtrl::contextMenuEvent(QContextMenuEvent* event) {
         index = currentIndex();
         pos = visualRect(index).center();
     }
-    if (!index.isValid()) {
+    if (!index.isValid() || !IsItemRow(index.row())) {
         event->accept();
         return;
     }

@@ -30,8 +30,11 @@ class CItemListCtrl : public QTreeView {
 
     // The row that the item commands act on; -1 when there is none.
     int SelectionMark() const;
-    // Scrolls the row fully into view, selects it and makes it the selection mark.
+    // Scrolls the row fully into view, selects it and makes it the selection mark. A row that
+    // is not enabled (a heading) is never selected: the nearest item row is.
     void SelectRow(int row);
+    // Whether the row shows an item that commands may act on.
+    bool IsItemRow(int row) const;
     // Passes Clear List, About and Edit Item on to the parent as commands; false for any other.
     bool ForwardCommand(int command);
 

@@ -249,7 +249,12 @@ bool CMainListDlg::ReadRows(bool tellFailure) {
     } else if (rows.MoveFirst(); rows.IsEOF()) {
         items_->ShowEmpty();
     } else {
-        items_->Fill(rows, storeFilter_, runningTotal_);
+        // The first tab's statement reads store by store; a store tab's reads by name (also
+        // that of a store named "*", which shows every store's catalog).
+        items_->Fill(rows, storeFilter_, myList_, runningTotal_);
+        // A store's heading reads across the whole row.
+        for (const int row : items_->HeadingRows())
+            list_->setFirstColumnSpanned(row, {}, true);
     }
     rows.Close();
     connection.Close();
@@ -301,9 +306,7 @@ void CMainListDlg::FollowListFile() {
         list_->selectionModel()->setCurrentIndex(
             items_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     else if (items_->rowCount() > 0)
-        list_->selectionModel()->setCurrentIndex(
-            items_->index(std::clamp(selectedRow, 0, items_->rowCount() - 1), 0),
-            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list_->SelectRow(std::clamp(selectedRow, 0, items_->rowCount() - 1)); // never a heading
     list_->verticalScrollBar()->setValue(scroll);
 }
 
@@ -340,7 +343,7 @@ void CMainListDlg::FitNumberColumns() {
 }
 
 QString CMainListDlg::ItemCountLine() const {
-    return MainListText::countLine(items_->rowCount(), storeFilter_, deptFilter_);
+    return MainListText::countLine(items_->ItemCount(), storeFilter_, deptFilter_);
 }
 
 QString CMainListDlg::TotalLine() const {

@@ -16,9 +16,13 @@ QList<ShownRow> shownRows(const QAbstractItemModel& list) {
         return list.data(list.index(row, column), Qt::DisplayRole).toString();
     };
     rows.reserve(list.rowCount());
-    for (int row = 0; row < list.rowCount(); ++row)
+    for (int row = 0; row < list.rowCount(); ++row) {
+        // A store's heading is no item: the copied list holds the items only.
+        if (!list.flags(list.index(row, 0)).testFlag(Qt::ItemIsEnabled))
+            continue;
         rows.append({cell(row, ItemListModel::QuantityColumn), cell(row, ItemListModel::UnitColumn),
                      cell(row, ItemListModel::ItemColumn), cell(row, ItemListModel::DeptColumn)});
+    }
     return rows;
 }
 

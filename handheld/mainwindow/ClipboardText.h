@@ -22,8 +22,8 @@ inline const QString kCannotOpen = QStringLiteral("Cannot open the Clipboard");
 inline const QString kCannotEmpty = QStringLiteral("Cannot empty the Clipboard");
 inline const QString kCannotSet = QStringLiteral("Unable to set Clipboard data");
 
-// The Q, Unit, Item and Dept cells of every row of the main window's list, top to bottom; no
-// rows when the list has no item columns.
+// The Q, Unit, Item and Dept cells of every item row of the main window's list (store headings
+// left out), top to bottom; no rows when the list has no item columns.
 QList<ShownRow> shownRows(const QAbstractItemModel& list);
 
 // "2 pkg Milk (Dairy)\r\n" for each row whose Q text is a whole number of 1 or more, in the

@@ -4,6 +4,9 @@
 #include "handheld/mainwindow/MainListText.h"
 
 #include <QColor>
+#include <QFont>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,15 +45,35 @@ auto cellOf(RowType& row, ItemListModel::Column column) -> decltype(&row.name) {
     return nullptr;
 }
 
+ItemListModel::Row headingOf(const QString& store) {
+    ItemListModel::Row heading;
+    heading.name = store.isEmpty() ? ItemListModel::kNoStoreHeading : store;
+    heading.store = store;
+    heading.heading = true;
+    return heading;
+}
+
 } // namespace
 
 ItemListModel::ItemListModel(std::array<QPixmap, 4> rowImages, QObject* parent)
     : QAbstractTableModel(parent), rowImages_(std::move(rowImages)) {}
 
-void ItemListModel::Fill(CAdoRecordset& rows, const QString& storeFilter, double& total) {
+void ItemListModel::Fill(CAdoRecordset& rows, const QString& storeFilter, bool storeHeadings,
+                         double& total) {
     const bool allStores = storeFilter == MainListText::kAllStores;
+    storeHeadings = storeHeadings && allStores;
     std::vector<Row> read;
-    read.reserve(std::size_t(std::max(0L, rows.GetRecordCount())));
+    read.reserve(std::size_t(std::max(0L, rows.GetRecordCount())) + (storeHeadings ? 8 : 0));
+    // The statement reads the first tab store by store: a heading is put in as each store's
+    // rows begin, in the same pass. Where the list holds one store only, its heading is passed
+    // over rather than taken out, so that no row moves.
+    std::vector<int> headings;
+    const auto finish = [&] {
+        const std::size_t first = headings.size() == 1 ? 1 : 0;
+        if (first == 1)
+            headings.clear();
+        Reset(Shape::Items, std::move(read), allStores, std::move(headings), first);
+    };
     try {
         for (; !rows.IsEOF(); rows.MoveNext()) {
             if (!allStores && rows.Field(Store).GetValueAsText() != storeFilter)
@@ -75,13 +98,19 @@ void ItemListModel::Fill(CAdoRecordset& rows, const QString& storeFilter, double
             const QString checked = rows.Field(Checked).GetValueAsText();
             row.ticked = MainListText::wholeNumber(checked);
             row.image = MainListText::rowImage(checked, rows.Field(Coupon).GetValueAsText());
+            if (storeHeadings && (headings.empty() || read.back().store != row.store)) {
+                // Its place among the rows read; these are the shown places too unless the
+                // heading stays alone, and a lone heading's place is dropped with it.
+                headings.push_back(int(read.size()));
+                read.push_back(headingOf(row.store));
+            }
             read.push_back(std::move(row));
         }
     } catch (...) {
-        Reset(Shape::Items, std::move(read), allStores);
+        finish();
         throw;
     }
-    Reset(Shape::Items, std::move(read), allStores);
+    finish();
 }
 
 void ItemListModel::Clear() {
@@ -92,16 +121,19 @@ void ItemListModel::ShowEmpty() {
     Reset(Shape::Empty, {}, extendedPrice_);
 }
 
-void ItemListModel::Reset(Shape shape, std::vector<Row> rows, bool extendedPrice) {
+void ItemListModel::Reset(Shape shape, std::vector<Row> rows, bool extendedPrice,
+                          std::vector<int> headingRows, std::size_t first) {
     beginResetModel();
     shape_ = shape;
     rows_ = std::move(rows);
+    first_ = std::min(first, rows_.size());
+    headingRows_ = std::move(headingRows);
     extendedPrice_ = extendedPrice;
     longestText_.fill(0);
-    for (const Row& row : rows_)
+    for (std::size_t i = first_; i < rows_.size(); ++i)
         for (int column = 0; column < ColumnCount; ++column)
-            longestText_[std::size_t(column)] = std::max(longestText_[std::size_t(column)],
-                                                         int(cellOf(row, Column(column))->size()));
+            longestText_[std::size_t(column)] = std::max(
+                longestText_[std::size_t(column)], int(cellOf(rows_[i], Column(column))->size()));
     endResetModel();
 }
 
@@ -110,8 +142,8 @@ int ItemListModel::LongestText(Column column) const {
 }
 
 int ItemListModel::FindNameAtOrAfter(const QString& letter, int start) const {
-    for (int row = std::max(start, 0); row < int(rows_.size()); ++row)
-        if (rows_[std::size_t(row)].name.compare(letter, Qt::CaseInsensitive) >= 0)
+    for (int row = std::max(start, 0); row < rowCount(); ++row)
+        if (!Shown(row).heading && Shown(row).name.compare(letter, Qt::CaseInsensitive) >= 0)
             return row;
     return -1;
 }
@@ -123,9 +155,9 @@ ShownItem ItemListModel::ItemAt(int row) const {
 
 int ItemListModel::FindItem(const ShownItem& item) const {
     int byName = -1;
-    for (int row = 0; row < int(rows_.size()); ++row) {
-        const Row& shown = rows_[std::size_t(row)];
-        if (shown.name != item.name)
+    for (int row = 0; row < rowCount(); ++row) {
+        const Row& shown = Shown(row);
+        if (shown.heading || shown.name != item.name)
             continue;
         if (shown.id == item.id)
             return row;
@@ -138,14 +170,14 @@ int ItemListModel::FindItem(const ShownItem& item) const {
 void ItemListModel::SetId(int row, qint64 id) {
     if (row < 0 || row >= rowCount())
         return;
-    rows_[std::size_t(row)].id = id;
+    Shown(row).id = id;
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1), {ItemIdRole});
 }
 
 void ItemListModel::SetCell(int row, Column column, const QString& text) {
     if (row < 0 || row >= rowCount())
         return;
-    QString* cell = cellOf(rows_[std::size_t(row)], column);
+    QString* cell = cellOf(Shown(row), column);
     if (!cell || *cell == text)
         return;
     *cell = text;
@@ -156,22 +188,22 @@ void ItemListModel::SetCell(int row, Column column, const QString& text) {
 }
 
 void ItemListModel::SetTicked(int row, int ticked) {
-    if (row < 0 || row >= rowCount() || rows_[std::size_t(row)].ticked == ticked)
+    if (row < 0 || row >= rowCount() || Shown(row).ticked == ticked)
         return;
-    rows_[std::size_t(row)].ticked = ticked;
+    Shown(row).ticked = ticked;
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1), {Qt::ForegroundRole, TickedRole});
 }
 
 void ItemListModel::SetImage(int row, int image) {
-    if (row < 0 || row >= rowCount() || rows_[std::size_t(row)].image == image)
+    if (row < 0 || row >= rowCount() || Shown(row).image == image)
         return;
-    rows_[std::size_t(row)].image = image;
+    Shown(row).image = image;
     const QModelIndex changed = index(row, ItemColumn);
     emit dataChanged(changed, changed, {Qt::DecorationRole});
 }
 
 int ItemListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(rows_.size() - first_);
 }
 
 int ItemListModel::columnCount(const QModelIndex& parent) const {
@@ -191,13 +223,26 @@ int ItemListModel::columnCount(const QModelIndex& parent) const {
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Row& row = rows_[std::size_t(index.row())];
+    const Row& row = Shown(index.row());
     switch (role) {
     case Qt::DisplayRole:
         if (const QString* text = cellOf(row, Column(index.column())))
             return *text;
         return {};
+    case Qt::FontRole:
+        if (row.heading) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    case Qt::BackgroundRole:
+        if (row.heading)
+            return QColor(224, 224, 224);
+        return {};
     case Qt::DecorationRole:
+        if (row.heading)
+            return {};
         if (index.column() == ItemColumn)
             return rowImages_[std::size_t(row.image >= 0 && row.image < 4 ? row.image : 0)];
         return {};
@@ -238,5 +283,8 @@ QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int
 Qt::ItemFlags ItemListModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    // A heading can be neither selected nor reached by the keys: no command acts on it.
+    if (Shown(index.row()).heading)
+        return Qt::ItemNeverHasChildren;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }

@@ -22,7 +22,9 @@ BoundStatement listStatement(bool myList, bool quantityFilter, const QString& de
         statement.sql += neededOnly ? QStringLiteral(" WHERE QtyToBuy > 0")
                                     : QStringLiteral(" WHERE QtyToBuy > -1");
     }
-    statement.sql += myList ? QStringLiteral(" ORDER BY DeptOrder, ItemName")
+    // The Need tab walks store by store (in the order of the tabs), each in its own walk. An
+    // empty store and none are one group, which walks as one.
+    statement.sql += myList ? QStringLiteral(" ORDER BY IFNULL(Store, ''), DeptOrder, ItemName")
                             : QStringLiteral(" ORDER BY ItemName");
     return statement;
 }

@@ -18,8 +18,8 @@ struct BoundStatement {
 };
 
 // The list's statement. Needed items only on the first tab or with the quantity filter on;
-// the first tab in walk order, store tabs by name. The store is not part of it: the rows are
-// narrowed to the tab's store after reading.
+// the first tab store by store in each store's walk order, store tabs by name. The store is not
+// part of it: the rows are narrowed to the tab's store after reading.
 BoundStatement listStatement(bool myList, bool quantityFilter, const QString& deptFilter);
 // The departments (and stores) offered by the department box for a store filter.
 BoundStatement deptStatement(const QString& storeFilter);

@@ -49,9 +49,12 @@ TEST_F(RoadOfOneItemTest, AnItemAddedOnThePcIsNeededOnTheHandheldAfterASend) {
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Need"));
     EXPECT_EQ(tabs->currentIndex(), 0);
-    // Walk order, then name: Tea (-1), the produce (1), Bread (2), Milk (3), Soap (5).
+    // Store by store in the order of the tabs, the items without a store (NULL or empty) first,
+    // each store under its heading in walk order, then name: Tea (-1), Soap (5); Bay leaves (1),
+    // Milk (3); Bread (2); Apricots (1).
     EXPECT_EQ(shownNames(window),
-              (QStringList{"Tea", "Apricots", "Bay leaves", "Bread", "Milk", "Soap"}));
+              (QStringList{"No store", "Tea", "Soap", "Kroger", "Bay leaves", "Milk",
+                           "Trader Joe's", "Bread", "kroger", "Apricots"}));
     EXPECT_EQ(window.ItemCountLine(), QStringLiteral("6 items needed (All Items)  "));
     // Its extended price is in the total: 2 x 1.50 beside 3.50 x 2, 2.00, 4.00 and 2 x 1.00.
     EXPECT_DOUBLE_EQ(window.RunningTotal(), 3.0 + 7.0 + 2.0 + 4.0 + 2.0);

@@ -74,7 +74,7 @@ class ClipboardTextTest : public ListFixture {
                               statement.params));
         rows.MoveFirst();
         double total = 0;
-        list_.Fill(rows, storeFilter, total);
+        list_.Fill(rows, storeFilter, myList, total);
     }
 
     ItemListModel list_{{}};
@@ -83,9 +83,11 @@ class ClipboardTextTest : public ListFixture {
 
 TEST_F(ClipboardTextTest, NeedTabCopiesEveryNeededRowInWalkOrder) {
     show(true, MainListText::kAllStores);
+    // Store by store, each in its walk; the stores' headings are no items and are not copied.
+    ASSERT_EQ(list_.HeadingRows().size(), 2u);
     EXPECT_TRUE(ClipboardText::copyList(app_, list_));
     EXPECT_EQ(fake_.clipboardText(),
-              QStringLiteral("1  Bread (Bakery)\r\n2 pkg Milk (Dairy)\r\n3 box Tea (Drinks)\r\n"));
+              QStringLiteral("3 box Tea (Drinks)\r\n1  Bread (Bakery)\r\n2 pkg Milk (Dairy)\r\n"));
     EXPECT_TRUE(fake_.messages().isEmpty());
 }
 
@@ -99,9 +101,11 @@ TEST_F(ClipboardTextTest, StoreTabCopiesItsRowsToBuyByName) {
 TEST_F(ClipboardTextTest, RowLoweredToZeroSinceTheReloadIsLeftOut) {
     show(true, MainListText::kAllStores);
     // "- 1" on Milk twice empties its Q cell without reading the table again.
-    list_.SetCell(1, ItemListModel::QuantityColumn, QString());
+    const int milk = 4; // under the headings of Kroger and Safeway, after Tea and Bread
+    ASSERT_EQ(list_.RowAt(milk).name, "Milk");
+    list_.SetCell(milk, ItemListModel::QuantityColumn, QString());
     EXPECT_TRUE(ClipboardText::copyList(app_, list_));
-    EXPECT_EQ(fake_.clipboardText(), QStringLiteral("1  Bread (Bakery)\r\n3 box Tea (Drinks)\r\n"));
+    EXPECT_EQ(fake_.clipboardText(), QStringLiteral("3 box Tea (Drinks)\r\n1  Bread (Bakery)\r\n"));
 }
 
 TEST_F(ClipboardTextTest, ListWithoutRowsToBuyPutsAnEmptyText) {

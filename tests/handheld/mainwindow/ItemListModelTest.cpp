@@ -63,7 +63,7 @@ class ItemListModelTest : public ::testing::Test {
                               statement.params));
         rows.MoveFirst();
         double total = 0;
-        model_.Fill(rows, storeFilter, total);
+        model_.Fill(rows, storeFilter, storeFilter == MainListText::kAllStores, total);
         return total;
     }
 
@@ -80,25 +80,63 @@ TEST_F(ItemListModelTest, FirstTabShowsExtendedPricesAndImages) {
     insert(9, "Jam", 0, "Safeway", 4.0, 0, 1);
     const double total = fill(MainListText::kAllStores);
 
-    ASSERT_EQ(model_.rowCount(), 2); // Jam is not needed
+    // Store by store, each store's items under its heading; Jam is not needed.
+    ASSERT_EQ(model_.rowCount(), 4);
+    EXPECT_EQ(model_.ItemCount(), 2);
+    EXPECT_EQ(model_.HeadingRows(), (std::vector<int>{0, 2}));
     ASSERT_EQ(model_.columnCount(), ItemListModel::ColumnCount);
-    EXPECT_EQ(cell(0, ItemListModel::ItemColumn), "Eggs");
-    EXPECT_EQ(cell(1, ItemListModel::QuantityColumn), "2");
-    EXPECT_EQ(cell(1, ItemListModel::UnitColumn), "pkg");
-    EXPECT_EQ(cell(1, ItemListModel::DeptColumn), "Dairy");
-    EXPECT_EQ(cell(1, ItemListModel::PriceColumn), "2.50");
+    EXPECT_EQ(cell(0, ItemListModel::ItemColumn), "Costco");
+    EXPECT_EQ(cell(1, ItemListModel::ItemColumn), "Eggs");
+    EXPECT_EQ(cell(2, ItemListModel::ItemColumn), "Safeway");
+    EXPECT_EQ(cell(3, ItemListModel::QuantityColumn), "2");
+    EXPECT_EQ(cell(3, ItemListModel::UnitColumn), "pkg");
+    EXPECT_EQ(cell(3, ItemListModel::DeptColumn), "Dairy");
+    EXPECT_EQ(cell(3, ItemListModel::PriceColumn), "2.50");
     EXPECT_DOUBLE_EQ(total, 5.5);
     EXPECT_EQ(model_.headerData(ItemListModel::PriceColumn, Qt::Horizontal), "Price");
-    EXPECT_EQ(model_.index(1, 0).data(ItemListModel::ItemIdRole).toLongLong(), 7);
+    EXPECT_EQ(model_.index(3, 0).data(ItemListModel::ItemIdRole).toLongLong(), 7);
 
     // Eggs: ticked with a coupon held as -1; Milk: Checked NULL is unticked.
-    EXPECT_EQ(model_.RowAt(0).image, 3);
-    EXPECT_EQ(model_.RowAt(1).image, 0);
-    EXPECT_EQ(model_.index(0, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(204, 204, 204));
-    EXPECT_EQ(model_.index(1, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
-    EXPECT_EQ(imageColour(model_.index(0, 0).data(Qt::DecorationRole)), kImageColours[3]);
-    EXPECT_EQ(imageColour(model_.index(1, 0).data(Qt::DecorationRole)), kImageColours[0]);
-    EXPECT_FALSE(model_.index(0, 1).data(Qt::DecorationRole).isValid());
+    EXPECT_EQ(model_.RowAt(1).image, 3);
+    EXPECT_EQ(model_.RowAt(3).image, 0);
+    EXPECT_EQ(model_.index(1, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(204, 204, 204));
+    EXPECT_EQ(model_.index(3, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+    EXPECT_EQ(imageColour(model_.index(1, 0).data(Qt::DecorationRole)), kImageColours[3]);
+    EXPECT_EQ(imageColour(model_.index(3, 0).data(Qt::DecorationRole)), kImageColours[0]);
+    EXPECT_FALSE(model_.index(1, 1).data(Qt::DecorationRole).isValid());
+
+    // A heading is no item: it shows no box, no cells beside its name, and cannot be chosen.
+    for (const int heading : {0, 2}) {
+        EXPECT_TRUE(model_.RowAt(heading).heading);
+        EXPECT_FALSE(model_.index(heading, 0).data(Qt::DecorationRole).isValid());
+        EXPECT_EQ(cell(heading, ItemListModel::QuantityColumn), "");
+        EXPECT_EQ(cell(heading, ItemListModel::PriceColumn), "");
+        EXPECT_FALSE(model_.flags(model_.index(heading, 0))
+                         .testAnyFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+    }
+    EXPECT_TRUE(
+        model_.flags(model_.index(1, 0)).testFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+    // The operations find items, never a heading of the same name.
+    EXPECT_EQ(model_.FindItem({8, "Eggs", "Costco"}), 1);
+    EXPECT_EQ(model_.FindItem({0, "Costco", "Costco"}), -1);
+}
+
+TEST_F(ItemListModelTest, OneStoresListHasNoHeading) {
+    insert(1, "Milk", 2, "Safeway", 1.25, 0, 0);
+    insert(2, "Eggs", 1, "Safeway", 3.0, 0, 0);
+    fill(MainListText::kAllStores);
+    ASSERT_EQ(model_.rowCount(), 2);
+    EXPECT_EQ(model_.ItemCount(), 2);
+    EXPECT_TRUE(model_.HeadingRows().empty());
+    EXPECT_EQ(cell(0, 0), "Eggs");
+    EXPECT_EQ(model_.RowAt(0).id, 2);
+    EXPECT_EQ(cell(1, 0), "Milk");
+    EXPECT_FALSE(model_.RowAt(0).heading);
+    EXPECT_EQ(model_.FindItem({1, "Milk", "Safeway"}), 1);
+    // In place changes reach the shown row, not the heading passed over.
+    model_.SetCell(0, ItemListModel::QuantityColumn, "5");
+    EXPECT_EQ(cell(0, ItemListModel::QuantityColumn), "5");
+    EXPECT_EQ(model_.LongestText(ItemListModel::ItemColumn), 4);
 }
 
 TEST_F(ItemListModelTest, StoreTabKeepsExactStoreAndPricePerUnit) {

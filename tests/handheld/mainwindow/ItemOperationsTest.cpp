@@ -406,7 +406,7 @@ TEST_P(DeleteTest, DeletesAfterTheWarningAndShowsTheFirstTab) {
     EXPECT_EQ(window.StoreFilter(), "*");
     EXPECT_EQ(tabTexts(), (QStringList{"Need", "Costco", "Safeway"}));
     EXPECT_EQ(tabs->currentIndex(), 0);
-    EXPECT_EQ(shownNames(), (QStringList{"Apples", "Cheese", "Milk"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Costco", "Apples", "Cheese", "Safeway", "Milk"}));
     EXPECT_EQ(window.ItemCountLine(), "3 items needed (All Items)  ");
     EXPECT_EQ(window.TotalLine(), "    $9.50");
     EXPECT_FALSE(window.findChild<QPushButton*>("1083")->isVisibleTo(&window));
@@ -450,7 +450,7 @@ TEST_F(VanishedItemTest, AnItemThatIsGoneIsReportedAndTheListReadAgain) {
             EXPECT_EQ(device_.query(ShoppingListTable::kDatabasePath,
                                     "SELECT * FROM ShoppingLists ORDER BY ID"),
                       storedBefore);
-            EXPECT_EQ(shownNames(), (QStringList{"Apples", "Cheese", "Soap"}));
+            EXPECT_EQ(shownNames(), (QStringList{"Costco", "Apples", "Cheese", "Target", "Soap"}));
             EXPECT_DOUBLE_EQ(window.RunningTotal(), kNeedTotal - 2.5);
             EXPECT_TRUE(window.isVisible());
         }

@@ -84,8 +84,9 @@ TEST_F(ListFollowsFileTest, AnOutsideChangeIsShownKeepingTheSelectedItemTheScrol
     EXPECT_EQ(window.TotalLine(), QString("    $43.50"));
     EXPECT_EQ(shownRows().value(rowOf("Item 30")), QString("Item 30|1|pkg|Dairy|2.50"));
     EXPECT_EQ(tabTexts(), (QStringList{"Need", "Kroger", "Safeway"}));
-    // The selected item moved one row down; the view did not move, and the typing goes on.
-    EXPECT_EQ(rowOf("Item 30"), 31);
+    // The selected item moved three rows down (the new item of a second store, and a heading
+    // for each store, came above it); the view did not move, and the typing goes on.
+    EXPECT_EQ(rowOf("Item 30"), 33);
     EXPECT_EQ(selectedName(), QString("Item 30"));
     EXPECT_EQ(window.List().verticalScrollBar()->value(), scroll);
     EXPECT_EQ(QApplication::focusWidget(), snapAdd);

@@ -115,7 +115,7 @@ TEST_F(MainListCommandsTest, FilterButtonIsShownPressedWhileTheFilterIsOn) {
 TEST_F(MainListCommandsTest, ClearListAnsweredYesZeroesQuantitiesAndTicksOnly) {
     storeThree();
     CMainListDlg& window = open();
-    ASSERT_EQ(shownNames(), (QStringList{"Bread", "Milk"}));
+    ASSERT_EQ(shownNames(), (QStringList{"Costco", "Bread", "Safeway", "Milk"}));
     fake_.answer(MessageAnswer::Yes);
     choose(32771);
     ASSERT_FALSE(fake_.messages().isEmpty());
@@ -141,7 +141,7 @@ TEST_F(MainListCommandsTest, ClearListAnsweredNoChangesNothing) {
     EXPECT_EQ(storedRows().at(0), before.at(0));
     EXPECT_EQ(storedRows().at(2), before.at(2));
     // Not reloaded: Eggs, raised behind the window's back, is not shown yet.
-    EXPECT_EQ(shownNames(), (QStringList{"Bread", "Milk"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Costco", "Bread", "Safeway", "Milk"}));
     EXPECT_EQ(window.RunningTotal(), 7.0);
 }
 
@@ -155,7 +155,7 @@ TEST_F(MainListCommandsTest, ClearCouponsZeroesEveryCouponAndReloads) {
     for (const QStringList& row : storedRows())
         EXPECT_EQ(row.at(4), "0") << qPrintable(row.at(0));
     EXPECT_EQ(storedRows().at(0).at(1), "2");
-    EXPECT_EQ(shownNames(), (QStringList{"Bread", "Eggs", "Milk"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Costco", "Bread", "Safeway", "Eggs", "Milk"}));
 }
 
 TEST_F(MainListCommandsTest, RefreshReloadsTheList) {
@@ -163,7 +163,7 @@ TEST_F(MainListCommandsTest, RefreshReloadsTheList) {
     open();
     setQuantity(2, 5);
     choose(32804);
-    EXPECT_EQ(shownNames(), (QStringList{"Bread", "Eggs", "Milk"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Costco", "Bread", "Safeway", "Eggs", "Milk"}));
 }
 
 TEST_F(MainListCommandsTest, CopyListPutsTheShownNeededRowsOnTheClipboard) {
@@ -173,17 +173,18 @@ TEST_F(MainListCommandsTest, CopyListPutsTheShownNeededRowsOnTheClipboard) {
     setQuantity(2, 5);
     choose(32789);
     EXPECT_EQ(fake_.clipboardText(), QString("1  Bread (Bakery)\r\n2 pkg Milk (Dairy)\r\n"));
-    EXPECT_EQ(shownNames(), (QStringList{"Bread", "Milk"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Costco", "Bread", "Safeway", "Milk"}));
     EXPECT_TRUE(fake_.messages().isEmpty());
 }
 
 TEST_F(MainListCommandsTest, CopyFromTheListsPopUpMenuCopiesToo) {
     storeThree();
     CMainListDlg& window = open();
-    // Held on a row, the list opens its menu; the user taps "Copy list to clipboard".
+    // Held on a row (Bread, below Costco's heading), the list opens its menu; the user taps
+    // "Copy list to clipboard".
     CItemListCtrl& list = window.List();
     const QPoint point =
-        list.visualRect(window.Items().index(0, ItemListModel::UnitColumn)).center();
+        list.visualRect(window.Items().index(1, ItemListModel::UnitColumn)).center();
     QTest::mousePress(list.viewport(), Qt::LeftButton, {}, point);
     QMenu* menu = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -217,7 +218,7 @@ TEST_F(MainListCommandsTest, OptionsClosedWithCancelStillMakesTheFontAndReloads)
     EXPECT_EQ(app_.ListFont().pixelSize(), 16);
     EXPECT_EQ(window.List().font().pixelSize(), 16);
     EXPECT_EQ(window.findChild<QTabBar*>(QStringLiteral("1060"))->font().pixelSize(), 16);
-    EXPECT_EQ(shownNames(), (QStringList{"Bread", "Eggs", "Milk"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Costco", "Bread", "Safeway", "Eggs", "Milk"}));
     EXPECT_EQ(fake_.waitCursorDepth(), 0);
 }
 
@@ -255,15 +256,17 @@ TEST_F(MainListCommandsTest, RenameOfTheShownStoreRebuildsTabsAndKeepsTheStoreFi
 
 TEST_F(MainListCommandsTest, ArrangeMovesADepartmentAndTheListFollowsTheWalk) {
     storeThree();
+    setQuantity(2, 5); // Safeway needs Eggs (Produce) and Milk (Dairy)
     open();
-    ASSERT_EQ(shownNames(), (QStringList{"Bread", "Milk"}));
+    ASSERT_EQ(shownNames(), (QStringList{"Costco", "Bread", "Safeway", "Eggs", "Milk"}));
+    // Bakery, Produce, Dairy: Dairy goes first.
     chooseWithDialog<CArrangeDeptsDlg>(32776, [](CArrangeDeptsDlg& dialog) {
-        dialog.findChild<QListWidget*>("1026")->setCurrentRow(0);
-        dialog.findChild<QPushButton*>("1027")->click();
-        dialog.findChild<QPushButton*>("1027")->click();
+        dialog.findChild<QListWidget*>("1026")->setCurrentRow(2);
+        dialog.findChild<QPushButton*>("1028")->click();
+        dialog.findChild<QPushButton*>("1028")->click();
         dialog.findChild<QPushButton*>("1")->click();
     });
-    EXPECT_EQ(shownNames(), (QStringList{"Milk", "Bread"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Costco", "Bread", "Safeway", "Milk", "Eggs"}));
 }
 
 TEST_F(MainListCommandsTest, AboutOpensAndClosesWithOk) {

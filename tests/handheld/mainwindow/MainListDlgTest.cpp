@@ -42,30 +42,33 @@ TEST_F(MainListDlgTest, NeedTabListsEveryNeededItemInWalkOrder) {
 
     EXPECT_TRUE(window.MyListFlag());
     EXPECT_EQ(window.StoreFilter(), "*");
-    EXPECT_EQ(shownRows(), (QStringList{"Batteries|1|pkg|Hardware|9.99",
-                                        "Apples|6|pkg|Produce|3.00", "Cheese|1|pkg|Dairy|",
-                                        "Milk|2|pkg|Dairy|2.50", "Bread|1|pkg|Bakery|2.00"}));
+    // Store by store in the order of the tabs, each under its heading, in walk order.
+    EXPECT_EQ(shownRows(),
+              (QStringList{"Costco||||", "Batteries|1|pkg|Hardware|9.99",
+                           "Apples|6|pkg|Produce|3.00", "Cheese|1|pkg|Dairy|", "Safeway||||",
+                           "Milk|2|pkg|Dairy|2.50", "Bread|1|pkg|Bakery|2.00"}));
     EXPECT_EQ(window.ItemCountLine(), "5 items needed (All Items)  ");
     EXPECT_DOUBLE_EQ(window.RunningTotal(), 9.99 + 3.0 + 2.5 + 2.0);
     EXPECT_EQ(window.TotalLine(), "    $17.49");
     EXPECT_EQ(window.Items().headerData(ItemListModel::PriceColumn, Qt::Horizontal), "Price");
 
     // Bread is ticked: grey with the ticked box; Cheese holds a coupon.
-    EXPECT_EQ(window.Items().RowAt(4).image, 1);
-    EXPECT_EQ(window.Items().index(4, 0).data(Qt::ForegroundRole).value<QColor>(),
+    EXPECT_EQ(window.Items().RowAt(6).image, 1);
+    EXPECT_EQ(window.Items().index(6, 0).data(Qt::ForegroundRole).value<QColor>(),
               QColor(204, 204, 204));
-    EXPECT_EQ(window.Items().RowAt(2).image, 2);
-    EXPECT_EQ(window.Items().index(2, 0).data(Qt::ForegroundRole).value<QColor>(),
+    EXPECT_EQ(window.Items().RowAt(3).image, 2);
+    EXPECT_EQ(window.Items().index(3, 0).data(Qt::ForegroundRole).value<QColor>(),
               QColor(Qt::black));
     // The images are the list's pictures (bitmap 203).
     const QList<QPixmap> pictures = resources::loadImageList(resources::kListImages, {16, 16});
     ASSERT_EQ(pictures.size(), 4);
-    EXPECT_EQ(window.Items().index(4, 0).data(Qt::DecorationRole).value<QPixmap>().toImage(),
+    EXPECT_EQ(window.Items().index(6, 0).data(Qt::DecorationRole).value<QPixmap>().toImage(),
               pictures[1].toImage());
 
-    // Row 0 is selected, the list has the focus, nothing was said and the wait cursor is gone.
-    EXPECT_EQ(window.List().SelectionMark(), 0);
-    EXPECT_TRUE(window.List().selectionModel()->isRowSelected(0, {}));
+    // The first item (below Costco's heading) is selected, the list has the focus, nothing was
+    // said and the wait cursor is gone.
+    EXPECT_EQ(window.List().SelectionMark(), 1);
+    EXPECT_TRUE(window.List().selectionModel()->isRowSelected(1, {}));
     EXPECT_TRUE(fake_.messageTexts().isEmpty());
     EXPECT_EQ(fake_.waitCursorDepth(), 0);
     EXPECT_GT(fake_.waitCursorShown(), 0);
@@ -101,8 +104,8 @@ TEST_F(MainListDlgTest, ViewsNarrowByStoreDepartmentAndQuantity) {
         QString line;
     };
     const QList<Case> cases = {
-        {0, false, "Dairy", {"Cheese", "Milk"}, "2 items needed (Dairy)  "},
-        {0, true, "Dairy", {"Cheese", "Milk"}, "2 items needed (Dairy)  "},
+        {0, false, "Dairy", {"Costco", "Cheese", "Safeway", "Milk"}, "2 items needed (Dairy)  "},
+        {0, true, "Dairy", {"Costco", "Cheese", "Safeway", "Milk"}, "2 items needed (Dairy)  "},
         {2, false, "Dairy", {"Butter", "Milk"}, "2 items in Safeway (Dairy)  "},
         {2, true, "Dairy", {"Milk"}, "1 item in Safeway (Dairy)  "},
         {2, true, "All Items", {"Bread", "Milk"}, "2 items in Safeway (All Items)  "},
@@ -220,7 +223,8 @@ TEST_F(MainListDlgTest, UnreadableDatabaseLeavesAnEmptyUsableWindow) {
     QFile::remove(localDatabase());
     store(kShop);
     clickTab(0);
-    EXPECT_EQ(window.Items().rowCount(), 5);
+    EXPECT_EQ(window.Items().ItemCount(), 5);
+    EXPECT_EQ(window.ItemCountLine(), "5 items needed (All Items)  ");
 }
 
 // A file that is missing, damaged or holds no shopping list is named in one message and left

@@ -17,9 +17,11 @@ TEST(MainListText, ListStatementFollowsTheView) {
         QString expected;
     };
     const Case cases[] = {
-        // The first tab: two blanks before WHERE, walk order.
-        {true, false, kAllItems, kBase + " WHERE QtyToBuy > 0 ORDER BY DeptOrder, ItemName"},
-        {true, true, kAllItems, kBase + " WHERE QtyToBuy > 0 ORDER BY DeptOrder, ItemName"},
+        // The first tab: two blanks before WHERE, store by store, each in its walk order.
+        {true, false, kAllItems,
+         kBase + " WHERE QtyToBuy > 0 ORDER BY IFNULL(Store, ''), DeptOrder, ItemName"},
+        {true, true, kAllItems,
+         kBase + " WHERE QtyToBuy > 0 ORDER BY IFNULL(Store, ''), DeptOrder, ItemName"},
         // A store tab: the whole catalog by name, or the needed items with the filter on.
         {false, false, kAllItems, kBase + " WHERE QtyToBuy > -1 ORDER BY ItemName"},
         {false, true, kAllItems, kBase + " WHERE QtyToBuy > 0 ORDER BY ItemName"},
@@ -27,12 +29,15 @@ TEST(MainListText, ListStatementFollowsTheView) {
         {false, true, "Dairy", kBase + " WHERE Dept = ? AND QtyToBuy > 0  ORDER BY ItemName"},
         {false, false, "Dairy", kBase + " WHERE Dept = ?  ORDER BY ItemName"},
         {true, false, "Dairy",
-         kBase + " WHERE Dept = ? AND QtyToBuy > 0  ORDER BY DeptOrder, ItemName"},
+         kBase +
+             " WHERE Dept = ? AND QtyToBuy > 0  ORDER BY IFNULL(Store, ''), DeptOrder, ItemName"},
         {true, true, "Dairy",
-         kBase + " WHERE Dept = ? AND QtyToBuy > 0  ORDER BY DeptOrder, ItemName"},
+         kBase +
+             " WHERE Dept = ? AND QtyToBuy > 0  ORDER BY IFNULL(Store, ''), DeptOrder, ItemName"},
         // The word for every department is compared exactly.
         {true, false, "all items",
-         kBase + " WHERE Dept = ? AND QtyToBuy > 0  ORDER BY DeptOrder, ItemName"},
+         kBase +
+             " WHERE Dept = ? AND QtyToBuy > 0  ORDER BY IFNULL(Store, ''), DeptOrder, ItemName"},
     };
     for (const Case& c : cases) {
         const BoundStatement statement = listStatement(c.myList, c.quantityFilter, c.dept);

@@ -221,11 +221,11 @@ TEST_F(SnapAddTest, ArrowOpensTheEditorForANameThatIsNotStored) {
                           "Tools Menu to set the proper order in the store.  For now, I'm putting "
                           "this department at the top of the list."});
     EXPECT_EQ(stored("ID, QtyToBuy, Dept, Store, DeptOrder", "Soap"), "5|1|Household|Safeway|-1");
-    // The list shows the first tab with the new item first.
+    // The list shows the first tab with the new item first in its store's walk.
     EXPECT_TRUE(window.MyListFlag());
     EXPECT_EQ(window.StoreFilter(), "*");
     EXPECT_EQ(window.findChild<QTabBar*>("1060")->currentIndex(), 0);
-    EXPECT_EQ(shownNames(), (QStringList{"Soap", "Eggs", "Bread"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Costco", "Eggs", "Safeway", "Soap", "Bread"}));
     EXPECT_EQ(textBox()->text(), "");
     EXPECT_EQ(quantityBox()->text(), "");
     EXPECT_FALSE(fake_.keyboard().last());
@@ -244,7 +244,7 @@ TEST_F(SnapAddTest, EditorCancelledFromTheArrowStoresNothing) {
                        click(editor, "2");
                    });
         EXPECT_EQ(storedCount(), kShop.size());
-        EXPECT_EQ(shownNames(), (QStringList{"Eggs", "Bread"}));
+        EXPECT_EQ(shownNames(), (QStringList{"Costco", "Eggs", "Safeway", "Bread"}));
         EXPECT_EQ(textBox()->text(), "");
         EXPECT_EQ(window.focusWidget(), &window.List());
         EXPECT_TRUE(fake_.messageTexts().isEmpty());
@@ -335,7 +335,7 @@ TEST_F(ItemEditorCommandsTest, NewItemStartsFromTheViewAndShowsTheWholeListAfter
     EXPECT_EQ(window.RememberedDeptFilter(), "All Items");
     EXPECT_EQ(window.findChild<QTabBar*>("1060")->currentIndex(), 0);
     EXPECT_FALSE(window.QuantityFilterAction()->isEnabled());
-    EXPECT_EQ(shownNames(), (QStringList{"Eggs", "Yogurt", "Bread"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Costco", "Eggs", "Safeway", "Yogurt", "Bread"}));
     EXPECT_EQ(window.focusWidget(), &window.List());
 }
 
@@ -374,7 +374,8 @@ TEST_F(ItemEditorCommandsTest, EditFromTheMenuWritesTheSelectedRowAndReloads) {
             });
         EXPECT_EQ(stored("QtyToBuy, Dept", "Bread"), c.stored);
         EXPECT_EQ(shownQuantity("Bread"), c.shown);
-        EXPECT_EQ(window.List().SelectionMark(), c.shown == "4" ? 0 : row);
+        // OK reloads the list, which selects its first item (below Costco's heading).
+        EXPECT_EQ(window.List().SelectionMark(), c.shown == "4" ? 1 : row);
     }
 }
 

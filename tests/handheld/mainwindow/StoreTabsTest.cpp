@@ -28,6 +28,10 @@ TEST_F(StoreTabsTest, OneTabPerDistinctStoreInSortedOrder) {
     EXPECT_EQ(tabTexts(), (QStringList{"Need", "*", "A&&P", "Safeway", "Whole Food", "safeway"}));
     EXPECT_EQ(window.TabStores(),
               (QStringList{"*", "*", "A&P", "Safeway", "Whole Foods 14", "safeway"}));
+    // The Need tab goes through the stores in the order of the tabs, letter case and all; the
+    // items without a store stand first.
+    EXPECT_EQ(shownNames(), (QStringList{"No store", "e", "*", "g", "A&P", "f", "Safeway", "a", "d",
+                                         "Whole Foods 14", "c", "safeway", "b"}));
 
     // A cut label still filters by the full name.
     clickTab(4);
@@ -42,7 +46,8 @@ TEST_F(StoreTabsTest, OneTabPerDistinctStoreInSortedOrder) {
     // The "*" tab shows the catalog of every store.
     clickTab(1);
     EXPECT_FALSE(window.MyListFlag());
-    EXPECT_EQ(shownNames().size(), 7);
+    EXPECT_EQ(shownNames(),
+              (QStringList{"a", "b", "c", "d", "e", "f", "g"})); // by name, no heading
 }
 
 TEST_F(StoreTabsTest, SixtyStoresGiveTheFirstFortyNineTabs) {
@@ -82,7 +87,7 @@ TEST_F(StoreTabsTest, SwitchingViewsPlaysTheMenuSoundAndSetsTheControls) {
         EXPECT_FALSE(button->isVisible() || button->isEnabled()) << id;
     }
     EXPECT_FALSE(window.QuantityFilterAction()->isEnabled());
-    EXPECT_EQ(shownNames(), (QStringList{"Milk", "Tea"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Costco", "Tea", "Safeway", "Milk"}));
 }
 
 TEST_F(StoreTabsTest, QuantityFilterIsAnnouncedBeforeTheReloadAndKeptAcrossTabs) {
