@@ -18,17 +18,18 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
 const QString kStore = QStringLiteral("Store 1");
 
-// A device whose list has the given number of items over three stores, three in four of them
-// needed, and the main window open on it.
+// A device whose list has the given number of items over the given number of stores, three in
+// four of them needed, and the main window open on it.
 class Shop {
   public:
-    explicit Shop(int rows) : device_(dir_.path()), app_(services_.services(), device_, {}) {
-        storeMixedShop(path(), rows);
+    Shop(int rows, int stores) : device_(dir_.path()), app_(services_.services(), device_, {}) {
+        storeMixedShop(path(), rows, stores);
         window_ = std::make_unique<CMainListDlg>(app_);
         window_->OnInitDialog();
         window_->show();
@@ -42,18 +43,18 @@ class Shop {
         window_->findChild<QTabBar*>(QStringLiteral("1060"))->setCurrentIndex(tab);
     }
 
-    static Shop& forRows(int rows) {
-        auto& shop = shops()[rows];
+    static Shop& forRows(int rows, int stores) {
+        auto& shop = shops()[{rows, stores}];
         if (!shop)
-            shop = std::make_unique<Shop>(rows);
+            shop = std::make_unique<Shop>(rows, stores);
         return *shop;
     }
     // The windows have to go before the application does.
     static void closeAll() { shops().clear(); }
 
   private:
-    static std::map<int, std::unique_ptr<Shop>>& shops() {
-        static std::map<int, std::unique_ptr<Shop>> open;
+    static std::map<std::pair<int, int>, std::unique_ptr<Shop>>& shops() {
+        static std::map<std::pair<int, int>, std::unique_ptr<Shop>> open;
         return open;
     }
 
@@ -87,13 +88,14 @@ MainListText::BoundStatement statementOf(const QString& store) {
 }
 
 // Each reload is paired with a raw read of its statement.
-void reload(benchmark::State& state, const QString& store) {
-    Shop& shop = Shop::forRows(int(state.range(0)));
+void reload(benchmark::State& state, const QString& store, int stores = 3) {
+    Shop& shop = Shop::forRows(int(state.range(0)), stores);
     shop.showTab(store);
     const MainListText::BoundStatement statement = statementOf(store);
     measurePaired(
         state, [&] { shop.window().ReloadList(); }, [&] { readRaw(shop.path(), statement); });
     state.counters["rows shown"] = shop.window().Items().rowCount();
+    state.counters["headings"] = double(shop.window().Items().HeadingRows().size());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -103,9 +105,14 @@ void BM_NeedReload(benchmark::State& state) {
 void BM_StoreReload(benchmark::State& state) {
     reload(state, kStore);
 }
+// The first tab store by store: the headings are made in the pass that reads the rows.
+void BM_NeedReloadFiveStores(benchmark::State& state) {
+    reload(state, MainListText::kAllStores, 5);
+}
 
 BENCHMARK(BM_NeedReload)->Arg(1000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreReload)->Arg(1000)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NeedReloadFiveStores)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -113,8 +120,9 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::GuardedApplication application(argc, argv);
-    const int result =
-        runPairedBenchmarks(argc, argv, {{"BM_NeedReload", 2.0}, {"BM_StoreReload", 2.0}});
+    const int result = runPairedBenchmarks(
+        argc, argv,
+        {{"BM_NeedReload", 2.0}, {"BM_StoreReload", 2.0}, {"BM_NeedReloadFiveStores", 2.0}});
     Shop::closeAll();
     return result;
 }

@@ -17,12 +17,13 @@ void storeShopRows(const QString& path, int count, const QString& columns, const
     db::Connection::createDatabase(path, statements);
 }
 
-void storeMixedShop(const QString& path, int count) {
+void storeMixedShop(const QString& path, int count, int stores) {
     storeShopRows(path, count,
                   QStringLiteral("ID, ItemName, QtyToBuy, UnitOfPurchase, Dept, Price, Store, "
                                  "checked, Coupon, DeptOrder"),
                   QStringLiteral("SELECT i, 'Item ' || (i * 7919 % %1), i % 4, 'pkg', "
-                                 "'Dept ' || (i % 12), (i % 500) / 100.0, 'Store ' || (i % 3), "
-                                 "i % 2, i % 5 = 0, i % 12 FROM n")
-                      .arg(count));
+                                 "'Dept ' || (i % 12), (i % 500) / 100.0, 'Store ' || (i % %2), "
+                                 "i % 2, i % 5 = 0, (i % 12 + 5 * (i % %2)) % 12 FROM n")
+                      .arg(count)
+                      .arg(stores));
 }
