@@ -11,8 +11,8 @@
 #include "tests/sync/PartneredFiles.h"
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -315,7 +315,7 @@ struct MessageCase {
     std::function<void(const PartneredFiles&)> prepare;
     Status status;
     std::function<QString(const PartneredFiles&)> message; // the end of the run's message
-    const char* logged; // the end of a line logged; empty: the log is not read
+    const char* logged;         // the end of a line logged; empty: the log is not read
     QStringList rowsAfter = {}; // both tables afterwards; empty: not read
 };
 
@@ -345,7 +345,8 @@ TEST(SyncSafeguard, EachTroubleIsToldAsItHappened) {
                  .arg(f.handheldPath());
          },
          ""},
-        {"a conflict log that cannot be written", PartneredFiles::defaultRows(),
+        {"a conflict log that cannot be written",
+         PartneredFiles::defaultRows(),
          [&](const PartneredFiles& f) {
              conflictAndTick(f);
              overwrite(f.logFile(), QByteArray("not a log\n").repeated(200));
@@ -396,9 +397,9 @@ TEST(SyncSafeguard, EachTroubleIsToldAsItHappened) {
             QStringList lines;
             for (const auto& entry : log.entries())
                 lines.append(syncservice::ConflictLog::describe(entry));
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                    [&](const QString& line) { return line.endsWith(c.logged); }))
-                << lines.join(u'\n').toStdString();
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+                return line.endsWith(c.logged);
+            })) << lines.join(u'\n').toStdString();
         }
         if (!c.rowsAfter.isEmpty()) {
             EXPECT_EQ(files.rows(files.pcPath()), c.rowsAfter);
