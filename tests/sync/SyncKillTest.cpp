@@ -3,6 +3,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "platform/syncstatus/SyncLog.h"
 #include "tests/sync/PartneredFiles.h"
 
 #include <QDir>
@@ -41,8 +42,18 @@ QString integrity(const PartneredFiles& files, const QString& path) {
 }
 
 // The killed run is either the first after the send, which compares every row, or one in a
-// partnership in use, which reads the rows that both files' change logs name.
-class SyncKillTest : public ::testing::TestWithParam<bool> {
+// partnership in use, which reads the rows that both files' change logs name; it is made by
+// `basketeer-sync --now` or by the watcher (`--watch`), which synchronizes as it starts.
+struct KillCase {
+    bool partnershipInUse;
+    const char* mode;
+};
+
+void PrintTo(const KillCase& c, std::ostream* out) {
+    *out << (c.partnershipInUse ? "in use, " : "first run, ") << c.mode;
+}
+
+class SyncKillTest : public ::testing::TestWithParam<KillCase> {
   protected:
     void SetUp() override {
         {
@@ -60,7 +71,7 @@ class SyncKillTest : public ::testing::TestWithParam<bool> {
             transaction.commit();
         }
         files.send();
-        if (GetParam()) {
+        if (GetParam().partnershipInUse) {
             files.execute(files.handheldPath(),
                           "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
             ASSERT_EQ(files.sync().status, Status::Synchronized);
@@ -106,19 +117,24 @@ class SyncKillTest : public ::testing::TestWithParam<bool> {
         }
     }
 
-    // Starts the program and kills it after killAfterMs (never, when negative); true when it
-    // ran to its end by itself.
-    bool runProgram(int killAfterMs) {
+    // Starts the program and kills it after killAfterMs (never, when negative); true when its
+    // synchronization ran to its end.
+    bool runProgram(int killAfterMs, const QString& mode = QStringLiteral("--now")) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("BASKETEER_SYNC_DIR"), files.syncFolder());
         environment.insert(QStringLiteral("BASKETEER_DEVICE_ROOT"), files.deviceRoot());
         process.setProcessEnvironment(environment);
         QSignalSpy finished(&process, &QProcess::finished);
-        process.start(QStringLiteral(SYNC_MANAGER_PATH), {QStringLiteral("--now")});
+        process.start(QStringLiteral(SYNC_MANAGER_PATH), {mode});
         if (killAfterMs >= 0)
             QTimer::singleShot(killAfterMs, &process, &QProcess::kill);
         EXPECT_TRUE(finished.wait(30000));
+        if (mode == QStringLiteral("--watch")) {
+            // The watcher runs until it is killed; the log tells whether its run ended first.
+            const auto lastRun = synclog::readLastRun(files.syncFolder());
+            return lastRun && lastRun->status == synclog::LastRun::kSynchronized;
+        }
         return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
 
@@ -142,7 +158,10 @@ QSet<QString> loggedDecisions(const PartneredFiles& files) {
 }
 
 TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
+    QElapsedTimer whole;
+    whole.start();
     ASSERT_TRUE(runProgram(-1));
+    const int wholeRunMs = int(whole.elapsed());
     const QSet<QString> expectedDecisions = loggedDecisions(files);
     files.execute(files.handheldPath(), kEditAfterKill);
     ASSERT_EQ(files.sync().status, Status::Synchronized);
@@ -158,7 +177,8 @@ TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
     // one after which the run had ended came too late, and the range narrows to the moments
     // between, where the files are written. A loaded machine only moves the range.
     int early = 0;
-    int late = 30000;
+    // The watcher is never done by itself: its kills start within a few times a whole run.
+    int late = std::max(2000, 3 * wholeRunMs);
     int killedAfterAWrite = 0;
     int stoppedBetweenSides = 0;
     int rounds = 0;
@@ -176,7 +196,7 @@ TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
         SCOPED_TRACE(testing::Message() << "killed after " << killAfter << " ms");
         QElapsedTimer round;
         round.start();
-        const bool ended = runProgram(killAfter);
+        const bool ended = runProgram(killAfter, QString::fromLatin1(GetParam().mode));
         const bool handheldWritten = bytesOf(files.handheldPath()) != handheldBefore;
         const bool pcWritten = bytesOf(files.pcPath()) != pcBefore;
         if (ended)
@@ -212,9 +232,14 @@ TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
     EXPECT_GE(stoppedBetweenSides, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstRunAndInUse, SyncKillTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "PartnershipInUse" : "FirstRunAfterTheSend";
+INSTANTIATE_TEST_SUITE_P(FirstRunAndInUse, SyncKillTest,
+                         ::testing::Values(KillCase{false, "--now"}, KillCase{true, "--now"},
+                                           KillCase{false, "--watch"}, KillCase{true, "--watch"}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) {
+                             return std::string(info.param.partnershipInUse
+                                                    ? "PartnershipInUse"
+                                                    : "FirstRunAfterTheSend") +
+                                    (std::string(info.param.mode) == "--watch" ? "Watcher" : "Now");
                          });
 
 } // namespace
