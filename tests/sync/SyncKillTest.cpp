@@ -243,3 +243,117 @@ INSTANTIATE_TEST_SUITE_P(FirstRunAndInUse, SyncKillTest,
                          });
 
 } // namespace
+
+namespace {
+
+// The send with synchronization (the set-up made again, the PC's list current) killed at random
+// moments while both sides hold edits: the handheld file is the old one or the whole new one,
+// and the next run never merges the one with the other's record. The old file goes on from the
+// old partnership; the new one with its new record is in step; the new one whose record the
+// kill kept from its place is refused as not the one last synchronized, and a send mends it.
+TEST(SendWithSyncKillTest, AKilledSendLeavesAPartnershipTheNextRunCanTrustOrRefuses) {
+    PartneredFiles files{QList<QList<db::Value>>()};
+    {
+        db::Connection pc;
+        pc.open(files.pcPath());
+        db::Transaction transaction(pc);
+        for (int id = 1; id <= 4 * kRows; ++id)
+            pc.execute(QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Store, "
+                                      "checked) VALUES (?, ?, 1, 'Aldi', 0)"),
+                       {id, QStringLiteral("Item %1").arg(id)});
+        transaction.commit();
+    }
+    files.send();
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+    ASSERT_EQ(files.sync().status, Status::Synchronized);
+    // Pending on both sides when the send starts.
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 2");
+    files.execute(files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 9 WHERE ID = 3");
+
+    const QStringList synchronized = {files.pcPath(), files.handheldPath(),
+                                      files.partnershipFile()};
+    const QString pristine = files.folder() + QStringLiteral("/pristine");
+    QDir().mkpath(pristine);
+    for (const QString& path : synchronized)
+        QFile::copy(path, pristine + u'/' + QFileInfo(path).fileName());
+    const auto restore = [&] {
+        QFile::remove(files.logFile());
+        for (const QString& path : synchronized) {
+            QFile::remove(path);
+            QFile::copy(pristine + u'/' + QFileInfo(path).fileName(), path);
+        }
+        for (const QString& left : QDir(QFileInfo(files.handheldPath()).absolutePath())
+                                       .entryList(QDir::Files | QDir::Hidden))
+            if (left != QFileInfo(files.handheldPath()).fileName())
+                QFile::remove(QFileInfo(files.handheldPath()).absolutePath() + u'/' + left);
+    };
+    const auto sendKilledAfter = [&](int killAfterMs) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BASKETEER_SYNC_DIR"), files.syncFolder());
+        environment.insert(QStringLiteral("BASKETEER_DEVICE_ROOT"), files.deviceRoot());
+        child.setProcessEnvironment(environment);
+        QSignalSpy finished(&child, &QProcess::finished);
+        child.start(QStringLiteral(FILTER_CHILD),
+                    {QStringLiteral(FILTER_LIBRARY), files.pcPath(),
+                     QStringLiteral("\\Windows\\shoplistdata.cdb"), QStringLiteral("--sync")});
+        if (killAfterMs >= 0)
+            QTimer::singleShot(killAfterMs, &child, &QProcess::kill);
+        EXPECT_TRUE(finished.wait(30000));
+        return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    };
+
+    QElapsedTimer whole;
+    whole.start();
+    ASSERT_TRUE(sendKilledAfter(-1));
+    const int wholeSendMs = std::max(20, int(whole.elapsed()));
+    const QStringList sent = table(files, files.pcPath());
+
+    std::mt19937 random(20261214);
+    int oldKept = 0;
+    int newInStep = 0;
+    int newRefused = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0;
+         round < 200 && (round < 20 || clock.elapsed() < kBudgetMs) && !testing::Test::HasFailure();
+         ++round) {
+        restore();
+        const int killAfter = std::uniform_int_distribution<int>(0, wholeSendMs * 13 / 10)(random);
+        SCOPED_TRACE(testing::Message() << "killed after " << killAfter << " ms");
+        sendKilledAfter(killAfter);
+        for (const QString& path : synchronized)
+            ASSERT_EQ(integrity(files, path), QStringLiteral("ok")) << path.toStdString();
+        const bool newFile = table(files, files.handheldPath()) == sent;
+        const QByteArray handheldBefore = bytesOf(files.handheldPath());
+        const syncservice::SyncOutcome next = files.sync();
+        if (!newFile) {
+            // The old partnership: both pending edits meet.
+            ++oldKept;
+            ASSERT_EQ(next.status, Status::Synchronized) << next.message.toStdString();
+            EXPECT_EQ(files.query(files.pcPath(), "SELECT checked FROM ShoppingLists WHERE ID = 2"),
+                      QStringList{"1"});
+            EXPECT_EQ(files.query(files.handheldPath(),
+                                  "SELECT QtyToBuy FROM ShoppingLists WHERE ID = 3"),
+                      QStringList{"9"});
+        } else if (next.status == Status::FileReplaced) {
+            ++newRefused;
+            EXPECT_EQ(bytesOf(files.handheldPath()), handheldBefore);
+            files.send();
+            EXPECT_TRUE(files.sync().succeeded());
+        } else {
+            ++newInStep;
+            EXPECT_TRUE(next.succeeded()) << next.message.toStdString();
+        }
+        EXPECT_EQ(table(files, files.handheldPath()), table(files, files.pcPath()));
+        EXPECT_EQ(files.sync().status, Status::InStep);
+    }
+    std::printf("send with synchronization, %d ms whole, killed: %d times the old file kept, %d "
+                "the new one in step, %d the new one refused for its old record\n",
+                wholeSendMs, oldKept, newInStep, newRefused);
+    // The kills fell both before and after the new file went in.
+    EXPECT_GT(oldKept, 0);
+    EXPECT_GT(newInStep + newRefused, 0);
+}
+
+} // namespace
