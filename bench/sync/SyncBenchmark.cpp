@@ -7,7 +7,8 @@
 //     raw engine: at most 1;
 //   - the same rows written in both files by the raw engine, each file in one journaled
 //     transaction (no reading, merging, snapshot or change log: the least any synchronization
-//     that writes in place must do), against the same send: shown for information;
+//     that writes in place must do), against the same send: shown for information; and the
+//     synchronization against these writes: at most 1.5;
 //   - nothing changed, but first run after a send (the files not yet seen), against the same
 //     raw read: shown for information.
 
@@ -255,22 +256,45 @@ void BM_SyncOnePercentVsSend(benchmark::State& state) {
         });
 }
 
+// The raw engine's writes of the rows that the synchronization of `changed` writes: each side's
+// changed rows written into the other file, each file in one journaled transaction.
+bool rawWritesOfBothSides(const Fixture& f) {
+    return updateRowsRaw(f.rawWrites.handheld(),
+                         "UPDATE ShoppingLists SET Price = Price + 1, ItemName = ItemName || "
+                         "' x' WHERE rowid = ?",
+                         f.rowsChangedOnPc) &&
+           updateRowsRaw(f.rawWrites.pc(),
+                         "UPDATE ShoppingLists SET checked = 1, QtyToBuy = QtyToBuy + 1 "
+                         "WHERE rowid = ?",
+                         f.rowsChangedOnHandheld);
+}
+
+void BM_SyncOnePercentVsRawWrites(benchmark::State& state) {
+    Fixture& f = fixture();
+    paired(
+        state, "sync, 1 % changed each side / the same row writes by the raw engine",
+        [&] {
+            f.changed.copyTo(f.work);
+            f.firstRun.copyTo(f.rawWrites);
+        },
+        [&] {
+            const syncservice::SyncOutcome outcome = f.work.sync();
+            if (outcome.status != syncservice::SyncOutcome::Status::Synchronized)
+                state.SkipWithError(qPrintable(outcome.message));
+        },
+        [&] {
+            if (!rawWritesOfBothSides(f))
+                state.SkipWithError("the raw writes failed");
+        });
+}
+
 void BM_RawWritesOfBothSidesVsSend(benchmark::State& state) {
     Fixture& f = fixture();
     paired(
         state, "the same row writes by the raw engine / one send",
         [&] { f.firstRun.copyTo(f.rawWrites); },
         [&] {
-            const bool written =
-                updateRowsRaw(f.rawWrites.handheld(),
-                              "UPDATE ShoppingLists SET Price = Price + 1, ItemName = ItemName || "
-                              "' x' WHERE rowid = ?",
-                              f.rowsChangedOnPc) &&
-                updateRowsRaw(f.rawWrites.pc(),
-                              "UPDATE ShoppingLists SET checked = 1, QtyToBuy = QtyToBuy + 1 "
-                              "WHERE rowid = ?",
-                              f.rowsChangedOnHandheld);
-            if (!written)
+            if (!rawWritesOfBothSides(f))
                 state.SkipWithError("the raw writes failed");
         },
         [&] {
@@ -345,6 +369,10 @@ void BM_RowsWithoutIdsSyncVsRawWrites(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SyncOnePercentVsSend)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncOnePercentVsRawWrites)
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWritesOfBothSidesVsSend)
     ->UseManualTime()
     ->Iterations(15)
@@ -379,6 +407,7 @@ int main(int argc, char** argv) {
 
     const std::map<std::string, double> limits = {
         {"sync, 1 % changed each side / one send", 2.0},
+        {"sync, 1 % changed each side / the same row writes by the raw engine", 1.5},
         {"sync, nothing changed / reading both tables", 1.0}};
     bool within = true;
     std::printf("\n%-64s %8s %8s %8s %6s\n", "median of the paired ratios", "ours ms", "ref ms",
