@@ -7,7 +7,8 @@
 //     raw engine: at most 1;
 //   - the same rows written in both files by the raw engine, each file in one journaled
 //     transaction (no reading, merging, snapshot or change log: the least any synchronization
-//     that writes in place must do), against the same send: shown for information;
+//     that writes in place must do), against the same send: shown for information; and the
+//     synchronization against these writes: at most 1.5;
 //   - nothing changed, but first run after a send (the files not yet seen), against the same
 //     raw read: shown for information.
 
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,19 +56,21 @@ class Partnered {
     QString log() const { return folder_ + QStringLiteral("/sync/synclog.db"); }
     QStringList files() const { return {pc(), handheld(), partnership()}; }
 
-    void create() {
+    // rows items, each with its ID or (made by another tool) none.
+    void create(int rows = kRows, bool withIds = true) {
         QDir().mkpath(deviceRoot() + QStringLiteral("/Windows"));
         PcShoppingListTable::createEmptyDatabase(pc());
         db::Connection connection;
         connection.open(pc());
         db::Transaction transaction(connection);
-        std::mt19937 random(kRows);
-        for (int id = 1; id <= kRows; ++id)
+        std::mt19937 random(rows);
+        for (int id = 1; id <= rows; ++id)
             connection.execute(
                 QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, "
                                "UnitOfPurchase, ItemNameDetail, Dept, Store, checked, DeptOrder, "
                                "Price, Coupon) VALUES (?, ?, ?, 'pkg', ?, ?, ?, 0, ?, ?, ?)"),
-                {id, QStringLiteral("Item %1").arg(random() % 100000, 5, 10, QLatin1Char('0')),
+                {withIds ? db::Value(id) : db::Value(),
+                 QStringLiteral("Item %1").arg(random() % 100000, 5, 10, QLatin1Char('0')),
                  int(random() % 4),
                  id % 3 == 0 ? db::Value(QStringLiteral("a note on the item")) : db::Value(),
                  QStringLiteral("Department %1").arg(random() % 20),
@@ -252,22 +256,45 @@ void BM_SyncOnePercentVsSend(benchmark::State& state) {
         });
 }
 
+// The raw engine's writes of the rows that the synchronization of `changed` writes: each side's
+// changed rows written into the other file, each file in one journaled transaction.
+bool rawWritesOfBothSides(const Fixture& f) {
+    return updateRowsRaw(f.rawWrites.handheld(),
+                         "UPDATE ShoppingLists SET Price = Price + 1, ItemName = ItemName || "
+                         "' x' WHERE rowid = ?",
+                         f.rowsChangedOnPc) &&
+           updateRowsRaw(f.rawWrites.pc(),
+                         "UPDATE ShoppingLists SET checked = 1, QtyToBuy = QtyToBuy + 1 "
+                         "WHERE rowid = ?",
+                         f.rowsChangedOnHandheld);
+}
+
+void BM_SyncOnePercentVsRawWrites(benchmark::State& state) {
+    Fixture& f = fixture();
+    paired(
+        state, "sync, 1 % changed each side / the same row writes by the raw engine",
+        [&] {
+            f.changed.copyTo(f.work);
+            f.firstRun.copyTo(f.rawWrites);
+        },
+        [&] {
+            const syncservice::SyncOutcome outcome = f.work.sync();
+            if (outcome.status != syncservice::SyncOutcome::Status::Synchronized)
+                state.SkipWithError(qPrintable(outcome.message));
+        },
+        [&] {
+            if (!rawWritesOfBothSides(f))
+                state.SkipWithError("the raw writes failed");
+        });
+}
+
 void BM_RawWritesOfBothSidesVsSend(benchmark::State& state) {
     Fixture& f = fixture();
     paired(
         state, "the same row writes by the raw engine / one send",
         [&] { f.firstRun.copyTo(f.rawWrites); },
         [&] {
-            const bool written =
-                updateRowsRaw(f.rawWrites.handheld(),
-                              "UPDATE ShoppingLists SET Price = Price + 1, ItemName = ItemName || "
-                              "' x' WHERE rowid = ?",
-                              f.rowsChangedOnPc) &&
-                updateRowsRaw(f.rawWrites.pc(),
-                              "UPDATE ShoppingLists SET checked = 1, QtyToBuy = QtyToBuy + 1 "
-                              "WHERE rowid = ?",
-                              f.rowsChangedOnHandheld);
-            if (!written)
+            if (!rawWritesOfBothSides(f))
                 state.SkipWithError("the raw writes failed");
         },
         [&] {
@@ -296,7 +323,56 @@ void BM_FirstSyncAfterSendVsReadingBoth(benchmark::State& state) {
         [&] { readBothTablesRaw(f.work); });
 }
 
+// Rows made without an ID by another tool, each given one by the first run after the send,
+// against the raw engine giving each row of the three tables its ID in place (one journaled
+// transaction per file): the ratio stays alike at 1,000 and 4,000 rows when the run's time
+// grows with their number, as the raw writes' does.
+struct WithoutIds {
+    QTemporaryDir dir;
+    Partnered sent{dir.filePath(QStringLiteral("sent"))};
+    Partnered work{dir.filePath(QStringLiteral("work"))};
+    std::vector<sqlite3_int64> rowids;
+
+    explicit WithoutIds(int rows) {
+        sent.create(rows, false);
+        sent.send(true);
+        for (sqlite3_int64 rowid = 1; rowid <= rows; ++rowid)
+            rowids.push_back(rowid);
+    }
+};
+
+void BM_RowsWithoutIdsSyncVsRawWrites(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    static std::map<int, std::unique_ptr<WithoutIds>> prepared;
+    auto& files = prepared[rows];
+    if (!files)
+        files = std::make_unique<WithoutIds>(rows);
+    paired(
+        state, "rows without ID, " + std::to_string(rows) + ": sync / raw writes",
+        [&] {
+            files->sent.copyTo(files->work);
+            QFile::remove(files->work.log());
+        },
+        [&] {
+            const syncservice::SyncOutcome outcome = files->work.sync();
+            if (outcome.status != syncservice::SyncOutcome::Status::Synchronized)
+                state.SkipWithError(qPrintable(outcome.message));
+        },
+        [&] {
+            const char* giveId = "UPDATE ShoppingLists SET ID = ?1 WHERE rowid = ?1";
+            bool written = true;
+            for (const QString& file : files->work.files())
+                written = written && updateRowsRaw(file, giveId, files->rowids);
+            if (!written)
+                state.SkipWithError("the raw writes failed");
+        });
+}
+
 BENCHMARK(BM_SyncOnePercentVsSend)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncOnePercentVsRawWrites)
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWritesOfBothSidesVsSend)
     ->UseManualTime()
     ->Iterations(15)
@@ -304,6 +380,12 @@ BENCHMARK(BM_RawWritesOfBothSidesVsSend)
 BENCHMARK(BM_SyncNothingChangedVsReadingBoth)
     ->UseManualTime()
     ->Iterations(25)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowsWithoutIdsSyncVsRawWrites)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Iterations(9)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSyncAfterSendVsReadingBoth)
     ->UseManualTime()
@@ -325,6 +407,7 @@ int main(int argc, char** argv) {
 
     const std::map<std::string, double> limits = {
         {"sync, 1 % changed each side / one send", 2.0},
+        {"sync, 1 % changed each side / the same row writes by the raw engine", 1.5},
         {"sync, nothing changed / reading both tables", 1.0}};
     bool within = true;
     std::printf("\n%-64s %8s %8s %8s %6s\n", "median of the paired ratios", "ours ms", "ref ms",
@@ -343,6 +426,23 @@ int main(int argc, char** argv) {
         within = within && ratio <= limit->second;
         std::printf("%-64s %8.1f %8.1f %8.2f %6.1f %s\n", name.c_str(), ours, reference, ratio,
                     limit->second, ratio <= limit->second ? "ok" : "OVER");
+    }
+    // Four times the rows: some four times the time when it grows with their number, sixteen
+    // with its square.
+    const auto small = samples.find("rows without ID, 1000: sync / raw writes");
+    const auto large = samples.find("rows without ID, 4000: sync / raw writes");
+    if (small != samples.end() && large != samples.end() && !small->second.oursMs.empty() &&
+        !large->second.oursMs.empty()) {
+        constexpr double kGrowthLimit = 6.0;
+        const double growth = median(large->second.oursMs) / median(small->second.oursMs);
+        const double rawGrowth =
+            median(large->second.referenceMs) / median(small->second.referenceMs);
+        within = within && growth <= kGrowthLimit;
+        std::printf("%-64s %8s %8s %8.2f %6.1f %s\n",
+                    "rows without ID, time at 4000 / at 1000 (raw writes: see below)", "", "",
+                    growth, kGrowthLimit, growth <= kGrowthLimit ? "ok" : "OVER");
+        std::printf("%-64s %8s %8s %8.2f %6s\n", "raw writes, time at 4000 / at 1000", "", "",
+                    rawGrowth, "-");
     }
     return within ? 0 : 1;
 }

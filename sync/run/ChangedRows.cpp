@@ -113,7 +113,8 @@ MergeInput readLoggedRows(db::Connection& pc, db::Connection& handheld, MergeInp
     input.pc = TableAccess::readRowsWhere(pc, kMain, kTable, kLoggedRows);
     input.handheld = TableAccess::readRowsWhere(handheld, kMain, kTable, kLoggedRows);
     input.snapshot = TableAccess::readRowsWhere(pc, kRecord, kTable, kLoggedRows);
-    // The connections stay open and locked until the merge is done.
+    // The connections stay open until the merge is done; read then, outside the reading's
+    // locks, a file written since is caught before any write (the run reads it again).
     input.readIdsInUse = [&pc, &handheld] {
         std::vector<std::int64_t> ids = wholeIds(pc, kMain);
         for (auto [connection, schema] : {std::pair{&handheld, kMain}, std::pair{&pc, kRecord}}) {

@@ -36,18 +36,24 @@ SyncOutcome outcome(SyncOutcome::Status status, const QString& message, int conf
     return {status, message, conflicts};
 }
 
-// A write transaction that can end early: BEGIN IMMEDIATE takes the file's write lock at
-// once, so that no other program commits between the reading and the writing.
-class WriteLock {
+// A transaction on one file that can end early: for reading (the file's read lock, taken by
+// the first read), or for writing (BEGIN IMMEDIATE takes the write lock at once, so that no
+// other program commits between the check and the writing).
+class FileLock {
   public:
-    explicit WriteLock(db::Connection& connection) : connection_(connection) {
-        connection_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    enum class Mode { Read, Write };
+
+    explicit FileLock(db::Connection& connection) : connection_(connection) {}
+    ~FileLock() { release(); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    void take(Mode mode) {
+        release();
+        connection_.execute(mode == Mode::Write ? QStringLiteral("BEGIN IMMEDIATE")
+                                                : QStringLiteral("BEGIN"));
         open_ = true;
     }
-    ~WriteLock() { release(); }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-
     void commit() {
         connection_.execute(QStringLiteral("COMMIT"));
         open_ = false;
@@ -68,6 +74,25 @@ class WriteLock {
     db::Connection& connection_;
     bool open_ = false;
 };
+
+// A number that changes whenever another connection commits to the schema's file: what tells
+// whether a file was written between the reading and the writing of a run.
+std::int64_t dataVersion(db::Connection& connection, const QString& schema) {
+    db::Statement version(*connection.handle(),
+                          QStringLiteral("PRAGMA %1.data_version").arg(quoteIdentifier(schema)));
+    return version.step() ? version.column(0).toInteger().value_or(-1) : -1;
+}
+
+// Whether the file at the connection's path is still the one it opened: a file replaced in one
+// step (a send) leaves the connection on the old one.
+bool sameFile(const std::optional<FileStamp>& read, const std::optional<FileStamp>& now) {
+    return !read || (now && now->device == read->device && now->inode == read->inode);
+}
+
+// How many times a run reads both files again because another program wrote to one between its
+// reading and its writing, before it holds the files from its reading to its commit (steady
+// edits must not starve it).
+constexpr int kRoundsBeforeHolding = 3;
 
 // A page cache that holds the tables a run reads twice (the digests, then the changed rows)
 // and the pages it writes, so that no page is read again from the file and no transaction
@@ -293,8 +318,16 @@ SyncOutcome SyncRun::synchronize() {
                                       "(\"%1\"): nothing was synchronized.")
                            .arg(record.pcPath));
 
+    for (int round = 1;; ++round)
+        if (std::optional<SyncOutcome> done =
+                attempt(record.pcPath, handheldPath, round > kRoundsBeforeHolding))
+            return *done;
+}
+
+std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString& handheldPath,
+                                            bool holdThroughout) {
     db::Connection pc;
-    pc.open(record.pcPath);
+    pc.open(pcPath);
     pc.setBusyTimeout(settings_.busyTimeoutMs);
     pc.execute(QStringLiteral("ATTACH DATABASE ? AS partnership"), {settings_.partnershipFile});
     db::Connection handheld;
@@ -305,9 +338,14 @@ SyncOutcome SyncRun::synchronize() {
     enlargePageCache(handheld, kMain);
 
     // Always the PC (with the record) first, then the handheld: two runs never wait for
-    // each other crosswise.
-    WriteLock pcLock(pc);
-    WriteLock handheldLock(handheld);
+    // each other crosswise. Both are read under read locks, merged with neither held, and
+    // locked for writing only to write, so that an edit made meanwhile waits at most for the
+    // writes; the run that holds them throughout is the last resort against steady edits.
+    const FileLock::Mode readMode = holdThroughout ? FileLock::Mode::Write : FileLock::Mode::Read;
+    FileLock pcLock(pc);
+    FileLock handheldLock(handheld);
+    pcLock.take(readMode);
+    handheldLock.take(readMode);
 
     const SyncState state = SyncState::read(pc, kRecord);
     const std::optional<FileStamp> pcStamp = FileStamp::of(pc);
@@ -333,7 +371,7 @@ SyncOutcome SyncRun::synchronize() {
                        fileReplacedMessage(QStringLiteral("handheld's"), handheldPath));
     if (state.pcMarker && !FileMarker::matches(pcMarker, *state.pcMarker))
         return outcome(SyncOutcome::Status::FileReplaced,
-                       fileReplacedMessage(QStringLiteral("PC's"), record.pcPath));
+                       fileReplacedMessage(QStringLiteral("PC's"), pcPath));
 
     for (auto [connection, name] : {std::pair{&pc, "PC"}, std::pair{&handheld, "handheld"}})
         if (!TableAccess::hasTable(*connection, kMain, kTable))
@@ -354,6 +392,14 @@ SyncOutcome SyncRun::synchronize() {
     // Each side's log, where trusted, tells an item given a reused ID from the old one renamed.
     changed.input.pcLog = pcLog;
     changed.input.handheldLog = handheldLog;
+    // What the reading saw: a file written after it is read again before anything is written.
+    const std::int64_t pcVersion = dataVersion(pc, kMain);
+    const std::int64_t recordVersion = dataVersion(pc, kRecord);
+    const std::int64_t handheldVersion = dataVersion(handheld, kMain);
+    if (!holdThroughout) {
+        handheldLock.release();
+        pcLock.release();
+    }
     const MergeInput& input = changed.input;
     const MergeResult result = threeWayMerge(input);
     const bool writes = result.changesAnyTable() || !result.conflicts.empty();
@@ -378,6 +424,19 @@ SyncOutcome SyncRun::synchronize() {
         newState.pcStamp = pcStamp->afterWrites(writes ? 1 : 0);
     if (handheldStamp)
         newState.handheldStamp = handheldStamp->afterWrites(writesHandheld ? 1 : 0);
+
+    if (!holdThroughout && (writes || newState != state)) {
+        pcLock.take(FileLock::Mode::Write);
+        if (writesHandheld)
+            handheldLock.take(FileLock::Mode::Write);
+        // A handheld that is not written may have changed since: the record keeps the stamp
+        // it was read with, and the next run reads it again.
+        if (dataVersion(pc, kMain) != pcVersion || dataVersion(pc, kRecord) != recordVersion ||
+            !sameFile(pcStamp, FileStamp::of(pc)) ||
+            (writesHandheld && (dataVersion(handheld, kMain) != handheldVersion ||
+                                !sameFile(handheldStamp, FileStamp::of(handheld)))))
+            return std::nullopt;
+    }
 
     if (!writes) {
         handheldLock.release();
@@ -406,8 +465,8 @@ SyncOutcome SyncRun::synchronize() {
     }
 
     // Nothing is written, and no conflict logged as settled, unless both commits can happen.
-    for (auto [connection, path, needed] : {std::tuple{&pc, record.pcPath, true},
-                                            std::tuple{&handheld, handheldPath, writesHandheld}})
+    for (auto [connection, path, needed] :
+         {std::tuple{&pc, pcPath, true}, std::tuple{&handheld, handheldPath, writesHandheld}})
         if (needed && !canWrite(*connection, path))
             return outcome(SyncOutcome::Status::Failed, unwritableMessage(path));
     if (!canWrite(pc, settings_.partnershipFile, kRecord))

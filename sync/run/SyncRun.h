@@ -4,13 +4,17 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace syncservice {
 
 // One synchronization of the partnership: reads the PC table, the handheld table and the
 // snapshot, merges them, and writes the handheld side in one transaction, then the PC table
 // with the new snapshot in another, so that a stop between the two converges on the next run.
-// Both files stay locked against other writers from the reading to their own commit, so
-// that an edit made meanwhile waits (busy timeout) instead of being overwritten. A run that
+// The files are locked against other writers only for the writing: the merge works on what
+// it read, and a file written by another program between the reading and the writing is read
+// and merged again (after a few such rounds the run holds both from its reading to its
+// commit), so that no edit is overwritten and none waits long. A run that
 // finds nothing changed writes neither file. A run writes nothing either when a file is not the
 // one last left in step (its mark, see FileMarker), when the partnership record is not whole,
 // or when it would delete more than a quarter of a side's items (at least ten) unless allowed.
@@ -37,6 +41,10 @@ class SyncRun {
   private:
     SyncOutcome runOnce();
     SyncOutcome synchronize();
+    // One reading, merging and writing; nothing when a file was written by another program
+    // between the reading and the writing (nothing was written then).
+    std::optional<SyncOutcome> attempt(const QString& pcPath, const QString& handheldPath,
+                                       bool holdThroughout);
 
     Settings settings_;
 };

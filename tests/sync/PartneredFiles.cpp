@@ -17,12 +17,17 @@ PartneredFiles::PartneredFiles(const QList<QList<db::Value>>& rows) {
     QDir().mkpath(dir_.filePath(QStringLiteral("pc")));
     QDir().mkpath(deviceRoot() + QStringLiteral("/Windows"));
     PcShoppingListTable::createEmptyDatabase(pcPath());
+    // One transaction: thousands of rows written one commit each would take minutes.
+    db::Connection pc;
+    pc.open(pcPath());
+    db::Transaction transaction(pc);
     for (const QList<db::Value>& row : rows)
-        execute(pcPath(),
-                QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Store, checked, "
-                               "Price, UnitOfPurchase, Dept, DeptOrder, Coupon) "
-                               "VALUES (?, ?, ?, ?, ?, ?, 'pkg', 'Dairy', 0, 0)"),
-                row);
+        pc.execute(
+            QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Store, checked, "
+                           "Price, UnitOfPurchase, Dept, DeptOrder, Coupon) "
+                           "VALUES (?, ?, ?, ?, ?, ?, 'pkg', 'Dairy', 0, 0)"),
+            row);
+    transaction.commit();
 }
 
 QList<QList<db::Value>> PartneredFiles::defaultRows() {

@@ -3,6 +3,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "platform/syncstatus/SyncLog.h"
 #include "tests/sync/PartneredFiles.h"
 
 #include <QDir>
@@ -41,8 +42,18 @@ QString integrity(const PartneredFiles& files, const QString& path) {
 }
 
 // The killed run is either the first after the send, which compares every row, or one in a
-// partnership in use, which reads the rows that both files' change logs name.
-class SyncKillTest : public ::testing::TestWithParam<bool> {
+// partnership in use, which reads the rows that both files' change logs name; it is made by
+// `basketeer-sync --now` or by the watcher (`--watch`), which synchronizes as it starts.
+struct KillCase {
+    bool partnershipInUse;
+    const char* mode;
+};
+
+void PrintTo(const KillCase& c, std::ostream* out) {
+    *out << (c.partnershipInUse ? "in use, " : "first run, ") << c.mode;
+}
+
+class SyncKillTest : public ::testing::TestWithParam<KillCase> {
   protected:
     void SetUp() override {
         {
@@ -60,7 +71,7 @@ class SyncKillTest : public ::testing::TestWithParam<bool> {
             transaction.commit();
         }
         files.send();
-        if (GetParam()) {
+        if (GetParam().partnershipInUse) {
             files.execute(files.handheldPath(),
                           "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
             ASSERT_EQ(files.sync().status, Status::Synchronized);
@@ -106,19 +117,24 @@ class SyncKillTest : public ::testing::TestWithParam<bool> {
         }
     }
 
-    // Starts the program and kills it after killAfterMs (never, when negative); true when it
-    // ran to its end by itself.
-    bool runProgram(int killAfterMs) {
+    // Starts the program and kills it after killAfterMs (never, when negative); true when its
+    // synchronization ran to its end.
+    bool runProgram(int killAfterMs, const QString& mode = QStringLiteral("--now")) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("BASKETEER_SYNC_DIR"), files.syncFolder());
         environment.insert(QStringLiteral("BASKETEER_DEVICE_ROOT"), files.deviceRoot());
         process.setProcessEnvironment(environment);
         QSignalSpy finished(&process, &QProcess::finished);
-        process.start(QStringLiteral(SYNC_MANAGER_PATH), {QStringLiteral("--now")});
+        process.start(QStringLiteral(SYNC_MANAGER_PATH), {mode});
         if (killAfterMs >= 0)
             QTimer::singleShot(killAfterMs, &process, &QProcess::kill);
         EXPECT_TRUE(finished.wait(30000));
+        if (mode == QStringLiteral("--watch")) {
+            // The watcher runs until it is killed; the log tells whether its run ended first.
+            const auto lastRun = synclog::readLastRun(files.syncFolder());
+            return lastRun && lastRun->status == synclog::LastRun::kSynchronized;
+        }
         return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
 
@@ -142,7 +158,10 @@ QSet<QString> loggedDecisions(const PartneredFiles& files) {
 }
 
 TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
+    QElapsedTimer whole;
+    whole.start();
     ASSERT_TRUE(runProgram(-1));
+    const int wholeRunMs = int(whole.elapsed());
     const QSet<QString> expectedDecisions = loggedDecisions(files);
     files.execute(files.handheldPath(), kEditAfterKill);
     ASSERT_EQ(files.sync().status, Status::Synchronized);
@@ -158,7 +177,8 @@ TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
     // one after which the run had ended came too late, and the range narrows to the moments
     // between, where the files are written. A loaded machine only moves the range.
     int early = 0;
-    int late = 30000;
+    // The watcher is never done by itself: its kills start within a few times a whole run.
+    int late = std::max(2000, 3 * wholeRunMs);
     int killedAfterAWrite = 0;
     int stoppedBetweenSides = 0;
     int rounds = 0;
@@ -176,7 +196,7 @@ TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
         SCOPED_TRACE(testing::Message() << "killed after " << killAfter << " ms");
         QElapsedTimer round;
         round.start();
-        const bool ended = runProgram(killAfter);
+        const bool ended = runProgram(killAfter, QString::fromLatin1(GetParam().mode));
         const bool handheldWritten = bytesOf(files.handheldPath()) != handheldBefore;
         const bool pcWritten = bytesOf(files.pcPath()) != pcBefore;
         if (ended)
@@ -212,9 +232,128 @@ TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
     EXPECT_GE(stoppedBetweenSides, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstRunAndInUse, SyncKillTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "PartnershipInUse" : "FirstRunAfterTheSend";
+INSTANTIATE_TEST_SUITE_P(FirstRunAndInUse, SyncKillTest,
+                         ::testing::Values(KillCase{false, "--now"}, KillCase{true, "--now"},
+                                           KillCase{false, "--watch"}, KillCase{true, "--watch"}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) {
+                             return std::string(info.param.partnershipInUse
+                                                    ? "PartnershipInUse"
+                                                    : "FirstRunAfterTheSend") +
+                                    (std::string(info.param.mode) == "--watch" ? "Watcher" : "Now");
                          });
+
+} // namespace
+
+namespace {
+
+// The send with synchronization (the set-up made again, the PC's list current) killed at random
+// moments while both sides hold edits: the handheld file is the old one or the whole new one,
+// and the next run never merges the one with the other's record. The old file goes on from the
+// old partnership; the new one with its new record is in step; the new one whose record the
+// kill kept from its place is refused as not the one last synchronized, and a send mends it.
+TEST(SendWithSyncKillTest, AKilledSendLeavesAPartnershipTheNextRunCanTrustOrRefuses) {
+    PartneredFiles files{QList<QList<db::Value>>()};
+    {
+        db::Connection pc;
+        pc.open(files.pcPath());
+        db::Transaction transaction(pc);
+        for (int id = 1; id <= 4 * kRows; ++id)
+            pc.execute(QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Store, "
+                                      "checked) VALUES (?, ?, 1, 'Aldi', 0)"),
+                       {id, QStringLiteral("Item %1").arg(id)});
+        transaction.commit();
+    }
+    files.send();
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+    ASSERT_EQ(files.sync().status, Status::Synchronized);
+    // Pending on both sides when the send starts.
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 2");
+    files.execute(files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 9 WHERE ID = 3");
+
+    const QStringList synchronized = {files.pcPath(), files.handheldPath(),
+                                      files.partnershipFile()};
+    const QString pristine = files.folder() + QStringLiteral("/pristine");
+    QDir().mkpath(pristine);
+    for (const QString& path : synchronized)
+        QFile::copy(path, pristine + u'/' + QFileInfo(path).fileName());
+    const auto restore = [&] {
+        QFile::remove(files.logFile());
+        for (const QString& path : synchronized) {
+            QFile::remove(path);
+            QFile::copy(pristine + u'/' + QFileInfo(path).fileName(), path);
+        }
+        for (const QString& left : QDir(QFileInfo(files.handheldPath()).absolutePath())
+                                       .entryList(QDir::Files | QDir::Hidden))
+            if (left != QFileInfo(files.handheldPath()).fileName())
+                QFile::remove(QFileInfo(files.handheldPath()).absolutePath() + u'/' + left);
+    };
+    const auto sendKilledAfter = [&](int killAfterMs) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BASKETEER_SYNC_DIR"), files.syncFolder());
+        environment.insert(QStringLiteral("BASKETEER_DEVICE_ROOT"), files.deviceRoot());
+        child.setProcessEnvironment(environment);
+        QSignalSpy finished(&child, &QProcess::finished);
+        child.start(QStringLiteral(FILTER_CHILD),
+                    {QStringLiteral(FILTER_LIBRARY), files.pcPath(),
+                     QStringLiteral("\\Windows\\shoplistdata.cdb"), QStringLiteral("--sync")});
+        if (killAfterMs >= 0)
+            QTimer::singleShot(killAfterMs, &child, &QProcess::kill);
+        EXPECT_TRUE(finished.wait(30000));
+        return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    };
+
+    QElapsedTimer whole;
+    whole.start();
+    ASSERT_TRUE(sendKilledAfter(-1));
+    const int wholeSendMs = std::max(20, int(whole.elapsed()));
+    const QStringList sent = table(files, files.pcPath());
+
+    std::mt19937 random(20261214);
+    int oldKept = 0;
+    int newInStep = 0;
+    int newRefused = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0;
+         round < 200 && (round < 20 || clock.elapsed() < kBudgetMs) && !testing::Test::HasFailure();
+         ++round) {
+        restore();
+        const int killAfter = std::uniform_int_distribution<int>(0, wholeSendMs * 13 / 10)(random);
+        SCOPED_TRACE(testing::Message() << "killed after " << killAfter << " ms");
+        sendKilledAfter(killAfter);
+        for (const QString& path : synchronized)
+            ASSERT_EQ(integrity(files, path), QStringLiteral("ok")) << path.toStdString();
+        const bool newFile = table(files, files.handheldPath()) == sent;
+        const QByteArray handheldBefore = bytesOf(files.handheldPath());
+        const syncservice::SyncOutcome next = files.sync();
+        if (!newFile) {
+            // The old partnership: both pending edits meet.
+            ++oldKept;
+            ASSERT_EQ(next.status, Status::Synchronized) << next.message.toStdString();
+            EXPECT_EQ(files.query(files.pcPath(), "SELECT checked FROM ShoppingLists WHERE ID = 2"),
+                      QStringList{"1"});
+            EXPECT_EQ(files.query(files.handheldPath(),
+                                  "SELECT QtyToBuy FROM ShoppingLists WHERE ID = 3"),
+                      QStringList{"9"});
+        } else if (next.status == Status::FileReplaced) {
+            ++newRefused;
+            EXPECT_EQ(bytesOf(files.handheldPath()), handheldBefore);
+            files.send();
+            EXPECT_TRUE(files.sync().succeeded());
+        } else {
+            ++newInStep;
+            EXPECT_TRUE(next.succeeded()) << next.message.toStdString();
+        }
+        EXPECT_EQ(table(files, files.handheldPath()), table(files, files.pcPath()));
+        EXPECT_EQ(files.sync().status, Status::InStep);
+    }
+    std::printf("send with synchronization, %d ms whole, killed: %d times the old file kept, %d "
+                "the new one in step, %d the new one refused for its old record\n",
+                wholeSendMs, oldKept, newInStep, newRefused);
+    // The kills fell both before and after the new file went in.
+    EXPECT_GT(oldKept, 0);
+    EXPECT_GT(newInStep + newRefused, 0);
+}
 
 } // namespace

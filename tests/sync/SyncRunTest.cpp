@@ -1,5 +1,7 @@
 #include "sync/run/SyncRun.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "platform/syncstatus/SyncLog.h"
 #include "sync/partnership/Partnership.h"
 #include "sync/run/ConflictLog.h"
@@ -14,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -167,7 +171,11 @@ TEST_F(SyncRunTest, WithoutPartnershipDeviceOrFileNothingIsWritten) {
     EXPECT_EQ(files.sync().status, Status::Synchronized);
 }
 
+// The sync reads the handheld while the edit is not yet committed, and must write the PC's
+// change there: it waits for the handheld's lock, finds the file written since its reading, and
+// merges again.
 TEST_F(SyncRunTest, AnEditMadeDuringTheSyncWaitsAndIsNotLost) {
+    files.execute(files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 4 WHERE ID = 1");
     db::Connection handheld;
     handheld.open(files.handheldPath());
     handheld.execute("BEGIN IMMEDIATE");
@@ -187,6 +195,8 @@ TEST_F(SyncRunTest, AnEditMadeDuringTheSyncWaitsAndIsNotLost) {
     EXPECT_GE(waited.elapsed(), 300);
     EXPECT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
     EXPECT_EQ(files.rows(files.pcPath()).last(), QStringLiteral("3,Eggs,1,Kroger,1,3.5"));
+    EXPECT_EQ(files.rows(files.handheldPath()), files.rows(files.pcPath()));
+    EXPECT_EQ(files.rows(files.handheldPath()).first(), QStringLiteral("1,Milk,4,Safeway,0,1.5"));
 }
 
 TEST_F(SyncRunTest, AFileLockedTooLongEndsTheRunWithoutWriting) {
@@ -280,6 +290,69 @@ TEST(SyncRunWholeTables, ARowReplacedOnItsRowidIsFoundByComparingTheWholeTables)
                                   "9,Tea,1,Aldi,0,1.25"};
     EXPECT_EQ(files.rows(files.pcPath()), expected);
     EXPECT_EQ(files.rows(files.handheldPath()), expected);
+}
+
+} // namespace
+
+namespace {
+
+// A large synchronization (thousands of rows made without an ID by another tool, each given one)
+// while the user ticks an item on the handheld again and again, each tick one statement in its
+// own transaction with the programs' busy wait of 5 s: no tick is refused, and none waits for
+// the whole run, only for its writes.
+TEST(SyncRunLocks, HandheldTicksAreNotRefusedWhileALargeSyncRuns) {
+    constexpr int kCount = 10000;
+    QList<QList<db::Value>> rows;
+    for (int i = 0; i < kCount; ++i)
+        rows.append({db::Value(), QStringLiteral("Item %1").arg(i), 1, "Aldi", 0, 1.5});
+    PartneredFiles files(rows);
+    files.send();
+
+    std::atomic<bool> done = false;
+    syncservice::SyncOutcome outcome;
+    QElapsedTimer runTime;
+    qint64 runMs = 0;
+    runTime.start();
+    std::thread run([&] {
+        outcome = files.sync(30000);
+        runMs = runTime.elapsed();
+        done = true;
+    });
+    int ticks = 0;
+    int refused = 0;
+    qint64 longestWaitMs = 0;
+    while (!done) {
+        QElapsedTimer wait;
+        wait.start();
+        try {
+            db::Connection handheld; // the busy wait of both programs: 5 s
+            handheld.open(files.handheldPath());
+            db::Transaction transaction(handheld);
+            handheld.execute("UPDATE ShoppingLists SET checked = 1 - checked WHERE ItemName = "
+                             "'Item 7'");
+            transaction.commit();
+            ++ticks;
+        } catch (const db::DbError&) {
+            ++refused;
+        }
+        longestWaitMs = std::max(longestWaitMs, wait.elapsed());
+        QTest::qWait(250);
+    }
+    run.join();
+    std::printf("sync %lld ms, %d ticks, longest wait %lld ms\n", runMs, ticks, longestWaitMs);
+    EXPECT_EQ(refused, 0);
+    EXPECT_GE(ticks, 2);
+    EXPECT_LT(longestWaitMs * 2, runMs);
+    EXPECT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
+    // The ticks made after the run's writes reach the PC with the next one.
+    files.sync(30000);
+    for (const QString& path : {files.pcPath(), files.handheldPath()})
+        EXPECT_EQ(files.query(path, "SELECT count(DISTINCT ID), count(*) FROM ShoppingLists"),
+                  QStringList{QStringLiteral("%1,%1").arg(kCount)})
+            << path.toStdString();
+    const char* tick = "SELECT checked FROM ShoppingLists WHERE ItemName = 'Item 7'";
+    EXPECT_EQ(files.query(files.pcPath(), tick), files.query(files.handheldPath(), tick));
+    EXPECT_EQ(files.query(files.pcPath(), tick), QStringList{QString::number(ticks % 2)});
 }
 
 } // namespace

@@ -12,11 +12,13 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -307,9 +309,105 @@ TEST(SyncSafeguard, ValuesTheOtherSideCannotHoldStayWhereTheyAreAndTheRestIsCarr
 
 namespace {
 
-// Thousands of rows without an ID (made by another tool): the run that gives them IDs takes
-// time in proportion to their number, not its square. Four times the rows may take some four
-// times as long (below five is allowed); the square would take sixteen.
+struct MessageCase {
+    const char* name;
+    QList<QList<db::Value>> rows; // the PC's rows at the send
+    std::function<void(const PartneredFiles&)> prepare;
+    Status status;
+    std::function<QString(const PartneredFiles&)> message; // the end of the run's message
+    const char* logged;         // the end of a line logged; empty: the log is not read
+    QStringList rowsAfter = {}; // both tables afterwards; empty: not read
+};
+
+// What the user reads of a run's trouble names the file and what happened; no case waits for a
+// lock, however long the run may wait for one.
+TEST(SyncSafeguard, EachTroubleIsToldAsItHappened) {
+    const auto conflictAndTick = [](const PartneredFiles& f) {
+        f.execute(f.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 5 WHERE ID = 1");
+        f.execute(f.handheldPath(), "UPDATE ShoppingLists SET QtyToBuy = 3 WHERE ID = 1");
+        f.execute(f.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 2");
+    };
+    const auto synchronized = [](const PartneredFiles&) {
+        return QStringLiteral("conflict(s) logged.");
+    };
+    QList<QList<db::Value>> oneWithoutId = PartneredFiles::defaultRows();
+    oneWithoutId[2][0] = db::Value();
+    const MessageCase cases[] = {
+        {"the same file given as both lists", PartneredFiles::defaultRows(),
+         [](const PartneredFiles& f) {
+             f.execute(f.partnershipFile(), "UPDATE Partnership SET PcPath = ?",
+                       {f.handheldPath()});
+         },
+         Status::Failed,
+         [](const PartneredFiles& f) {
+             return QStringLiteral("The PC list and the handheld list are the same file "
+                                   "(\"%1\"): nothing was synchronized.")
+                 .arg(f.handheldPath());
+         },
+         ""},
+        {"a conflict log that cannot be written",
+         PartneredFiles::defaultRows(),
+         [&](const PartneredFiles& f) {
+             conflictAndTick(f);
+             overwrite(f.logFile(), QByteArray("not a log\n").repeated(200));
+         },
+         Status::Synchronized,
+         [](const PartneredFiles& f) {
+             return QStringLiteral(" The conflict log (synclog.db in %1) cannot be written: not "
+                                   "a database; the decisions of this run are not in it.")
+                 .arg(QDir::toNativeSeparators(f.syncFolder()));
+         },
+         "",
+         // The conflict is settled and the unrelated tick carried all the same.
+         {"1,Milk,3,Safeway,0,1.5", "2,Bread,0,Safeway,1,2.25", "3,Eggs,1,Kroger,0,3.5"}},
+        {"a new PC item without an ID", PartneredFiles::defaultRows(),
+         [](const PartneredFiles& f) {
+             f.execute(f.pcPath(), "INSERT INTO ShoppingLists (ItemName, QtyToBuy, Store) VALUES "
+                                   "('Pears', 1, 'Kroger')");
+         },
+         Status::Synchronized, synchronized,
+         "\"Pears\" (Kroger), ID 4: the PC's new item had no ID; it now has ID 4."},
+        {"an item sent without an ID", oneWithoutId, [](const PartneredFiles&) {},
+         Status::Synchronized, synchronized,
+         "\"Eggs\" (Kroger), ID 3: the item had no ID; it now has ID 3."},
+        {"a handheld item under the ID of an item the PC edited", PartneredFiles::defaultRows(),
+         [](const PartneredFiles& f) {
+             f.execute(f.handheldPath(), "DELETE FROM ShoppingLists WHERE ID = 3");
+             f.execute(f.handheldPath(), "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, "
+                                         "Store) VALUES (3, 'Pears', 1, 'Kroger')");
+             f.execute(f.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 4 WHERE ID = 3");
+         },
+         Status::Synchronized, synchronized,
+         "\"Pears\" (Kroger), ID 4: the handheld's new item shared the ID 3 with another item; "
+         "it now has ID 4."},
+    };
+    for (const MessageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PartneredFiles files(c.rows);
+        files.send();
+        c.prepare(files);
+        QElapsedTimer clock;
+        clock.start();
+        const syncservice::SyncOutcome outcome = files.sync(30000);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(outcome.status, c.status) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.endsWith(c.message(files))) << outcome.message.toStdString();
+        if (*c.logged) {
+            syncservice::ConflictLog log(files.logFile());
+            QStringList lines;
+            for (const auto& entry : log.entries())
+                lines.append(syncservice::ConflictLog::describe(entry));
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+                return line.endsWith(c.logged);
+            })) << lines.join(u'\n').toStdString();
+        }
+        if (!c.rowsAfter.isEmpty()) {
+            EXPECT_EQ(files.rows(files.pcPath()), c.rowsAfter);
+            EXPECT_EQ(files.rows(files.handheldPath()), c.rowsAfter);
+        }
+    }
+}
+
 // Thousands of rows without an ID each get one in a single run. (How the run's time grows
 // with their number is a matter for a benchmark, not a test.)
 TEST(SyncSafeguard, ThousandsOfRowsWithoutAnIdEachGetOneInOneRun) {
