@@ -77,7 +77,10 @@ QString DesktopSettings::makerSite() const {
 std::optional<QRect> DesktopSettings::windowPlace(const QString& window) const {
     // Four whole numbers: left, top, width, height. A line edited by hand into anything else
     // counts as never kept.
-    const QStringList parts = store_->value(QStringLiteral("Windows/") + window).toStringList();
+    const QVariant value = store_->value(QStringLiteral("Windows/") + window);
+    const QStringList parts = value.typeId() == QMetaType::QStringList
+                                  ? value.toStringList()
+                                  : value.toString().split(QLatin1Char(','));
     if (parts.size() != 4)
         return std::nullopt;
     int numbers[4];

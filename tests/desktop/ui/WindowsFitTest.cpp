@@ -15,10 +15,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+
+#include <cmath>
 
 #include <functional>
 
@@ -202,6 +205,117 @@ TEST_F(WindowsFitTest, EveryWindowOpensInsideTheScreenWithNothingCut) {
             if (window->isVisible() && window != windows.mainWindowIfMade())
                 window->close();
     }
+}
+
+// Relative luminance of a colour, as the web's contrast rules define it.
+double luminance(const QColor& colour) {
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& one, const QColor& other) {
+    const double a = luminance(one);
+    const double b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The contrast of writing in a picture: between its commonest colour (the background) and
+// the colour furthest from it (the ink).
+double inkContrast(const QImage& picture) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y) | 0xff000000];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrast(QColor(background), QColor(it.key())));
+    return best;
+}
+
+// The part of a window's picture where a control stands.
+QImage pictureOf(QWidget& window, QWidget& control, const QMargins& cut = {}) {
+    const QRect place(control.mapTo(&window, QPoint(0, 0)), control.size());
+    return window.grab(place.marginsRemoved(cut)).toImage();
+}
+
+TEST_F(WindowsFitTest, NarrowingTheGridEditorNeverHidesTheSubtotalOrSync) {
+    EditGrid& grid = openGridEditor();
+    const QStringList row{"Text1", "qtytobuy", "btnAdd", "btnClr", "txtSubTotal", "Command1"};
+    for (const int width : {1200, 688, 560, 300, 0}) {
+        grid.resize(width, grid.height());
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(grid.width());
+        QRect before;
+        for (const QString& name : row) {
+            QWidget* control = child(grid, name.toLatin1().constData());
+            ASSERT_TRUE(control->isVisible()) << name.toStdString();
+            const QRect place(control->mapTo(&grid, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(grid.rect().contains(place)) << name.toStdString();
+            // Left to right, none over the one before.
+            EXPECT_GT(place.left(), before.right()) << name.toStdString();
+            before = place;
+            if (qobject_cast<QAbstractButton*>(control)) {
+                EXPECT_LE(control->sizeHint().width(), control->width()) << name.toStdString();
+            }
+        }
+        EXPECT_EQ(child<QLineEdit>(grid, "txtSubTotal")->text(), QStringLiteral("$15.00"));
+        // The add box keeps room for a name of some letters.
+        EXPECT_GE(child(grid, "Text1")->width(), 60);
+    }
+    grabForALook(grid, QStringLiteral("EditGrid-narrowest"));
+}
+
+TEST_F(WindowsFitTest, WritingReadsInADarkTheme) {
+    const QPalette before = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2e));
+    dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x20));
+    dark.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x36));
+    dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3e));
+    dark.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
+    dark.setColor(QPalette::Highlight, QColor(0x3d, 0x7a, 0xd6));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    QApplication::setPalette(dark);
+
+    EditGrid& grid = openGridEditor();
+    // The word under the Sync arrows: the lower part of the button.
+    QWidget* sync = child(grid, "Command1");
+    const int arrows = sync->height() * 3 / 5;
+    EXPECT_GE(inkContrast(pictureOf(grid, *sync, {0, arrows, 0, 0})), 4.5);
+    EXPECT_GE(inkContrast(pictureOf(grid, *child(grid, "txtSubTotal"), {3, 3, 3, 3})), 4.5);
+    grabForALook(grid, QStringLiteral("EditGrid-dark"));
+
+    OneMoment& progress = windows.transfers().oneMoment();
+    progress.setOneMomentVisible(false);
+    progress.setSuccessVisible(true);
+    progress.showNonModal();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    EXPECT_GE(inkContrast(pictureOf(progress, *child(progress, "lblSuccess"))), 4.5);
+    grabForALook(progress, QStringLiteral("OneMoment-dark"));
+
+    QWidget& about = viaMenu("AboutBasketeer", "frmAbout");
+    EXPECT_GE(inkContrast(pictureOf(about, *child(about, "lblVersion"))), 4.5);
+    // The name in the picture, on the picture's own card.
+    EXPECT_GE(inkContrast(pictureOf(about, *child(about, "Image1"), {100, 15, 0, 40})), 4.5);
+    grabForALook(about, QStringLiteral("frmAbout-dark"));
+
+    frmSplash splash(folder.applicationFolder(), fake.services(), 60000);
+    splash.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+    EXPECT_GE(inkContrast(pictureOf(splash, *child(splash, "lblVersion"))), 4.5);
+    QApplication::setPalette(before);
 }
 
 } // namespace
