@@ -73,3 +73,31 @@ void DesktopSettings::setSync(const QString& value) {
 QString DesktopSettings::makerSite() const {
     return store_->value(QStringLiteral("Web/MakerSite")).toString();
 }
+
+std::optional<QRect> DesktopSettings::windowPlace(const QString& window) const {
+    // Four whole numbers: left, top, width, height. A line edited by hand into anything else
+    // counts as never kept.
+    const QVariant value = store_->value(QStringLiteral("Windows/") + window);
+    const QStringList parts = value.typeId() == QMetaType::QStringList
+                                  ? value.toStringList()
+                                  : value.toString().split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return std::nullopt;
+    int numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (numbers[2] <= 0 || numbers[3] <= 0)
+        return std::nullopt;
+    return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+}
+
+void DesktopSettings::setWindowPlace(const QString& window, const QRect& place) {
+    store_->setValue(QStringLiteral("Windows/") + window,
+                     QStringList{QString::number(place.x()), QString::number(place.y()),
+                                 QString::number(place.width()), QString::number(place.height())});
+    store_->sync();
+}

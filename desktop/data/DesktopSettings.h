@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -40,6 +42,11 @@ class DesktopSettings {
 
     // The maker's web site, from the key "Web/MakerSite"; empty when not set.
     QString makerSite() const;
+
+    // Where a window was last seen, under its name in the section "Windows": the top left
+    // corner of its frame and the size of its inside. Nothing when never kept or unreadable.
+    std::optional<QRect> windowPlace(const QString& window) const;
+    void setWindowPlace(const QString& window, const QRect& place);
 
   private:
     QString text(const QString& key) const;

@@ -3,6 +3,7 @@
 #include "desktop/ui/CompanionSounds.h"
 #include "desktop/ui/CompanionWindows.h"
 #include "desktop/ui/DeferredIconStyle.h"
+#include "desktop/ui/RoomyButtonStyle.h"
 #include "platform/app/GuardedApplication.h"
 #include "platform/db/DbError.h"
 #include "platform/services/Services.h"
@@ -32,6 +33,7 @@ bool DeskbridgeProgram::prepare() {
 
 void DeskbridgeProgram::showWindows(int splashInterval) {
     DeferredIconStyle::install();
+    RoomyButtonStyle::install();
     if (!windows_)
         windows_ =
             std::make_unique<CompanionWindows>(data_, services_, endProgram_, splashInterval);

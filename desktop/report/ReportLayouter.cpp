@@ -79,6 +79,19 @@ QString oneLine(QString text) {
     return text;
 }
 
+// A text that wrapping would give back as its one line when it fits: no line breaks or tabs,
+// nothing at its end that wrapping trims. Laying out every note and name of a long report only
+// to find that it stays on one line would cost more than the rest of its row.
+bool plainOneLine(const QString& text) {
+    if (text.isEmpty() || text.back().isSpace())
+        return false;
+    for (const QChar c : text)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    return true;
+}
+
 bool showsText(const ReportElement& element) {
     return element.kind == ReportElement::Kind::Label ||
            element.kind == ReportElement::Kind::Field || element.kind == ReportElement::Kind::Sum;
@@ -166,8 +179,7 @@ class LayoutRun {
             }
             if (showsText(element)) {
                 p.lineHeight = ReportLayouter::lineHeight(element.font);
-                if (!element.canGrow)
-                    p.widths = std::make_shared<const TextWidths>(element.font.toQFont());
+                p.widths = std::make_shared<const TextWidths>(element.font.toQFont());
             }
             if (element.kind == ReportElement::Kind::Sum)
                 sumElements_.push_back(p);
@@ -265,9 +277,12 @@ class LayoutRun {
             if (showsText(element)) {
                 if (!element.canGrow)
                     item.text = oneLine(std::move(item.text));
-                if (element.canGrow || !p.widths->fits(item.text, element.place.width())) {
+                const bool fits = p.widths->fits(item.text, element.place.width());
+                if (element.canGrow || !fits) {
                     const QStringList lines =
-                        ReportLayouter::wrap(item.text, element.font, element.place.width());
+                        fits && plainOneLine(item.text)
+                            ? QStringList{item.text}
+                            : ReportLayouter::wrap(item.text, element.font, element.place.width());
                     int top = element.place.top();
                     for (const QString& line : lines) {
                         PageItem lineItem = item;

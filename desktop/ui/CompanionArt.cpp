@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace CompanionArt {
@@ -132,6 +134,10 @@ class IconEngine final : public QIconEngine {
 
 } // namespace
 
+QColor ink() {
+    return kInk;
+}
+
 QIcon windowIcon() {
     static const QIcon icon(new IconEngine);
     return icon;
@@ -181,6 +187,12 @@ QImage paintAbout() {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    QLinearGradient card(QPointF(0, 0), QPointF(0, kAboutSize.height()));
+    card.setColorAt(0, QColor(0xf7, 0xfb, 0xf6));
+    card.setColorAt(1, QColor(0xd5, 0xec, 0xdb));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(card);
+    painter.drawRoundedRect(QRectF(image.rect()), 6, 6);
     paintEmblem(painter, QRectF(4, 4, 88, 88));
     QFont title = desktopFont();
     title.setPixelSize(24);
@@ -195,6 +207,44 @@ QImage paintAbout() {
     painter.setPen(kInk);
     painter.drawText(QRectF(105, 50, 212, 24), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("PC Companion"));
+    return image;
+}
+
+QImage paintSyncArrows(int side) {
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal diameter = side - 2;
+    const QRectF circle(1, 1, diameter, diameter);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x2e, 0x9e, 0x3c));
+    painter.drawEllipse(circle);
+    const QRectF ring =
+        circle.adjusted(diameter * 0.24, diameter * 0.24, -diameter * 0.24, -diameter * 0.24);
+    painter.setPen(QPen(Qt::white, std::max(2.0, diameter / 9), Qt::SolidLine, Qt::FlatCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(ring, 20 * 16, 140 * 16);
+    painter.drawArc(ring, 200 * 16, 140 * 16);
+    // Arrow heads at the clockwise ends of the two arcs.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    const qreal head = diameter / 5;
+    const QPointF centre = ring.center();
+    const qreal radius = ring.width() / 2;
+    for (const qreal degrees : {20.0, 200.0}) {
+        const qreal angle = qDegreesToRadians(degrees);
+        const QPointF tip(centre.x() + radius * std::cos(angle),
+                          centre.y() - radius * std::sin(angle));
+        const QPointF along(std::sin(angle), std::cos(angle)); // clockwise direction
+        const QPointF across(std::cos(angle), -std::sin(angle));
+        QPainterPath arrow;
+        arrow.moveTo(tip + along * head);
+        arrow.lineTo(tip + across * head * 0.7);
+        arrow.lineTo(tip - across * head * 0.7);
+        arrow.closeSubpath();
+        painter.drawPath(arrow);
+    }
     return image;
 }
 

@@ -4,6 +4,7 @@
 #include "desktop/transfer/TransferFilter.h"
 #include "desktop/ui/EditGrid.h"
 #include "desktop/ui/TransferWindows.h"
+#include "desktop/ui/WindowPlacement.h"
 #include "desktop/ui/frmAbout.h"
 #include "desktop/ui/frmGetData.h"
 #include "desktop/ui/frmOptions.h"
@@ -67,14 +68,18 @@ frmOptions& CompanionWindows::options() {
 }
 
 frmGetData& CompanionWindows::getData() {
-    if (!getData_)
+    if (!getData_) {
         getData_ = new frmGetData(&mainWindow());
+        WindowPlacement::keep(*getData_, data_.settings());
+    }
     return *getData_;
 }
 
 frmAbout& CompanionWindows::about() {
-    if (!about_)
+    if (!about_) {
         about_ = new frmAbout(&mainWindow());
+        WindowPlacement::keep(*about_, data_.settings());
+    }
     return *about_;
 }
 

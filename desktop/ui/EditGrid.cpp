@@ -5,11 +5,13 @@
 #include "desktop/data/ItemNameLookup.h"
 #include "desktop/data/SharedRoutines.h"
 #include "desktop/transfer/RequestSyncNow.h"
+#include "desktop/ui/CompanionArt.h"
 #include "desktop/ui/FormLists.h"
 #include "desktop/ui/GridModel.h"
 #include "desktop/ui/GridViews.h"
 #include "desktop/ui/ItemCellDelegate.h"
 #include "desktop/ui/Twips.h"
+#include "desktop/ui/WindowPlacement.h"
 #include "desktop/ui/frmAddNewItem.h"
 #include "desktop/ui/frmEditDialog.h"
 #include "platform/db/DbError.h"
@@ -21,14 +23,13 @@
 #include <QDir>
 #include <QEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -43,52 +44,6 @@ namespace {
 constexpr int kRefreshAfterSyncMs = 15000;
 const QString kNeed = QStringLiteral("Need");
 const QString kNoStore = QStringLiteral("Null");
-
-// The Sync button's picture: a green circle of two arrows over the word "Sync".
-QPixmap syncPicture(const QSize& size) {
-    QPixmap picture(size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int textHeight = size.height() / 3;
-    const qreal side = std::min(size.width(), size.height() - textHeight) - 4;
-    const QRectF circle((size.width() - side) / 2, 2, side, side);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x2e, 0x9e, 0x3c));
-    painter.drawEllipse(circle);
-    const QRectF ring = circle.adjusted(side * 0.24, side * 0.24, -side * 0.24, -side * 0.24);
-    painter.setPen(QPen(Qt::white, std::max(2.0, side / 9), Qt::SolidLine, Qt::FlatCap));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawArc(ring, 20 * 16, 140 * 16);
-    painter.drawArc(ring, 200 * 16, 140 * 16);
-    // Arrow heads at the clockwise ends of the two arcs.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    const qreal head = side / 5;
-    const QPointF centre = ring.center();
-    const qreal radius = ring.width() / 2;
-    for (const qreal degrees : {20.0, 200.0}) {
-        const qreal angle = qDegreesToRadians(degrees);
-        const QPointF tip(centre.x() + radius * std::cos(angle),
-                          centre.y() - radius * std::sin(angle));
-        const QPointF along(std::sin(angle), std::cos(angle)); // clockwise direction
-        const QPointF across(std::cos(angle), -std::sin(angle));
-        QPainterPath arrow;
-        arrow.moveTo(tip + along * head);
-        arrow.lineTo(tip + across * head * 0.7);
-        arrow.lineTo(tip - across * head * 0.7);
-        arrow.closeSubpath();
-        painter.drawPath(arrow);
-    }
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(textHeight - 2);
-    painter.setFont(font);
-    painter.setPen(QColor(0x1d, 0x5e, 0x24));
-    painter.drawText(QRectF(0, size.height() - textHeight, size.width(), textHeight),
-                     Qt::AlignCenter, QStringLiteral("Sync"));
-    return picture;
-}
 
 QLabel* label(QWidget* parent, const QString& text) {
     auto* caption = new QLabel(text, parent);
@@ -106,6 +61,7 @@ EditGrid::EditGrid(DataEnvironment1& data, platform::Services& services, QWidget
     : QMainWindow(parent), data_(data), services_(services) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("EditGrid"));
+    WindowPlacement::keep(*this, data_.settings());
     setWindowTitle(kTitle);
     model_ = new GridModel(datPrimaryRS_, this);
     buildWindow();
@@ -160,13 +116,24 @@ void EditGrid::buildWindow() {
     txtSubTotal_->setReadOnly(true);
     txtSubTotal_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtSubTotal_->setFocusPolicy(Qt::NoFocus);
+    // On the button face, in the button's own text colour: legible in any theme.
     QPalette face = txtSubTotal_->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));
+    face.setColor(QPalette::Text, face.color(QPalette::ButtonText));
     txtSubTotal_->setPalette(face);
+    // The picture is the green arrows; the word under it is drawn in the theme's text colour.
     Command1_ = new QToolButton(page);
     Command1_->setObjectName(QStringLiteral("Command1"));
     Command1_->setToolTip(QStringLiteral("Sync"));
     Command1_->setAutoRaise(true);
+    Command1_->setText(QStringLiteral("Sync"));
+    Command1_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Command1_->setIconSize(QSize(26, 26));
+    Command1_->setIcon(QIcon(QPixmap::fromImage(CompanionArt::paintSyncArrows(26))));
+    QFont syncFont = Command1_->font();
+    syncFont.setBold(true);
+    Command1_->setFont(syncFont);
+    layOutTopRow(page);
 
     SSTab1_ = new QTabBar(page);
     SSTab1_->setObjectName(QStringLiteral("SSTab1"));
@@ -258,17 +225,7 @@ void EditGrid::buildWindow() {
 
 void EditGrid::layOut() {
     const QRect area = centralWidget()->rect();
-    addLabel_->setGeometry(twips::rect(180, 120, 1080, 255));
-    Text1_->setGeometry(twips::rect(1260, 60, 1965, 315));
-    qtyLabel_->setGeometry(twips::rect(3300, 120, 300, 255));
-    qtytobuy_->setGeometry(twips::rect(3600, 60, 375, 315));
-    txtUnitOfPurchase_->setGeometry(twips::rect(4020, 120, 675, 255));
-    btnAdd_->setGeometry(twips::rect(4800, 60, 555, 300));
-    btnClr_->setGeometry(twips::rect(5400, 60, 525, 300));
-    txtSubTotal_->setGeometry(twips::rect(6900, 45, 990, 315));
-    Command1_->setGeometry(twips::rect(9360, 0, 795, 675));
-    Command1_->setIconSize(Command1_->size() - QSize(6, 6));
-    Command1_->setIcon(QIcon(syncPicture(Command1_->iconSize())));
+    topRow_->setGeometry(0, 0, area.width(), twips::toPixels(720) - 1);
 
     // The tabs and the grid grow with the window; the department filter stays under the grid.
     const QRect tabs(twips::toPixels(60), twips::toPixels(720),
@@ -280,12 +237,55 @@ void EditGrid::layOut() {
                           tabs.height() - barHeight + 1);
     const int filterHeight = twips::toPixels(315);
     const int filterTop = tabs.bottom() - twips::toPixels(120) - filterHeight;
-    cmbDeptFilter_->setGeometry(twips::toPixels(6180), filterTop, twips::toPixels(1935),
-                                filterHeight);
-    btnAllItems_->setGeometry(twips::toPixels(5445), filterTop, twips::toPixels(720), filterHeight);
+    // "All Items" as wide as its caption asks, just left of the filter; both stay inside the
+    // tab page when the window is narrowed.
+    const int allItemsWidth = std::max(twips::toPixels(720), btnAllItems_->sizeHint().width());
+    const int filterWidth = twips::toPixels(1935);
+    const int filterLeft =
+        std::max(std::min(twips::toPixels(6180), tabs.right() - twips::toPixels(120) - filterWidth),
+                 twips::toPixels(180) + allItemsWidth + 2);
+    cmbDeptFilter_->setGeometry(filterLeft, filterTop, filterWidth, filterHeight);
+    btnAllItems_->setGeometry(filterLeft - 2 - allItemsWidth, filterTop, allItemsWidth,
+                              filterHeight);
     const int gridTop = std::max(twips::toPixels(1125), tabs.top() + barHeight + 6);
     DataGrid1_->setGeometry(twips::toPixels(180), gridTop, tabs.width() - twips::toPixels(240),
                             filterTop - twips::toPixels(90) - gridTop);
+}
+
+// The add row in a row of its own. A wider window widens the add box first; a narrower one
+// takes the room between the groups, then narrows the add box. The window is never narrower
+// than the row, so that the subtotal and Sync always show.
+void EditGrid::layOutTopRow(QWidget* page) {
+    topRow_ = new QWidget(page);
+    topRow_->setObjectName(QStringLiteral("topRow"));
+    auto* row = new QHBoxLayout(topRow_);
+    row->setContentsMargins(twips::toPixels(180), 0, twips::toPixels(120), 0);
+    row->setSpacing(twips::toPixels(60));
+    const QFontMetrics metrics(page->font());
+    Text1_->setMinimumWidth(twips::toPixels(1200));
+    Text1_->setMaximumWidth(twips::toPixels(4500));
+    qtytobuy_->setFixedWidth(
+        std::max(twips::toPixels(375), metrics.horizontalAdvance(QStringLiteral("9999")) + 10));
+    txtUnitOfPurchase_->setMinimumWidth(twips::toPixels(675));
+    txtSubTotal_->setFixedWidth(std::max(
+        twips::toPixels(990), metrics.horizontalAdvance(QStringLiteral("$99,999.99")) + 12));
+    Command1_->setFixedSize(Command1_->sizeHint().expandedTo(twips::rect(0, 0, 795, 675).size()));
+    const auto gap = [row](int twipsWide, QSizePolicy::Policy policy) {
+        row->addSpacerItem(new QSpacerItem(twips::toPixels(twipsWide), 0, policy));
+    };
+    row->addWidget(addLabel_);
+    row->addWidget(Text1_);
+    gap(15, QSizePolicy::Fixed);
+    row->addWidget(qtyLabel_);
+    row->addWidget(qtytobuy_);
+    row->addWidget(txtUnitOfPurchase_);
+    row->addWidget(btnAdd_);
+    row->addWidget(btnClr_);
+    gap(600, QSizePolicy::Preferred);
+    row->addWidget(txtSubTotal_);
+    gap(300, QSizePolicy::Expanding);
+    row->addWidget(Command1_);
+    page->setMinimumWidth(row->minimumSize().width());
 }
 
 void EditGrid::resizeEvent(QResizeEvent* event) {

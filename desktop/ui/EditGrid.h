@@ -67,6 +67,7 @@ class EditGrid : public QMainWindow {
   private:
     void buildWindow();
     void layOut();
+    void layOutTopRow(QWidget* page);
     void load();
     // Shows the selected tab's view (what a click on the tab does).
     void showTabView();
@@ -110,6 +111,7 @@ class EditGrid : public QMainWindow {
     RowSource datSubtotalRS_;
     GridModel* model_ = nullptr;
 
+    QWidget* topRow_ = nullptr;
     QLabel* addLabel_ = nullptr;
     QLineEdit* Text1_ = nullptr;
     QLabel* qtyLabel_ = nullptr;

@@ -4,6 +4,7 @@
 #include "desktop/ui/Twips.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -14,6 +15,12 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     label->setObjectName(QLatin1String(name));
     label->setGeometry(place);
     return label;
+}
+
+// Green on a light window, a light green on a dark one: "Success!" reads in either theme.
+QColor successGreen(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128 ? QColor(120, 215, 135)
+                                                             : QColor(20, 120, 40);
 }
 
 } // namespace
@@ -41,9 +48,7 @@ OneMoment::OneMoment(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     lblOnemoment_->setFont(large);
     large.setBold(true);
     lblSuccess_->setFont(large);
-    QPalette green = lblSuccess_->palette();
-    green.setColor(QPalette::WindowText, QColor(20, 120, 40));
-    lblSuccess_->setPalette(green);
+    colourSuccess();
     lblSuccess_->hide();
 
     txtStatus_ = new QLineEdit(this);
@@ -52,6 +57,20 @@ OneMoment::OneMoment(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     txtStatus_->setReadOnly(true);
     txtStatus_->setFocusPolicy(Qt::NoFocus);
     txtStatus_->clear();
+}
+
+void OneMoment::colourSuccess() {
+    if (!lblSuccess_)
+        return;
+    QPalette green = lblSuccess_->palette();
+    green.setColor(QPalette::WindowText, successGreen(palette()));
+    lblSuccess_->setPalette(green);
+}
+
+void OneMoment::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        colourSuccess();
 }
 
 void OneMoment::setOneMomentVisible(bool visible) {

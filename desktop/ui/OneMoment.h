@@ -24,8 +24,13 @@ class OneMoment final : public QWidget, public ProgressWindow {
     void hideWindow() override;
     void repaintNow() override;
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
-    QLabel* lblOnemoment_;
-    QLabel* lblSuccess_;
-    QLineEdit* txtStatus_;
+    void colourSuccess();
+
+    QLabel* lblOnemoment_ = nullptr;
+    QLabel* lblSuccess_ = nullptr;
+    QLineEdit* txtStatus_ = nullptr;
 };

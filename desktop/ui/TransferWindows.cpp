@@ -6,6 +6,7 @@
 #include "desktop/transfer/SyncSetupDue.h"
 #include "desktop/transfer/TransferFilterLibrary.h"
 #include "desktop/ui/OneMoment.h"
+#include "desktop/ui/WindowPlacement.h"
 #include "desktop/ui/frmSyncSetup.h"
 
 TransferWindows::TransferWindows(DataEnvironment1& data, platform::Services& services,
@@ -19,6 +20,7 @@ TransferWindows::~TransferWindows() = default;
 OneMoment& TransferWindows::oneMoment() {
     if (!oneMoment_) {
         oneMoment_ = std::make_unique<OneMoment>(parent_);
+        WindowPlacement::keep(*oneMoment_, data_.settings());
         context_ = std::make_unique<TransferContext>(
             TransferContext{data_, services_, *oneMoment_, *filter_, devicePath_});
     }
@@ -27,8 +29,10 @@ OneMoment& TransferWindows::oneMoment() {
 
 frmSyncSetup& TransferWindows::syncSetup() {
     oneMoment();
-    if (!syncSetup_)
+    if (!syncSetup_) {
         syncSetup_ = std::make_unique<frmSyncSetup>(*context_, parent_);
+        WindowPlacement::keep(*syncSetup_, data_.settings());
+    }
     return *syncSetup_;
 }
 

@@ -10,6 +10,7 @@
 #include "desktop/ui/DesktopFont.h"
 #include "desktop/ui/MakerSite.h"
 #include "desktop/ui/Twips.h"
+#include "desktop/ui/WindowPlacement.h"
 #include "platform/services/Services.h"
 
 #include <QCloseEvent>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include <utility>
@@ -61,6 +61,8 @@ UploadDownloadDialog::UploadDownloadDialog(DataEnvironment1& data, platform::Ser
                                            Commands commands, QWidget* parent)
     : QMainWindow(parent), data_(data), services_(services), commands_(std::move(commands)) {
     setObjectName(QStringLiteral("UploadDownloadDialog"));
+    // The first time in the middle of the screen; afterwards where the user left it.
+    WindowPlacement::keep(*this, data_.settings(), WindowPlacement::FirstPlace::Centred);
     setWindowTitle(QStringLiteral("Basketeer PC Companion"));
     setWindowIcon(CompanionArt::windowIcon());
     setFont(desktopFont());
@@ -88,6 +90,16 @@ void UploadDownloadDialog::buildControls(QWidget* client) {
         button->setObjectName(QString::fromLatin1(placed.name));
         button->setGeometry(twips::rect(placed.left, placed.top, placed.width, placed.height));
         button->setAutoDefault(false);
+        // As wide as the theme wants for its caption; the label beside it moves over.
+        button->resize(std::max(button->width(), button->sizeHint().width()), button->height());
+    }
+    for (const auto& [labelName, buttonName] :
+         {std::pair{"Label10", "EditData"}, std::pair{"Label13", "btnGetData"}}) {
+        auto* label = client->findChild<QLabel*>(QString::fromLatin1(labelName));
+        const auto* button = client->findChild<QPushButton*>(QString::fromLatin1(buttonName));
+        const int gap = twips::toPixels(105);
+        if (label->x() < button->geometry().right() + 1 + gap)
+            label->move(button->geometry().right() + 1 + gap, label->y());
     }
     wire(client->findChild<QPushButton*>(QStringLiteral("EditData")), &QPushButton::clicked,
          commands_.editData);
@@ -152,15 +164,6 @@ void UploadDownloadDialog::openPage(const QUrl& address) {
              QStringLiteral("The page %1 could not be opened: no web browser was found on this "
                             "computer.")
                  .arg(address.toString()));
-}
-
-void UploadDownloadDialog::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (placed_)
-        return;
-    placed_ = true;
-    if (const QScreen* shown = screen())
-        move(shown->availableGeometry().center() - frameGeometry().center() + pos());
 }
 
 void UploadDownloadDialog::changeEvent(QEvent* event) {

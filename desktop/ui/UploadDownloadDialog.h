@@ -58,7 +58,6 @@ class UploadDownloadDialog : public QMainWindow {
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
   private:
     void buildControls(QWidget* client);
@@ -69,7 +68,6 @@ class UploadDownloadDialog : public QMainWindow {
     platform::Services& services_;
     Commands commands_;
     QLineEdit* txtPPCDB_ = nullptr;
-    bool placed_ = false;
     bool painted_ = false;
     bool offerAfterPaint_ = false;
 };

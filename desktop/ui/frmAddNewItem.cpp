@@ -7,6 +7,7 @@
 #include "desktop/ui/FormLists.h"
 #include "desktop/ui/ItemFormParts.h"
 #include "desktop/ui/TypingFilters.h"
+#include "desktop/ui/WindowPlacement.h"
 #include "platform/db/DbError.h"
 #include "platform/services/Services.h"
 
@@ -23,6 +24,7 @@ frmAddNewItem::frmAddNewItem(DataEnvironment1& data, platform::Services& service
     : QDialog(parent), data_(data), services_(services) {
     using namespace ItemFormParts;
     setObjectName(QStringLiteral("frmAddNewItem"));
+    WindowPlacement::keep(*this, data_.settings());
     setWindowTitle(QStringLiteral("New Item"));
 
     txtItemName_ = textBox(this, QStringLiteral("txtItemName"), ItemFields::kNameLength);

@@ -6,6 +6,7 @@
 #include "desktop/ui/FormLists.h"
 #include "desktop/ui/ItemFormParts.h"
 #include "desktop/ui/TypingFilters.h"
+#include "desktop/ui/WindowPlacement.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/services/Services.h"
@@ -33,6 +34,7 @@ frmEditDialog::frmEditDialog(DataEnvironment1& data, platform::Services& service
     : QDialog(parent), data_(data), services_(services) {
     using namespace ItemFormParts;
     setObjectName(QStringLiteral("frmEditDialog"));
+    WindowPlacement::keep(*this, data_.settings());
     setWindowTitle(QStringLiteral("Edit Item"));
     setModal(false);
 

@@ -5,6 +5,7 @@
 #include "desktop/data/DesktopSettings.h"
 #include "desktop/ui/CompanionArt.h"
 #include "desktop/ui/DesktopFont.h"
+#include "desktop/ui/WindowPlacement.h"
 #include "platform/db/DbError.h"
 #include "platform/services/Services.h"
 
@@ -19,6 +20,7 @@
 frmOptions::frmOptions(DataEnvironment1& data, platform::Services& services, QWidget* parent)
     : QDialog(parent), data_(data), services_(services) {
     setObjectName(QStringLiteral("frmOptions"));
+    WindowPlacement::keep(*this, data_.settings());
     setWindowTitle(QStringLiteral("Basketeer Options"));
     setWindowIcon(CompanionArt::windowIcon());
     setFont(desktopFont());

@@ -4,12 +4,15 @@
 #include "desktop/data/SharedRoutines.h"
 #include "desktop/ui/ReportPreview.h"
 #include "desktop/ui/Twips.h"
+#include "desktop/ui/WindowPlacement.h"
 #include "platform/db/DbError.h"
 #include "platform/services/Services.h"
 
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +30,7 @@ frmPrintDialog::frmPrintDialog(DataEnvironment1& data, platform::Services& servi
                                QWidget* parent)
     : QDialog(parent), data_(data), services_(services) {
     setObjectName(QStringLiteral("frmPrintDialog"));
+    WindowPlacement::keep(*this, data_.settings());
     setWindowTitle(QStringLiteral("Basketeer"));
     setModal(false);
     setFixedSize(twips::toPixels(6165), twips::toPixels(2115));
@@ -52,6 +56,12 @@ frmPrintDialog::frmPrintDialog(DataEnvironment1& data, platform::Services& servi
     CancelButton = make<QPushButton>(this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"),
                                      twips::rect(4260, 720, 1755, 375));
     CancelButton->setAutoDefault(false);
+    // Both buttons as wide as the wider caption asks; the dialog widens with them.
+    const int buttonWidth = std::max(
+        {OKButton->width(), OKButton->sizeHint().width(), CancelButton->sizeHint().width()});
+    OKButton->resize(buttonWidth, OKButton->height());
+    CancelButton->resize(buttonWidth, CancelButton->height());
+    setFixedWidth(std::max(width(), OKButton->x() + buttonWidth + twips::toPixels(150)));
 
     connect(OKButton, &QPushButton::clicked, this, &frmPrintDialog::previewChosenReport);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::hide);

@@ -40,6 +40,10 @@ frmSplash::frmSplash(const QString& applicationFolder, platform::Services& servi
     lblVersion_ = new QLabel(CompanionVersion::text(), this);
     lblVersion_->setObjectName(QStringLiteral("lblVersion"));
     lblVersion_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // It stands on the light picture, not on the theme's background: the picture's own ink.
+    QPalette ink = lblVersion_->palette();
+    ink.setColor(QPalette::WindowText, CompanionArt::ink());
+    lblVersion_->setPalette(ink);
     lblVersion_->setGeometry(width() - 200, height() - 30, 188, 20);
 
     Timer1_ = new QTimer(this);

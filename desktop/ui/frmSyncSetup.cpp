@@ -7,6 +7,7 @@
 #include "desktop/transfer/ProgressWindow.h"
 #include "desktop/transfer/ReplaceFromDeviceCopy.h"
 #include "desktop/transfer/RequestSyncNow.h"
+#include "desktop/ui/DesktopFont.h"
 #include "desktop/ui/TransferPictures.h"
 #include "desktop/ui/Twips.h"
 #include "desktop/ui/WrappingRadioButton.h"
@@ -17,6 +18,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -45,6 +47,8 @@ frmSyncSetup::frmSyncSetup(TransferContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context) {
     setObjectName(QStringLiteral("frmSyncSetup"));
     setWindowTitle(QStringLiteral("Basketeer"));
+    // The places in twips were made for the desktop's dialog font.
+    setFont(desktopFont());
     setFixedSize(twips::rect(0, 0, 7560, 6780).size());
 
     // Made once: an old handheld copy goes, so that it is never read in place of a new one.
@@ -56,7 +60,7 @@ frmSyncSetup::frmSyncSetup(TransferContext& context, QWidget* parent)
                   twips::rect(240, 180, 7080, 420));
     QFont titleFont = title->font();
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    titleFont.setPixelSize(qRound(QFontInfo(titleFont).pixelSize() * 1.3));
     title->setFont(titleFont);
 
     makeLabel(

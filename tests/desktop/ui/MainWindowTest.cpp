@@ -46,9 +46,26 @@ TEST_F(MainWindowTest, ControlsStandAtTheirPlacesAndKeepTheirWords) {
         ASSERT_NE(widget, nullptr);
         const QString text = widget->property("text").toString();
         EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.name;
-        EXPECT_EQ(widget->geometry(),
-                  twips::rect(c.twips.x(), c.twips.y(), c.twips.width(), c.twips.height()))
-            << c.name;
+        // Each stands where given, except that a button narrower than the theme wants for its
+        // caption grows to the right, and the label beside it moves over to make room.
+        const QRect given =
+            twips::rect(c.twips.x(), c.twips.y(), c.twips.width(), c.twips.height());
+        EXPECT_EQ(widget->y(), given.y()) << c.name;
+        EXPECT_EQ(widget->height(), given.height()) << c.name;
+        if (qobject_cast<QPushButton*>(widget)) {
+            EXPECT_EQ(widget->x(), given.x()) << c.name;
+            EXPECT_EQ(widget->width(), std::max(given.width(), widget->sizeHint().width()))
+                << c.name;
+        } else {
+            EXPECT_GE(widget->x(), given.x()) << c.name;
+            EXPECT_EQ(widget->width(), given.width()) << c.name;
+        }
+        for (const char* button : {"EditData", "btnGetData"}) {
+            if (qobject_cast<QLabel*>(widget)) {
+                EXPECT_FALSE(widget->geometry().intersects(child(main, button)->geometry()))
+                    << c.name << " over " << button;
+            }
+        }
         EXPECT_TRUE(widget->isVisible()) << c.name;
         EXPECT_TRUE(client->rect().contains(widget->geometry())) << c.name;
         // The words fit: a button's text leaves room for its frame.
