@@ -13,6 +13,7 @@
 #include "desktop/ui/frmAddNewItem.h"
 #include "desktop/ui/frmEditDialog.h"
 #include "platform/db/DbError.h"
+#include "platform/filewatch/FileWatch.h"
 #include "platform/services/Services.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabBar>
@@ -246,8 +249,11 @@ void EditGrid::buildWindow() {
     connect(model_, &GridModel::valueRefused, this,
             [this](const QString& message) { ShowInfo(services_.messageBox, message); });
     connect(model_, &GridModel::writeFailed, this, [this](const QString& description) {
+        endOwnWrite();
         showError(QStringLiteral("Data error event hit err:") + description);
     });
+    connect(model_, &GridModel::rowAboutToBeWritten, this, &EditGrid::beginOwnWrite);
+    connect(model_, &GridModel::rowWritten, this, &EditGrid::endOwnWrite);
     // The list's subtotal follows a quantity or price edited in the grid, and a deleted row.
     connect(model_, &GridModel::rowWritten, this, &EditGrid::updateSubtotal);
     connect(model_, &GridModel::rowsRemoved, this, &EditGrid::updateSubtotal);
@@ -297,6 +303,11 @@ void EditGrid::resizeEvent(QResizeEvent* event) {
 void EditGrid::load() {
     datPrimaryRS_.setConnectionString(data_.Connection1().connectionString());
     datSubtotalRS_.setConnectionString(data_.Connection1().connectionString());
+    // The sync service and other programs write the list while the window shows it.
+    listFileWatch_ = new platform::FileWatch(data_.Connection1().databasePath(),
+                                             platform::FileWatch::kDefaultDebounceMs, this);
+    listFileWatch_->setObjectName(QStringLiteral("ListFileWatch"));
+    connect(listFileWatch_, &platform::FileWatch::changed, this, &EditGrid::listFileChanged);
     try {
         RefreshStoreTabs();
         fillDepartmentFilter();
@@ -486,14 +497,97 @@ void EditGrid::cmdRefresh_Click() {
     }
 }
 
-void EditGrid::selectTab(const QString& store) {
+bool EditGrid::selectTab(const QString& store) {
     // The store's tab is found by its name, wherever it moved; a store gone leaves the "Need"
     // tab.
     for (int tab = 1; tab < SSTab1_->count(); ++tab)
         if (SSTab1_->tabData(tab).toString() == store) {
             SSTab1_->setCurrentIndex(tab);
+            return true;
+        }
+    return false;
+}
+
+void EditGrid::listFileChanged() {
+    // A cell being edited, a form, a message or a drop-down list that is open is not
+    // disturbed: the window follows once it has closed.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if ((modal && modal != this) || QApplication::activePopupWidget() || cellEditorOpen() ||
+        (editForm_ && editForm_->isVisible())) {
+        listFileWatch_->retryLater();
+        return;
+    }
+    followListFile();
+}
+
+bool EditGrid::cellEditorOpen() const {
+    // A cell's editor lives on the grid's viewport until it closes, and is hidden as it does.
+    const QList<QWidget*> editors =
+        DataGrid1_->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(editors.begin(), editors.end(),
+                       [](const QWidget* editor) { return editor->isVisible(); });
+}
+
+void EditGrid::followListFile() {
+    const int row = currentRow();
+    const int id = row >= 0 ? model_->itemId(row) : -1;
+    const QString name =
+        row >= 0 ? model_->index(row, GridModel::ItemColumn).data().toString() : QString();
+    const int column = row >= 0 ? DataGrid1_->currentIndex().column() : GridModel::ItemColumn;
+    const int scroll = DataGrid1_->verticalScrollBar()->value();
+    const int across = DataGrid1_->horizontalScrollBar()->value();
+    const int tab = SSTab1_->currentIndex();
+    const QString store = tab > 0 ? SSTab1_->tabData(tab).toString() : QString();
+    const QString filter = cmbDeptFilter_->currentText();
+    try {
+        RefreshStoreTabs();
+        {
+            const QSignalBlocker quiet(cmbDeptFilter_);
+            cmbDeptFilter_->clear();
+            cmbDeptFilter_->addItems(FormLists::departments(data_));
+            cmbDeptFilter_->setEditText(filter);
+        }
+        settingTabs_ = true;
+        const bool tabKept = store.isEmpty() || selectTab(store);
+        settingTabs_ = false;
+        if (!tabKept) {
+            // The tab's store is gone from the list: the first tab shows what is left.
+            showTabView();
             return;
         }
+        model_->reload();
+        updateSubtotal();
+    } catch (const db::DbError&) {
+        // A list that cannot be read just now (another program holds it) is followed later.
+        settingTabs_ = false;
+        listFileWatch_->retryLater();
+        return;
+    }
+    // The selected item is found again by its ID and name; when it is gone, the row that took
+    // its place is selected.
+    int found = -1;
+    for (int candidate = 0; candidate < model_->rowCount() && id >= 0; ++candidate)
+        if (model_->itemId(candidate) == id &&
+            model_->index(candidate, GridModel::ItemColumn).data().toString() == name) {
+            found = candidate;
+            break;
+        }
+    if (found < 0 && row >= 0 && model_->rowCount() > 0)
+        found = std::min(row, model_->rowCount() - 1);
+    DataGrid1_->doItemsLayout();
+    if (found >= 0)
+        DataGrid1_->setCurrentIndex(model_->index(found, column));
+    DataGrid1_->verticalScrollBar()->setValue(scroll);
+    DataGrid1_->horizontalScrollBar()->setValue(across);
+}
+
+void EditGrid::beginOwnWrite() {
+    outsideChangeBeforeOwnWrite_ = listFileWatch_ && listFileWatch_->changedSinceTold();
+}
+
+void EditGrid::endOwnWrite() {
+    if (listFileWatch_ && !outsideChangeBeforeOwnWrite_)
+        listFileWatch_->takeCurrentStateAsTold();
 }
 
 void EditGrid::changeEvent(QEvent* event) {
@@ -612,6 +706,8 @@ void EditGrid::btnAdd_Click() {
     PlayWave(services_.sound, QStringLiteral("buttonding.wav"));
     if (refusedAsReadOnly())
         return;
+    beginOwnWrite();
+    const auto told = qScopeGuard([this] { endOwnWrite(); });
     try {
         const QString text = Text1_->text();
         ResultSet& names = data_.rsItemNamesAndIDs();
@@ -699,6 +795,8 @@ void EditGrid::deleteItem() {
     const int row = currentRow();
     if (row < 0)
         return;
+    beginOwnWrite();
+    const auto told = qScopeGuard([this] { endOwnWrite(); });
     try {
         model_->deleteRow(row);
     } catch (const db::DbError& error) {
@@ -719,6 +817,8 @@ void EditGrid::deleteGridRow() {
                                  "the quantity to zero.)"),
                   int(platform::MessageIcon::Warning)))
         return;
+    beginOwnWrite();
+    const auto told = qScopeGuard([this] { endOwnWrite(); });
     try {
         model_->deleteRow(row);
     } catch (const db::DbError& error) {
@@ -733,6 +833,8 @@ void EditGrid::clearList() {
                                  "sure?"),
                   int(platform::MessageIcon::None)))
         return;
+    beginOwnWrite();
+    const auto told = qScopeGuard([this] { endOwnWrite(); });
     try {
         data_.ClearList();
     } catch (const db::DbError& error) {
@@ -749,6 +851,8 @@ void EditGrid::clearCoupons() {
                                  "sure?"),
                   int(platform::MessageIcon::None)))
         return;
+    beginOwnWrite();
+    const auto told = qScopeGuard([this] { endOwnWrite(); });
     try {
         data_.ClearCoupons();
     } catch (const db::DbError& error) {

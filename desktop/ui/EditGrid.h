@@ -23,8 +23,9 @@ class frmAddNewItem;
 class frmEditDialog;
 
 namespace platform {
+class FileWatch;
 struct Services;
-}
+} // namespace platform
 
 // The companion's editing window for the PC shopping list: the list ("Need" tab) or one
 // store's catalog per tab in a grid, the list's subtotal, a department filter, the add box
@@ -75,7 +76,20 @@ class EditGrid : public QMainWindow {
     void setFilterText(const QString& text);
     void departmentFilterChanged(const QString& text);
     void showAllItems();
-    void selectTab(const QString& store);
+    // Selects the store's tab, as a click on it does; false when no tab has that store.
+    bool selectTab(const QString& store);
+
+    // Another program (the sync service, another companion) changed the list's file: the
+    // window reads it again once no editor, form or message is open.
+    void listFileChanged();
+    // Reads the table again keeping the view: the tab, the department filter or All Items,
+    // the selected item (by ID and name), the current column and the scroll position.
+    void followListFile();
+    bool cellEditorOpen() const;
+    // Around the window's own writes, which are not followed as another program's; a change
+    // by another program before them is still followed.
+    void beginOwnWrite();
+    void endOwnWrite();
 
     void addBoxChanged(const QString& text);
     void addBoxKeyPressed(int key, const QString& text);
@@ -125,6 +139,9 @@ class EditGrid : public QMainWindow {
     QPushButton* btnAllItems_ = nullptr;
     QComboBox* cmbDeptFilter_ = nullptr;
     QTimer* tmrRefreshNow_ = nullptr;
+    platform::FileWatch* listFileWatch_ = nullptr;
+    // Another program's change was waiting to be followed when the own write began.
+    bool outsideChangeBeforeOwnWrite_ = false;
     // Set when the list cannot be written: what every change is refused with.
     QString readOnlyMessage_;
     // The last synchronization's outcome.
