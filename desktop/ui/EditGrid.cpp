@@ -6,6 +6,7 @@
 #include "desktop/data/SharedRoutines.h"
 #include "desktop/transfer/RequestSyncNow.h"
 #include "desktop/ui/FormLists.h"
+#include "desktop/ui/GridHistory.h"
 #include "desktop/ui/GridModel.h"
 #include "desktop/ui/GridViews.h"
 #include "desktop/ui/ItemCellDelegate.h"
@@ -39,6 +40,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -122,6 +124,20 @@ EditGrid::~EditGrid() {
 }
 
 void EditGrid::buildWindow() {
+    history_ = new GridHistory(data_, services_, this);
+    connect(history_, &GridHistory::writingBack, this, &EditGrid::beginOwnWrite);
+    connect(history_, &GridHistory::writtenBack, this, &EditGrid::showWrittenBack);
+    auto* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    edit->addAction(history_->undoAction());
+    edit->addAction(history_->redoAction());
+    QToolBar* bar = addToolBar(QStringLiteral("Edit"));
+    bar->setObjectName(QStringLiteral("EditBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addAction(history_->undoAction());
+    bar->addAction(history_->redoAction());
+
     auto* tools = menuBar()->addMenu(QStringLiteral("Tools"));
     tools->setObjectName(QStringLiteral("Tools"));
     const auto addAction = [&](const QString& name, const QString& text, auto handler) {
@@ -224,6 +240,7 @@ void EditGrid::buildWindow() {
     tmrRefreshNow_->setSingleShot(true);
 
     Text1_->installEventFilter(this);
+    qtytobuy_->installEventFilter(this);
     connect(Text1_, &QLineEdit::textChanged, this, &EditGrid::addBoxChanged);
     connect(Text1_, &QLineEdit::returnPressed, btnAdd_, &QPushButton::click);
     connect(qtytobuy_, &QLineEdit::returnPressed, btnAdd_, &QPushButton::click);
@@ -250,10 +267,22 @@ void EditGrid::buildWindow() {
             [this](const QString& message) { ShowInfo(services_.messageBox, message); });
     connect(model_, &GridModel::writeFailed, this, [this](const QString& description) {
         endOwnWrite();
+        editedBefore_.reset();
         showError(QStringLiteral("Data error event hit err:") + description);
     });
-    connect(model_, &GridModel::rowAboutToBeWritten, this, &EditGrid::beginOwnWrite);
-    connect(model_, &GridModel::rowWritten, this, &EditGrid::endOwnWrite);
+    // A cell edited in place can be undone.
+    connect(model_, &GridModel::rowAboutToBeWritten, this, [this](int row) {
+        beginOwnWrite();
+        editedId_ = model_->itemId(row);
+        editedBefore_ = history_->read({editedId_});
+    });
+    connect(model_, &GridModel::rowWritten, this, [this] {
+        endOwnWrite();
+        if (editedBefore_)
+            history_->record(QStringLiteral("Edit of %1").arg(editedBefore_->name(editedId_)),
+                             editedBefore_, history_->read({editedId_}));
+        editedBefore_.reset();
+    });
     // The list's subtotal follows a quantity or price edited in the grid, and a deleted row.
     connect(model_, &GridModel::rowWritten, this, &EditGrid::updateSubtotal);
     connect(model_, &GridModel::rowsRemoved, this, &EditGrid::updateSubtotal);
@@ -340,6 +369,12 @@ bool EditGrid::refusedAsReadOnly() {
 frmAddNewItem& EditGrid::addForm() {
     if (!addForm_) {
         addForm_ = new frmAddNewItem(data_, services_, this);
+        connect(addForm_, &frmAddNewItem::itemAdded, this, [this](int id) {
+            const std::optional<ItemRowsState> added = history_->read({id});
+            if (added)
+                history_->record(QStringLiteral("Add of %1").arg(added->name(id)),
+                                 ItemRowsState().only({id}), added);
+        });
         connect(addForm_, &frmAddNewItem::itemsChanged, this, [this] {
             try {
                 model_->reload();
@@ -624,6 +659,16 @@ void EditGrid::closeEvent(QCloseEvent* event) {
 }
 
 bool EditGrid::eventFilter(QObject* watched, QEvent* event) {
+    // A box with nothing of its own to undo lets Ctrl+Z undo the window's last change.
+    if (event->type() == QEvent::ShortcutOverride && (watched == Text1_ || watched == qtytobuy_)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* box = static_cast<QLineEdit*>(watched);
+        if ((key->matches(QKeySequence::Undo) && !box->isUndoAvailable()) ||
+            (history_->redoAction()->shortcut().matches(QKeySequence(key->keyCombination())) ==
+                 QKeySequence::ExactMatch &&
+             !box->isRedoAvailable()))
+            return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (watched == Text1_)
@@ -713,6 +758,7 @@ void EditGrid::btnAdd_Click() {
         ResultSet& names = data_.rsItemNamesAndIDs();
         if (!text.isEmpty() && ItemNameLookup::find(names, text)) {
             const db::Value rowid = names.value(QStringLiteral("rowid"));
+            const int id = int(names.value(QStringLiteral("id")).toInteger().value_or(-1));
             names.close();
             if (qtytobuy_->text() == QStringLiteral("0"))
                 qtytobuy_->setText(QStringLiteral("1"));
@@ -723,11 +769,15 @@ void EditGrid::btnAdd_Click() {
             }
             ResultSet& all = data_.rsAllFields();
             all.open(QStringLiteral("select * from shoppinglists where rowid = ?"), {rowid});
+            const std::optional<ItemRowsState> before = history_->read({id});
             if (!all.isEof()) {
                 all.setValue(QStringLiteral("qtytobuy"), *quantity);
                 all.update();
             }
             all.close();
+            if (before)
+                history_->record(QStringLiteral("Add of %1").arg(before->name(id)), before,
+                                 history_->read({id}));
             cmdRefresh_Click();
             clearAddRow();
             return;
@@ -757,9 +807,10 @@ void EditGrid::btnAdd_Click() {
 }
 
 void EditGrid::clearAddRow() {
-    qtytobuy_->clear();
+    // Emptied after an Add, the boxes keep nothing to undo: Ctrl+Z then undoes the Add.
+    qtytobuy_->setText(QString());
     txtUnitOfPurchase_->clear();
-    Text1_->clear();
+    Text1_->setText(QString());
 }
 
 void EditGrid::btnClr_Click() {
@@ -798,7 +849,7 @@ void EditGrid::deleteItem() {
     beginOwnWrite();
     const auto told = qScopeGuard([this] { endOwnWrite(); });
     try {
-        model_->deleteRow(row);
+        deleteRecorded(row);
     } catch (const db::DbError& error) {
         showError(QStringLiteral("The item could not be deleted: ") + error.message());
         return;
@@ -820,10 +871,24 @@ void EditGrid::deleteGridRow() {
     beginOwnWrite();
     const auto told = qScopeGuard([this] { endOwnWrite(); });
     try {
-        model_->deleteRow(row);
+        deleteRecorded(row);
     } catch (const db::DbError& error) {
         showError(QStringLiteral("The item could not be deleted: ") + error.message());
     }
+}
+
+void EditGrid::deleteRecorded(int row) {
+    const int id = model_->itemId(row);
+    const std::optional<ItemRowsState> before = history_->read({id});
+    model_->deleteRow(row);
+    if (before)
+        history_->record(QStringLiteral("Delete of %1").arg(before->name(id)), before,
+                         history_->read({id}));
+}
+
+void EditGrid::showWrittenBack() {
+    endOwnWrite();
+    followListFile();
 }
 
 void EditGrid::clearList() {
@@ -836,7 +901,7 @@ void EditGrid::clearList() {
     beginOwnWrite();
     const auto told = qScopeGuard([this] { endOwnWrite(); });
     try {
-        data_.ClearList();
+        history_->runRecorded(QStringLiteral("Clear List"), [this] { data_.ClearList(); });
     } catch (const db::DbError& error) {
         showError(error.message());
         return;
@@ -854,7 +919,7 @@ void EditGrid::clearCoupons() {
     beginOwnWrite();
     const auto told = qScopeGuard([this] { endOwnWrite(); });
     try {
-        data_.ClearCoupons();
+        history_->runRecorded(QStringLiteral("Clear Coupons"), [this] { data_.ClearCoupons(); });
     } catch (const db::DbError& error) {
         showError(error.message());
     }

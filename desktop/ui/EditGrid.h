@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/data/ItemRowsState.h"
 #include "desktop/data/RowSource.h"
 
 #include <QMainWindow>
@@ -8,6 +9,7 @@
 #include <memory>
 
 class DataEnvironment1;
+class GridHistory;
 class GridModel;
 class QAction;
 class QComboBox;
@@ -54,6 +56,7 @@ class EditGrid : public QMainWindow {
     void btnAdd_Click();
 
     GridModel& model() { return *model_; }
+    GridHistory& history() { return *history_; }
     // The forms, made on first use.
     frmAddNewItem& addForm();
     frmEditDialog& editForm();
@@ -99,6 +102,10 @@ class EditGrid : public QMainWindow {
     void editRow(int row);
     void deleteItem();
     void deleteGridRow();
+    // Deletes the row's item, to be undone. Throws db::DbError.
+    void deleteRecorded(int row);
+    // A change another program made while the grid shows the list, or an undo, is shown.
+    void showWrittenBack();
     void clearList();
     void clearCoupons();
     void syncNow();
@@ -123,6 +130,10 @@ class EditGrid : public QMainWindow {
     RowSource datPrimaryRS_;
     RowSource datSubtotalRS_;
     GridModel* model_ = nullptr;
+    GridHistory* history_ = nullptr;
+    // The item of the cell being written, as it was before.
+    int editedId_ = -1;
+    std::optional<ItemRowsState> editedBefore_;
 
     QLabel* addLabel_ = nullptr;
     QLineEdit* Text1_ = nullptr;
