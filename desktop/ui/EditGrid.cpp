@@ -5,6 +5,7 @@
 #include "desktop/data/ItemNameLookup.h"
 #include "desktop/data/SharedRoutines.h"
 #include "desktop/transfer/RequestSyncNow.h"
+#include "desktop/ui/CompanionHelp.h"
 #include "desktop/ui/FormLists.h"
 #include "desktop/ui/GridHistory.h"
 #include "desktop/ui/GridModel.h"
@@ -42,6 +43,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 
@@ -124,32 +126,7 @@ EditGrid::~EditGrid() {
 }
 
 void EditGrid::buildWindow() {
-    history_ = new GridHistory(data_, services_, this);
-    connect(history_, &GridHistory::writingBack, this, &EditGrid::beginOwnWrite);
-    connect(history_, &GridHistory::writtenBack, this, &EditGrid::showWrittenBack);
-    auto* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    edit->setObjectName(QStringLiteral("EditMenu"));
-    edit->addAction(history_->undoAction());
-    edit->addAction(history_->redoAction());
-    QToolBar* bar = addToolBar(QStringLiteral("Edit"));
-    bar->setObjectName(QStringLiteral("EditBar"));
-    bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addAction(history_->undoAction());
-    bar->addAction(history_->redoAction());
-
-    auto* tools = menuBar()->addMenu(QStringLiteral("Tools"));
-    tools->setObjectName(QStringLiteral("Tools"));
-    const auto addAction = [&](const QString& name, const QString& text, auto handler) {
-        QAction* action = tools->addAction(text);
-        action->setObjectName(name);
-        connect(action, &QAction::triggered, this, handler);
-    };
-    addAction(QStringLiteral("ClearList"), QStringLiteral("Clear List"), &EditGrid::clearList);
-    addAction(QStringLiteral("Sync"), QStringLiteral("Sync"), &EditGrid::syncNow);
-    addAction(QStringLiteral("DeleteItem"), QStringLiteral("Delete Item"), &EditGrid::deleteItem);
-    addAction(QStringLiteral("ClearCoupons"), QStringLiteral("Clear Coupons"),
-              &EditGrid::clearCoupons);
+    buildMenus();
 
     auto* page = new QWidget(this);
     setCentralWidget(page);
@@ -204,11 +181,10 @@ void EditGrid::buildWindow() {
     DataGrid1_->setModel(model_);
     DataGrid1_->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    // A double-click opens the edit form; a cell is edited in place by typing, F2 or a second
-    // click.
+    // A double-click opens the edit form; a cell is edited in place by F2, Enter or a second
+    // click, never by a stray key.
     DataGrid1_->setEditTriggers(QAbstractItemView::SelectedClicked |
-                                QAbstractItemView::EditKeyPressed |
-                                QAbstractItemView::AnyKeyPressed);
+                                QAbstractItemView::EditKeyPressed);
     DataGrid1_->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).height() + 6);
     DataGrid1_->verticalHeader()->setFixedWidth(14);
     DataGrid1_->horizontalHeader()->setHighlightSections(false);
@@ -241,6 +217,7 @@ void EditGrid::buildWindow() {
 
     Text1_->installEventFilter(this);
     qtytobuy_->installEventFilter(this);
+    txtFind_->installEventFilter(this);
     connect(Text1_, &QLineEdit::textChanged, this, &EditGrid::addBoxChanged);
     connect(Text1_, &QLineEdit::returnPressed, btnAdd_, &QPushButton::click);
     connect(qtytobuy_, &QLineEdit::returnPressed, btnAdd_, &QPushButton::click);
@@ -289,6 +266,147 @@ void EditGrid::buildWindow() {
 
     resize(twips::toPixels(10320), twips::toPixels(6300) + menuBar()->sizeHint().height());
     layOut();
+}
+
+void EditGrid::buildMenus() {
+    history_ = new GridHistory(data_, services_, this);
+    connect(history_, &GridHistory::writingBack, this, &EditGrid::beginOwnWrite);
+    connect(history_, &GridHistory::writtenBack, this, &EditGrid::showWrittenBack);
+    const auto addAction = [this](QMenu* menu, const QString& name, const QString& text,
+                                  const QKeySequence& shortcut, auto handler) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    addAction(file, QStringLiteral("Print"), QStringLiteral("&Print..."), QKeySequence::Print,
+              &EditGrid::printRequested);
+    addAction(file, QStringLiteral("Refresh"), QStringLiteral("&Refresh"), QKeySequence(Qt::Key_F5),
+              &EditGrid::refreshKeepingTab);
+    file->addSeparator();
+    addAction(file, QStringLiteral("Quit"), QStringLiteral("&Quit"),
+              QKeySequence(Qt::CTRL | Qt::Key_Q), &EditGrid::quitRequested);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    edit->addAction(history_->undoAction());
+    edit->addAction(history_->redoAction());
+    edit->addSeparator();
+    addAction(edit, QStringLiteral("EditItem"), QStringLiteral("&Edit Item..."),
+              QKeySequence(Qt::CTRL | Qt::Key_E), [this] { editRow(currentRow()); });
+    addAction(edit, QStringLiteral("Find"), QStringLiteral("&Find..."), QKeySequence::Find, [this] {
+        txtFind_->setFocus(Qt::ShortcutFocusReason);
+        txtFind_->selectAll();
+    });
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
+    tools->setObjectName(QStringLiteral("Tools"));
+    addAction(tools, QStringLiteral("ClearList"), QStringLiteral("Clear List"), {},
+              &EditGrid::clearList);
+    addAction(tools, QStringLiteral("Sync"), QStringLiteral("Sync"), {}, &EditGrid::syncNow);
+    // The grid takes the Delete key for itself, with its own question.
+    addAction(tools, QStringLiteral("DeleteItem"), QStringLiteral("Delete Item"),
+              QKeySequence::Delete, &EditGrid::deleteItem);
+    addAction(tools, QStringLiteral("ClearCoupons"), QStringLiteral("Clear Coupons"), {},
+              &EditGrid::clearCoupons);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    addAction(help, QStringLiteral("HelpContents"), QStringLiteral("&Contents"),
+              QKeySequence::HelpContents, &EditGrid::showHelp);
+
+    QToolBar* bar = addToolBar(QStringLiteral("Edit"));
+    bar->setObjectName(QStringLiteral("EditBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addAction(history_->undoAction());
+    bar->addAction(history_->redoAction());
+    bar->addSeparator();
+    txtFind_ = new QLineEdit(bar);
+    txtFind_->setObjectName(QStringLiteral("txtFind"));
+    txtFind_->setPlaceholderText(QStringLiteral("Find an item"));
+    txtFind_->setClearButtonEnabled(true);
+    txtFind_->setMaximumWidth(twips::toPixels(2400));
+    bar->addWidget(txtFind_);
+    connect(txtFind_, &QLineEdit::textEdited, this, [this] { findItem(false); });
+    connect(txtFind_, &QLineEdit::returnPressed, this, [this] { findItem(true); });
+}
+
+void EditGrid::refreshKeepingTab() {
+    const int tab = SSTab1_->currentIndex();
+    const QString store = tab >= 0 ? SSTab1_->tabData(tab).toString() : QString();
+    cmdRefresh_Click();
+    selectTab(store);
+}
+
+void EditGrid::showHelp() {
+    const QString page = CompanionHelp::install(data_.applicationFolder());
+    QUrl address = QUrl::fromLocalFile(page);
+    address.setFragment(QStringLiteral("Contents"));
+    if (!page.isEmpty() && services_.webPages.open(address))
+        return;
+    ShowInfo(services_.messageBox,
+             page.isEmpty()
+                 ? QStringLiteral("The help page could not be written into the folder \"%1\".")
+                       .arg(QDir::toNativeSeparators(data_.applicationFolder()))
+                 : QStringLiteral("The help page %1 could not be opened: no web browser was "
+                                  "found on this computer.")
+                       .arg(QDir::toNativeSeparators(page)));
+}
+
+void EditGrid::findItem(bool next) {
+    const QString part = txtFind_->text().trimmed();
+    if (part.isEmpty())
+        return;
+    const auto matches = [&part](const QString& name) {
+        return name.contains(part, Qt::CaseInsensitive);
+    };
+    // The rows shown first, from the selected one on (after it for the next match) and round.
+    const int rows = model_->rowCount();
+    const int start = std::max(currentRow(), 0) + (next && currentRow() >= 0 ? 1 : 0);
+    for (int step = 0; step < rows; ++step) {
+        const int row = (start + step) % rows;
+        if (matches(model_->index(row, GridModel::ItemColumn).data().toString())) {
+            DataGrid1_->setCurrentIndex(model_->index(row, GridModel::ItemColumn));
+            statusBar()->clearMessage();
+            return;
+        }
+    }
+    // Then the whole catalog: the item's store tab shows it.
+    try {
+        ResultSet& items = data_.rsAllFields();
+        items.open(QStringLiteral("select id, itemname, store from shoppinglists order by store, "
+                                  "itemname"),
+                   {}, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+        for (items.moveFirst(); !items.isEof(); items.moveNext()) {
+            if (!matches(items.value(QStringLiteral("itemname")).toText()))
+                continue;
+            const int id = int(items.value(QStringLiteral("id")).toInteger().value_or(-1));
+            const QString store = items.value(QStringLiteral("store")).toText();
+            items.close();
+            for (int tab = 1; tab < SSTab1_->count(); ++tab)
+                if (SSTab1_->tabData(tab).toString().compare(store.isEmpty() ? kNoStore : store,
+                                                             Qt::CaseInsensitive) == 0)
+                    SSTab1_->setCurrentIndex(tab);
+            for (int row = 0; row < model_->rowCount(); ++row)
+                if (model_->itemId(row) == id) {
+                    DataGrid1_->setCurrentIndex(model_->index(row, GridModel::ItemColumn));
+                    statusBar()->clearMessage();
+                    return;
+                }
+            break;
+        }
+        items.close();
+    } catch (const db::DbError& error) {
+        data_.rsAllFields().close();
+        showError(error.message());
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("No item's name holds \"%1\".").arg(part));
 }
 
 void EditGrid::layOut() {
@@ -669,12 +787,27 @@ bool EditGrid::eventFilter(QObject* watched, QEvent* event) {
              !box->isRedoAvailable()))
             return true;
     }
+    // The grid's Delete key deletes with the grid's own question, not the menu's.
+    if (event->type() == QEvent::ShortcutOverride && watched == DataGrid1_ &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (watched == Text1_)
             addBoxKeyPressed(key->key(), key->text());
         else if (watched == DataGrid1_ && key->key() == Qt::Key_Delete) {
             deleteGridRow();
+            return true;
+        } else if (watched == DataGrid1_ &&
+                   (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                   (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                   DataGrid1_->currentIndex().isValid()) {
+            DataGrid1_->edit(DataGrid1_->currentIndex());
+            return true;
+        } else if (watched == txtFind_ && key->key() == Qt::Key_Escape) {
+            DataGrid1_->setFocus(Qt::ShortcutFocusReason);
             return true;
         }
     }

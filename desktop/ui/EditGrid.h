@@ -61,6 +61,11 @@ class EditGrid : public QMainWindow {
     frmAddNewItem& addForm();
     frmEditDialog& editForm();
 
+  signals:
+    // Ctrl+P and Ctrl+Q: the program's print dialog, the end of the program.
+    void printRequested();
+    void quitRequested();
+
   protected:
     void changeEvent(QEvent* event) override;
     // An edit form with unsaved changes is not dropped: the user saves, discards or stays.
@@ -70,6 +75,15 @@ class EditGrid : public QMainWindow {
 
   private:
     void buildWindow();
+    void buildMenus();
+    // F5: the refresh, staying on the tab.
+    void refreshKeepingTab();
+    // Help > Contents: the companion's help page in the user's browser.
+    void showHelp();
+    // Selects the first item whose name holds the find box's text (any part of it, letter
+    // case aside): among the rows shown from the selected one on (after it for the next), then
+    // in the whole catalog on its store's tab.
+    void findItem(bool next);
     void layOut();
     void load();
     // Shows the selected tab's view (what a click on the tab does).
@@ -149,6 +163,7 @@ class EditGrid : public QMainWindow {
     QTableView* DataGrid1_ = nullptr;
     QPushButton* btnAllItems_ = nullptr;
     QComboBox* cmbDeptFilter_ = nullptr;
+    QLineEdit* txtFind_ = nullptr;
     QTimer* tmrRefreshNow_ = nullptr;
     platform::FileWatch* listFileWatch_ = nullptr;
     // Another program's change was waiting to be followed when the own write began.
