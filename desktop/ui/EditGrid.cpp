@@ -505,8 +505,22 @@ frmAddNewItem& EditGrid::addForm() {
 }
 
 frmEditDialog& EditGrid::editForm() {
-    if (!editForm_)
+    if (!editForm_) {
         editForm_ = new frmEditDialog(data_, services_, this);
+        // What the form saves can be undone too.
+        connect(editForm_, &frmEditDialog::aboutToSave, this, [this](int id) {
+            beginOwnWrite();
+            editedId_ = id;
+            editedBefore_ = history_->read({id});
+        });
+        connect(editForm_, &frmEditDialog::itemSaved, this, [this] {
+            endOwnWrite();
+            if (editedBefore_)
+                history_->record(QStringLiteral("Edit of %1").arg(editedBefore_->name(editedId_)),
+                                 editedBefore_, history_->read({editedId_}));
+            editedBefore_.reset();
+        });
+    }
     return *editForm_;
 }
 

@@ -5,10 +5,12 @@
 
 #include "desktop/ui/GridModel.h"
 #include "desktop/ui/frmAddNewItem.h"
+#include "desktop/ui/frmEditDialog.h"
 #include "platform/db/Connection.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
@@ -145,6 +147,24 @@ TEST_F(GridUndoTest, ADeletedItemComesBackWithEveryValueAndAnAddedItemGoes) {
     EXPECT_EQ(stored(QStringLiteral("select itemname, store from shoppinglists where id = 8")),
               (Rows{{"Kiwi", "Kroger"}}));
     EXPECT_TRUE(shownColumn(GridModel::ItemColumn).contains(QStringLiteral("Kiwi")));
+}
+
+TEST_F(GridUndoTest, WhatTheEditFormSavedIsUndone) {
+    open();
+    const Rows before = table();
+    ASSERT_TRUE(grid().editForm().LoadItemForEdit(3)); // Bread
+    auto* form = grid().findChild<QDialog*>(QStringLiteral("frmEditDialog"));
+    ASSERT_NE(form, nullptr);
+    typeInto(form->findChild<QWidget*>(QStringLiteral("txtPrice")), QStringLiteral("3.10"));
+    typeInto(form->findChild<QWidget*>(QStringLiteral("cmbStore")), QStringLiteral("Aldi"));
+    click(form, "btnOK");
+    ASSERT_EQ(stored(QStringLiteral("select price, store from shoppinglists where id = 3")),
+              (Rows{{"3.1", "Aldi"}}));
+    reactivate();
+    EXPECT_EQ(action("Undo")->text(), QStringLiteral("&Undo Edit of Bread"));
+    undo();
+    EXPECT_EQ(table(), before);
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 // Another program (the sync service) changed the item since: the undo is refused and says so,
