@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -717,17 +718,20 @@ void EditGrid::followListFile() {
         settingTabs_ = true;
         const bool tabKept = store.isEmpty() || selectTab(store);
         settingTabs_ = false;
-        if (!tabKept) {
-            // The tab's store is gone from the list: the first tab shows what is left.
+        // The tab's store is gone from the list: the first tab shows what is left. A list that
+        // could not be read when the window opened shows its first tab now.
+        if (!tabKept || datPrimaryRS_.recordSource().isEmpty()) {
             showTabView();
             return;
         }
         model_->reload();
         updateSubtotal();
     } catch (const db::DbError&) {
-        // A list that cannot be read just now (another program holds it) is followed later.
+        // A list that cannot be read just now (another program holds it) is followed later; a
+        // list file that is gone is followed when it comes back.
         settingTabs_ = false;
-        listFileWatch_->retryLater();
+        if (QFileInfo::exists(listFileWatch_->path()))
+            listFileWatch_->retryLater();
         return;
     }
     // The selected item is found again by its ID and name; when it is gone, the row that took
@@ -817,7 +821,8 @@ bool EditGrid::eventFilter(QObject* watched, QEvent* event) {
         } else if (watched == DataGrid1_ &&
                    (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
                    (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                   DataGrid1_->currentIndex().isValid()) {
+                   DataGrid1_->currentIndex().isValid() && !cellEditorOpen()) {
+            // Enter in the grid itself; the Enter that ends a cell's edit reaches the grid too.
             DataGrid1_->edit(DataGrid1_->currentIndex());
             return true;
         } else if (watched == txtFind_ && key->key() == Qt::Key_Escape) {

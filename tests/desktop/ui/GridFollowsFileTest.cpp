@@ -163,4 +163,21 @@ TEST_F(GridFollowsFileTest, TheWindowsOwnWritesAreNotFollowed) {
     EXPECT_EQ(shownColumn(GridModel::QuantityColumn).value(0), QStringLiteral("3"));
 }
 
+// A list that could not be opened when the grid opened shows once it is there.
+TEST_F(GridFollowsFileTest, AListMadeAfterTheGridOpenedIsShown) {
+    const QString later = folder.path(QStringLiteral("later.mdb"));
+    settings.setFilePath(later);
+    data.resolveDatabasePath();
+    auto* window = new EditGrid(data, fake.services());
+    window->show();
+    ASSERT_EQ(messages().size(), 1);
+    folder.createDatabase(later, PcFolder::sampleCatalog());
+    auto* view = window->findChild<QTableView*>(QStringLiteral("DataGrid1"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 5; }, kFollowTimeoutMs));
+    EXPECT_EQ(window->findChild<QTabBar*>(QStringLiteral("SSTab1"))->count(), 4);
+    EXPECT_EQ(messages().size(), 1);
+    delete window;
+}
+
 } // namespace
