@@ -1,5 +1,6 @@
 #include "desktop/program/DeskbridgeProgram.h"
 
+#include "desktop/ui/CompanionHelp.h"
 #include "desktop/ui/CompanionSounds.h"
 #include "desktop/ui/CompanionWindows.h"
 #include "desktop/ui/DeferredIconStyle.h"
@@ -28,6 +29,7 @@ bool DeskbridgeProgram::prepare() {
     }
     data_.resolveDatabasePath();
     CompanionSounds::putMissing(folder_);
+    CompanionHelp::install(folder_.path());
     return true;
 }
 

@@ -28,7 +28,7 @@ CompanionWindows::~CompanionWindows() {
 // What the main window's buttons and menu items open.
 UploadDownloadDialog::Commands CompanionWindows::mainWindowCommands() {
     UploadDownloadDialog::Commands commands;
-    commands.editData = [this] { showNew<EditGrid>(); };
+    commands.editData = [this] { showGridEditor(); };
     commands.print = [this] { showOnce<frmPrintDialog>(printDialog_); };
     commands.setupSync = [this] { transfers().SetupSynchronization(); };
     commands.sendData = [this] { transfers().SendData(); };
@@ -36,6 +36,13 @@ UploadDownloadDialog::Commands CompanionWindows::mainWindowCommands() {
     commands.options = [this] { bringUp(options()); };
     commands.about = [this] { bringUp(about()); };
     return commands;
+}
+
+void CompanionWindows::showGridEditor() {
+    showNew<EditGrid>();
+    auto* grid = static_cast<EditGrid*>(madeAnew_.constLast().data());
+    connect(grid, &EditGrid::printRequested, this, [this] { commands_.print(); });
+    connect(grid, &EditGrid::quitRequested, this, &CompanionWindows::endProgram);
 }
 
 void CompanionWindows::start() {

@@ -59,6 +59,8 @@ class CompanionWindows : public QObject {
 
   private:
     UploadDownloadDialog::Commands mainWindowCommands();
+    // A new grid editor, whose Ctrl+P prints and Ctrl+Q ends the program.
+    void showGridEditor();
     void offerSyncSetup();
     static void bringUp(QWidget& window);
 

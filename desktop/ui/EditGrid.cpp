@@ -6,7 +6,9 @@
 #include "desktop/data/SharedRoutines.h"
 #include "desktop/transfer/RequestSyncNow.h"
 #include "desktop/ui/CompanionArt.h"
+#include "desktop/ui/CompanionHelp.h"
 #include "desktop/ui/FormLists.h"
+#include "desktop/ui/GridHistory.h"
 #include "desktop/ui/GridModel.h"
 #include "desktop/ui/GridViews.h"
 #include "desktop/ui/ItemCellDelegate.h"
@@ -15,6 +17,7 @@
 #include "desktop/ui/frmAddNewItem.h"
 #include "desktop/ui/frmEditDialog.h"
 #include "platform/db/DbError.h"
+#include "platform/filewatch/FileWatch.h"
 #include "platform/services/Services.h"
 
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,12 +36,16 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 
@@ -75,18 +83,7 @@ EditGrid::~EditGrid() {
 }
 
 void EditGrid::buildWindow() {
-    auto* tools = menuBar()->addMenu(QStringLiteral("Tools"));
-    tools->setObjectName(QStringLiteral("Tools"));
-    const auto addAction = [&](const QString& name, const QString& text, auto handler) {
-        QAction* action = tools->addAction(text);
-        action->setObjectName(name);
-        connect(action, &QAction::triggered, this, handler);
-    };
-    addAction(QStringLiteral("ClearList"), QStringLiteral("Clear List"), &EditGrid::clearList);
-    addAction(QStringLiteral("Sync"), QStringLiteral("Sync"), &EditGrid::syncNow);
-    addAction(QStringLiteral("DeleteItem"), QStringLiteral("Delete Item"), &EditGrid::deleteItem);
-    addAction(QStringLiteral("ClearCoupons"), QStringLiteral("Clear Coupons"),
-              &EditGrid::clearCoupons);
+    buildMenus();
 
     auto* page = new QWidget(this);
     setCentralWidget(page);
@@ -152,11 +149,10 @@ void EditGrid::buildWindow() {
     DataGrid1_->setModel(model_);
     DataGrid1_->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    // A double-click opens the edit form; a cell is edited in place by typing, F2 or a second
-    // click.
+    // A double-click opens the edit form; a cell is edited in place by F2, Enter or a second
+    // click, never by a stray key.
     DataGrid1_->setEditTriggers(QAbstractItemView::SelectedClicked |
-                                QAbstractItemView::EditKeyPressed |
-                                QAbstractItemView::AnyKeyPressed);
+                                QAbstractItemView::EditKeyPressed);
     DataGrid1_->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).height() + 6);
     DataGrid1_->verticalHeader()->setFixedWidth(14);
     DataGrid1_->horizontalHeader()->setHighlightSections(false);
@@ -188,6 +184,8 @@ void EditGrid::buildWindow() {
     tmrRefreshNow_->setSingleShot(true);
 
     Text1_->installEventFilter(this);
+    qtytobuy_->installEventFilter(this);
+    txtFind_->installEventFilter(this);
     connect(Text1_, &QLineEdit::textChanged, this, &EditGrid::addBoxChanged);
     connect(Text1_, &QLineEdit::returnPressed, btnAdd_, &QPushButton::click);
     connect(qtytobuy_, &QLineEdit::returnPressed, btnAdd_, &QPushButton::click);
@@ -213,7 +211,22 @@ void EditGrid::buildWindow() {
     connect(model_, &GridModel::valueRefused, this,
             [this](const QString& message) { ShowInfo(services_.messageBox, message); });
     connect(model_, &GridModel::writeFailed, this, [this](const QString& description) {
+        endOwnWrite();
+        editedBefore_.reset();
         showError(QStringLiteral("Data error event hit err:") + description);
+    });
+    // A cell edited in place can be undone.
+    connect(model_, &GridModel::rowAboutToBeWritten, this, [this](int row) {
+        beginOwnWrite();
+        editedId_ = model_->itemId(row);
+        editedBefore_ = history_->read({editedId_});
+    });
+    connect(model_, &GridModel::rowWritten, this, [this] {
+        endOwnWrite();
+        if (editedBefore_)
+            history_->record(QStringLiteral("Edit of %1").arg(editedBefore_->name(editedId_)),
+                             editedBefore_, history_->read({editedId_}));
+        editedBefore_.reset();
     });
     // The list's subtotal follows a quantity or price edited in the grid, and a deleted row.
     connect(model_, &GridModel::rowWritten, this, &EditGrid::updateSubtotal);
@@ -221,6 +234,147 @@ void EditGrid::buildWindow() {
 
     resize(twips::toPixels(10320), twips::toPixels(6300) + menuBar()->sizeHint().height());
     layOut();
+}
+
+void EditGrid::buildMenus() {
+    history_ = new GridHistory(data_, services_, this);
+    connect(history_, &GridHistory::writingBack, this, &EditGrid::beginOwnWrite);
+    connect(history_, &GridHistory::writtenBack, this, &EditGrid::showWrittenBack);
+    const auto addAction = [this](QMenu* menu, const QString& name, const QString& text,
+                                  const QKeySequence& shortcut, auto handler) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    addAction(file, QStringLiteral("Print"), QStringLiteral("&Print..."), QKeySequence::Print,
+              &EditGrid::printRequested);
+    addAction(file, QStringLiteral("Refresh"), QStringLiteral("&Refresh"), QKeySequence(Qt::Key_F5),
+              &EditGrid::refreshKeepingTab);
+    file->addSeparator();
+    addAction(file, QStringLiteral("Quit"), QStringLiteral("&Quit"),
+              QKeySequence(Qt::CTRL | Qt::Key_Q), &EditGrid::quitRequested);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    edit->addAction(history_->undoAction());
+    edit->addAction(history_->redoAction());
+    edit->addSeparator();
+    addAction(edit, QStringLiteral("EditItem"), QStringLiteral("&Edit Item..."),
+              QKeySequence(Qt::CTRL | Qt::Key_E), [this] { editRow(currentRow()); });
+    addAction(edit, QStringLiteral("Find"), QStringLiteral("&Find..."), QKeySequence::Find, [this] {
+        txtFind_->setFocus(Qt::ShortcutFocusReason);
+        txtFind_->selectAll();
+    });
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
+    tools->setObjectName(QStringLiteral("Tools"));
+    addAction(tools, QStringLiteral("ClearList"), QStringLiteral("Clear List"), {},
+              &EditGrid::clearList);
+    addAction(tools, QStringLiteral("Sync"), QStringLiteral("Sync"), {}, &EditGrid::syncNow);
+    // The grid takes the Delete key for itself, with its own question.
+    addAction(tools, QStringLiteral("DeleteItem"), QStringLiteral("Delete Item"),
+              QKeySequence::Delete, &EditGrid::deleteItem);
+    addAction(tools, QStringLiteral("ClearCoupons"), QStringLiteral("Clear Coupons"), {},
+              &EditGrid::clearCoupons);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    addAction(help, QStringLiteral("HelpContents"), QStringLiteral("&Contents"),
+              QKeySequence::HelpContents, &EditGrid::showHelp);
+
+    QToolBar* bar = addToolBar(QStringLiteral("Edit"));
+    bar->setObjectName(QStringLiteral("EditBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addAction(history_->undoAction());
+    bar->addAction(history_->redoAction());
+    bar->addSeparator();
+    txtFind_ = new QLineEdit(bar);
+    txtFind_->setObjectName(QStringLiteral("txtFind"));
+    txtFind_->setPlaceholderText(QStringLiteral("Find an item"));
+    txtFind_->setClearButtonEnabled(true);
+    txtFind_->setMaximumWidth(twips::toPixels(2400));
+    bar->addWidget(txtFind_);
+    connect(txtFind_, &QLineEdit::textEdited, this, [this] { findItem(false); });
+    connect(txtFind_, &QLineEdit::returnPressed, this, [this] { findItem(true); });
+}
+
+void EditGrid::refreshKeepingTab() {
+    const int tab = SSTab1_->currentIndex();
+    const QString store = tab >= 0 ? SSTab1_->tabData(tab).toString() : QString();
+    cmdRefresh_Click();
+    selectTab(store);
+}
+
+void EditGrid::showHelp() {
+    const QString page = CompanionHelp::install(data_.applicationFolder());
+    QUrl address = QUrl::fromLocalFile(page);
+    address.setFragment(QStringLiteral("Contents"));
+    if (!page.isEmpty() && services_.webPages.open(address))
+        return;
+    ShowInfo(services_.messageBox,
+             page.isEmpty()
+                 ? QStringLiteral("The help page could not be written into the folder \"%1\".")
+                       .arg(QDir::toNativeSeparators(data_.applicationFolder()))
+                 : QStringLiteral("The help page %1 could not be opened: no web browser was "
+                                  "found on this computer.")
+                       .arg(QDir::toNativeSeparators(page)));
+}
+
+void EditGrid::findItem(bool next) {
+    const QString part = txtFind_->text().trimmed();
+    if (part.isEmpty())
+        return;
+    const auto matches = [&part](const QString& name) {
+        return name.contains(part, Qt::CaseInsensitive);
+    };
+    // The rows shown first, from the selected one on (after it for the next match) and round.
+    const int rows = model_->rowCount();
+    const int start = std::max(currentRow(), 0) + (next && currentRow() >= 0 ? 1 : 0);
+    for (int step = 0; step < rows; ++step) {
+        const int row = (start + step) % rows;
+        if (matches(model_->index(row, GridModel::ItemColumn).data().toString())) {
+            DataGrid1_->setCurrentIndex(model_->index(row, GridModel::ItemColumn));
+            statusBar()->clearMessage();
+            return;
+        }
+    }
+    // Then the whole catalog: the item's store tab shows it.
+    try {
+        ResultSet& items = data_.rsAllFields();
+        items.open(QStringLiteral("select id, itemname, store from shoppinglists order by store, "
+                                  "itemname"),
+                   {}, db::CursorType::ForwardOnly, db::LockType::ReadOnly);
+        for (items.moveFirst(); !items.isEof(); items.moveNext()) {
+            if (!matches(items.value(QStringLiteral("itemname")).toText()))
+                continue;
+            const int id = int(items.value(QStringLiteral("id")).toInteger().value_or(-1));
+            const QString store = items.value(QStringLiteral("store")).toText();
+            items.close();
+            for (int tab = 1; tab < SSTab1_->count(); ++tab)
+                if (SSTab1_->tabData(tab).toString().compare(store.isEmpty() ? kNoStore : store,
+                                                             Qt::CaseInsensitive) == 0)
+                    SSTab1_->setCurrentIndex(tab);
+            for (int row = 0; row < model_->rowCount(); ++row)
+                if (model_->itemId(row) == id) {
+                    DataGrid1_->setCurrentIndex(model_->index(row, GridModel::ItemColumn));
+                    statusBar()->clearMessage();
+                    return;
+                }
+            break;
+        }
+        items.close();
+    } catch (const db::DbError& error) {
+        data_.rsAllFields().close();
+        showError(error.message());
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("No item's name holds \"%1\".").arg(part));
 }
 
 void EditGrid::layOut() {
@@ -297,6 +451,11 @@ void EditGrid::resizeEvent(QResizeEvent* event) {
 void EditGrid::load() {
     datPrimaryRS_.setConnectionString(data_.Connection1().connectionString());
     datSubtotalRS_.setConnectionString(data_.Connection1().connectionString());
+    // The sync service and other programs write the list while the window shows it.
+    listFileWatch_ = new platform::FileWatch(data_.Connection1().databasePath(),
+                                             platform::FileWatch::kDefaultDebounceMs, this);
+    listFileWatch_->setObjectName(QStringLiteral("ListFileWatch"));
+    connect(listFileWatch_, &platform::FileWatch::changed, this, &EditGrid::listFileChanged);
     try {
         RefreshStoreTabs();
         fillDepartmentFilter();
@@ -329,6 +488,12 @@ bool EditGrid::refusedAsReadOnly() {
 frmAddNewItem& EditGrid::addForm() {
     if (!addForm_) {
         addForm_ = new frmAddNewItem(data_, services_, this);
+        connect(addForm_, &frmAddNewItem::itemAdded, this, [this](int id) {
+            const std::optional<ItemRowsState> added = history_->read({id});
+            if (added)
+                history_->record(QStringLiteral("Add of %1").arg(added->name(id)),
+                                 ItemRowsState().only({id}), added);
+        });
         connect(addForm_, &frmAddNewItem::itemsChanged, this, [this] {
             try {
                 model_->reload();
@@ -341,8 +506,22 @@ frmAddNewItem& EditGrid::addForm() {
 }
 
 frmEditDialog& EditGrid::editForm() {
-    if (!editForm_)
+    if (!editForm_) {
         editForm_ = new frmEditDialog(data_, services_, this);
+        // What the form saves can be undone too.
+        connect(editForm_, &frmEditDialog::aboutToSave, this, [this](int id) {
+            beginOwnWrite();
+            editedId_ = id;
+            editedBefore_ = history_->read({id});
+        });
+        connect(editForm_, &frmEditDialog::itemSaved, this, [this] {
+            endOwnWrite();
+            if (editedBefore_)
+                history_->record(QStringLiteral("Edit of %1").arg(editedBefore_->name(editedId_)),
+                                 editedBefore_, history_->read({editedId_}));
+            editedBefore_.reset();
+        });
+    }
     return *editForm_;
 }
 
@@ -486,14 +665,100 @@ void EditGrid::cmdRefresh_Click() {
     }
 }
 
-void EditGrid::selectTab(const QString& store) {
+bool EditGrid::selectTab(const QString& store) {
     // The store's tab is found by its name, wherever it moved; a store gone leaves the "Need"
     // tab.
     for (int tab = 1; tab < SSTab1_->count(); ++tab)
         if (SSTab1_->tabData(tab).toString() == store) {
             SSTab1_->setCurrentIndex(tab);
+            return true;
+        }
+    return false;
+}
+
+void EditGrid::listFileChanged() {
+    // A cell being edited, a form, a message or a drop-down list that is open is not
+    // disturbed: the window follows once it has closed.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if ((modal && modal != this) || QApplication::activePopupWidget() || cellEditorOpen() ||
+        (editForm_ && editForm_->isVisible())) {
+        listFileWatch_->retryLater();
+        return;
+    }
+    followListFile();
+}
+
+bool EditGrid::cellEditorOpen() const {
+    // A cell's editor lives on the grid's viewport until it closes, and is hidden as it does.
+    const QList<QWidget*> editors =
+        DataGrid1_->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(editors.begin(), editors.end(),
+                       [](const QWidget* editor) { return editor->isVisible(); });
+}
+
+void EditGrid::followListFile() {
+    const int row = currentRow();
+    const int id = row >= 0 ? model_->itemId(row) : -1;
+    const QString name =
+        row >= 0 ? model_->index(row, GridModel::ItemColumn).data().toString() : QString();
+    const int column = row >= 0 ? DataGrid1_->currentIndex().column() : GridModel::ItemColumn;
+    const int scroll = DataGrid1_->verticalScrollBar()->value();
+    const int across = DataGrid1_->horizontalScrollBar()->value();
+    const int tab = SSTab1_->currentIndex();
+    const QString store = tab > 0 ? SSTab1_->tabData(tab).toString() : QString();
+    const QString filter = cmbDeptFilter_->currentText();
+    try {
+        RefreshStoreTabs();
+        {
+            const QSignalBlocker quiet(cmbDeptFilter_);
+            cmbDeptFilter_->clear();
+            cmbDeptFilter_->addItems(FormLists::departments(data_));
+            cmbDeptFilter_->setEditText(filter);
+        }
+        settingTabs_ = true;
+        const bool tabKept = store.isEmpty() || selectTab(store);
+        settingTabs_ = false;
+        // The tab's store is gone from the list: the first tab shows what is left. A list that
+        // could not be read when the window opened shows its first tab now.
+        if (!tabKept || datPrimaryRS_.recordSource().isEmpty()) {
+            showTabView();
             return;
         }
+        model_->reload();
+        updateSubtotal();
+    } catch (const db::DbError&) {
+        // A list that cannot be read just now (another program holds it) is followed later; a
+        // list file that is gone is followed when it comes back.
+        settingTabs_ = false;
+        if (QFileInfo::exists(listFileWatch_->path()))
+            listFileWatch_->retryLater();
+        return;
+    }
+    // The selected item is found again by its ID and name; when it is gone, the row that took
+    // its place is selected.
+    int found = -1;
+    for (int candidate = 0; candidate < model_->rowCount() && id >= 0; ++candidate)
+        if (model_->itemId(candidate) == id &&
+            model_->index(candidate, GridModel::ItemColumn).data().toString() == name) {
+            found = candidate;
+            break;
+        }
+    if (found < 0 && row >= 0 && model_->rowCount() > 0)
+        found = std::min(row, model_->rowCount() - 1);
+    DataGrid1_->doItemsLayout();
+    if (found >= 0)
+        DataGrid1_->setCurrentIndex(model_->index(found, column));
+    DataGrid1_->verticalScrollBar()->setValue(scroll);
+    DataGrid1_->horizontalScrollBar()->setValue(across);
+}
+
+void EditGrid::beginOwnWrite() {
+    outsideChangeBeforeOwnWrite_ = listFileWatch_ && listFileWatch_->changedSinceTold();
+}
+
+void EditGrid::endOwnWrite() {
+    if (listFileWatch_ && !outsideChangeBeforeOwnWrite_)
+        listFileWatch_->takeCurrentStateAsTold();
 }
 
 void EditGrid::changeEvent(QEvent* event) {
@@ -530,12 +795,38 @@ void EditGrid::closeEvent(QCloseEvent* event) {
 }
 
 bool EditGrid::eventFilter(QObject* watched, QEvent* event) {
+    // A box with nothing of its own to undo lets Ctrl+Z undo the window's last change.
+    if (event->type() == QEvent::ShortcutOverride && (watched == Text1_ || watched == qtytobuy_)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* box = static_cast<QLineEdit*>(watched);
+        if ((key->matches(QKeySequence::Undo) && !box->isUndoAvailable()) ||
+            (history_->redoAction()->shortcut().matches(QKeySequence(key->keyCombination())) ==
+                 QKeySequence::ExactMatch &&
+             !box->isRedoAvailable()))
+            return true;
+    }
+    // The grid's Delete key deletes with the grid's own question, not the menu's.
+    if (event->type() == QEvent::ShortcutOverride && watched == DataGrid1_ &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (watched == Text1_)
             addBoxKeyPressed(key->key(), key->text());
         else if (watched == DataGrid1_ && key->key() == Qt::Key_Delete) {
             deleteGridRow();
+            return true;
+        } else if (watched == DataGrid1_ &&
+                   (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                   (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                   DataGrid1_->currentIndex().isValid() && !cellEditorOpen()) {
+            // Enter in the grid itself; the Enter that ends a cell's edit reaches the grid too.
+            DataGrid1_->edit(DataGrid1_->currentIndex());
+            return true;
+        } else if (watched == txtFind_ && key->key() == Qt::Key_Escape) {
+            DataGrid1_->setFocus(Qt::ShortcutFocusReason);
             return true;
         }
     }
@@ -612,11 +903,14 @@ void EditGrid::btnAdd_Click() {
     PlayWave(services_.sound, QStringLiteral("buttonding.wav"));
     if (refusedAsReadOnly())
         return;
+    beginOwnWrite();
+    const auto told = qScopeGuard([this] { endOwnWrite(); });
     try {
         const QString text = Text1_->text();
         ResultSet& names = data_.rsItemNamesAndIDs();
         if (!text.isEmpty() && ItemNameLookup::find(names, text)) {
             const db::Value rowid = names.value(QStringLiteral("rowid"));
+            const int id = int(names.value(QStringLiteral("id")).toInteger().value_or(-1));
             names.close();
             if (qtytobuy_->text() == QStringLiteral("0"))
                 qtytobuy_->setText(QStringLiteral("1"));
@@ -627,11 +921,15 @@ void EditGrid::btnAdd_Click() {
             }
             ResultSet& all = data_.rsAllFields();
             all.open(QStringLiteral("select * from shoppinglists where rowid = ?"), {rowid});
+            const std::optional<ItemRowsState> before = history_->read({id});
             if (!all.isEof()) {
                 all.setValue(QStringLiteral("qtytobuy"), *quantity);
                 all.update();
             }
             all.close();
+            if (before)
+                history_->record(QStringLiteral("Add of %1").arg(before->name(id)), before,
+                                 history_->read({id}));
             cmdRefresh_Click();
             clearAddRow();
             return;
@@ -661,9 +959,10 @@ void EditGrid::btnAdd_Click() {
 }
 
 void EditGrid::clearAddRow() {
-    qtytobuy_->clear();
+    // Emptied after an Add, the boxes keep nothing to undo: Ctrl+Z then undoes the Add.
+    qtytobuy_->setText(QString());
     txtUnitOfPurchase_->clear();
-    Text1_->clear();
+    Text1_->setText(QString());
 }
 
 void EditGrid::btnClr_Click() {
@@ -699,8 +998,10 @@ void EditGrid::deleteItem() {
     const int row = currentRow();
     if (row < 0)
         return;
+    beginOwnWrite();
+    const auto told = qScopeGuard([this] { endOwnWrite(); });
     try {
-        model_->deleteRow(row);
+        deleteRecorded(row);
     } catch (const db::DbError& error) {
         showError(QStringLiteral("The item could not be deleted: ") + error.message());
         return;
@@ -719,11 +1020,27 @@ void EditGrid::deleteGridRow() {
                                  "the quantity to zero.)"),
                   int(platform::MessageIcon::Warning)))
         return;
+    beginOwnWrite();
+    const auto told = qScopeGuard([this] { endOwnWrite(); });
     try {
-        model_->deleteRow(row);
+        deleteRecorded(row);
     } catch (const db::DbError& error) {
         showError(QStringLiteral("The item could not be deleted: ") + error.message());
     }
+}
+
+void EditGrid::deleteRecorded(int row) {
+    const int id = model_->itemId(row);
+    const std::optional<ItemRowsState> before = history_->read({id});
+    model_->deleteRow(row);
+    if (before)
+        history_->record(QStringLiteral("Delete of %1").arg(before->name(id)), before,
+                         history_->read({id}));
+}
+
+void EditGrid::showWrittenBack() {
+    endOwnWrite();
+    followListFile();
 }
 
 void EditGrid::clearList() {
@@ -733,8 +1050,10 @@ void EditGrid::clearList() {
                                  "sure?"),
                   int(platform::MessageIcon::None)))
         return;
+    beginOwnWrite();
+    const auto told = qScopeGuard([this] { endOwnWrite(); });
     try {
-        data_.ClearList();
+        history_->runRecorded(QStringLiteral("Clear List"), [this] { data_.ClearList(); });
     } catch (const db::DbError& error) {
         showError(error.message());
         return;
@@ -749,8 +1068,10 @@ void EditGrid::clearCoupons() {
                                  "sure?"),
                   int(platform::MessageIcon::None)))
         return;
+    beginOwnWrite();
+    const auto told = qScopeGuard([this] { endOwnWrite(); });
     try {
-        data_.ClearCoupons();
+        history_->runRecorded(QStringLiteral("Clear Coupons"), [this] { data_.ClearCoupons(); });
     } catch (const db::DbError& error) {
         showError(error.message());
     }

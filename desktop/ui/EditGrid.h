@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/data/ItemRowsState.h"
 #include "desktop/data/RowSource.h"
 
 #include <QMainWindow>
@@ -8,6 +9,7 @@
 #include <memory>
 
 class DataEnvironment1;
+class GridHistory;
 class GridModel;
 class QAction;
 class QComboBox;
@@ -23,8 +25,9 @@ class frmAddNewItem;
 class frmEditDialog;
 
 namespace platform {
+class FileWatch;
 struct Services;
-}
+} // namespace platform
 
 // The companion's editing window for the PC shopping list: the list ("Need" tab) or one
 // store's catalog per tab in a grid, the list's subtotal, a department filter, the add box
@@ -53,9 +56,15 @@ class EditGrid : public QMainWindow {
     void btnAdd_Click();
 
     GridModel& model() { return *model_; }
+    GridHistory& history() { return *history_; }
     // The forms, made on first use.
     frmAddNewItem& addForm();
     frmEditDialog& editForm();
+
+  signals:
+    // Ctrl+P and Ctrl+Q: the program's print dialog, the end of the program.
+    void printRequested();
+    void quitRequested();
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -66,6 +75,15 @@ class EditGrid : public QMainWindow {
 
   private:
     void buildWindow();
+    void buildMenus();
+    // F5: the refresh, staying on the tab.
+    void refreshKeepingTab();
+    // Help > Contents: the companion's help page in the user's browser.
+    void showHelp();
+    // Selects the first item whose name holds the find box's text (any part of it, letter
+    // case aside): among the rows shown from the selected one on (after it for the next), then
+    // in the whole catalog on its store's tab.
+    void findItem(bool next);
     void layOut();
     void layOutTopRow(QWidget* page);
     void load();
@@ -76,7 +94,20 @@ class EditGrid : public QMainWindow {
     void setFilterText(const QString& text);
     void departmentFilterChanged(const QString& text);
     void showAllItems();
-    void selectTab(const QString& store);
+    // Selects the store's tab, as a click on it does; false when no tab has that store.
+    bool selectTab(const QString& store);
+
+    // Another program (the sync service, another companion) changed the list's file: the
+    // window reads it again once no editor, form or message is open.
+    void listFileChanged();
+    // Reads the table again keeping the view: the tab, the department filter or All Items,
+    // the selected item (by ID and name), the current column and the scroll position.
+    void followListFile();
+    bool cellEditorOpen() const;
+    // Around the window's own writes, which are not followed as another program's; a change
+    // by another program before them is still followed.
+    void beginOwnWrite();
+    void endOwnWrite();
 
     void addBoxChanged(const QString& text);
     void addBoxKeyPressed(int key, const QString& text);
@@ -86,6 +117,10 @@ class EditGrid : public QMainWindow {
     void editRow(int row);
     void deleteItem();
     void deleteGridRow();
+    // Deletes the row's item, to be undone. Throws db::DbError.
+    void deleteRecorded(int row);
+    // A change another program made while the grid shows the list, or an undo, is shown.
+    void showWrittenBack();
     void clearList();
     void clearCoupons();
     void syncNow();
@@ -110,6 +145,10 @@ class EditGrid : public QMainWindow {
     RowSource datPrimaryRS_;
     RowSource datSubtotalRS_;
     GridModel* model_ = nullptr;
+    GridHistory* history_ = nullptr;
+    // The item of the cell being written, as it was before.
+    int editedId_ = -1;
+    std::optional<ItemRowsState> editedBefore_;
 
     QWidget* topRow_ = nullptr;
     QLabel* addLabel_ = nullptr;
@@ -126,7 +165,11 @@ class EditGrid : public QMainWindow {
     QTableView* DataGrid1_ = nullptr;
     QPushButton* btnAllItems_ = nullptr;
     QComboBox* cmbDeptFilter_ = nullptr;
+    QLineEdit* txtFind_ = nullptr;
     QTimer* tmrRefreshNow_ = nullptr;
+    platform::FileWatch* listFileWatch_ = nullptr;
+    // Another program's change was waiting to be followed when the own write began.
+    bool outsideChangeBeforeOwnWrite_ = false;
     // Set when the list cannot be written: what every change is refused with.
     QString readOnlyMessage_;
     // The last synchronization's outcome.

@@ -191,6 +191,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         }
     }
     ResultSet& rows = source_.rows();
+    emit rowAboutToBeWritten(index.row());
     try {
         rows.moveTo(index.row());
         rows.setValue(fields_[std::size_t(column)], stored);

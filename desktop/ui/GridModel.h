@@ -62,6 +62,8 @@ class GridModel : public QAbstractTableModel {
     void valueRefused(const QString& message);
     // The table refused a write (the row was deleted meanwhile, the file is read-only...).
     void writeFailed(const QString& description);
+    // Just before an edited value of the row is written to the table.
+    void rowAboutToBeWritten(int row);
     void rowWritten(int row);
 
   private:

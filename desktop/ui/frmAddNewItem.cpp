@@ -175,6 +175,7 @@ bool frmAddNewItem::insertItem() {
         all.setValue(QStringLiteral("Coupon"), Coupon_->isChecked() ? 1 : 0);
         all.update();
         all.close();
+        emit itemAdded(*id);
     } catch (const db::DbError& error) {
         all.close();
         showError(error.message());

@@ -38,6 +38,8 @@ class frmAddNewItem : public QDialog {
   signals:
     // OK or Add Another was pressed: the grid re-reads its rows.
     void itemsChanged();
+    // A new item was written with this ID.
+    void itemAdded(int id);
 
   private:
     void finish(Outcome outcome);

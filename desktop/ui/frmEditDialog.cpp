@@ -135,6 +135,7 @@ bool frmEditDialog::SaveEditedItem() {
     const std::optional<int> quantity = ItemFields::quantity(txtQtyToBuy_->text());
     const std::optional<double> price = ItemFields::price(txtPrice_->text());
     ResultSet& all = data_.rsAllFields();
+    emit aboutToSave(ID_->text().toInt());
     all.open(QStringLiteral("Select * from ShoppingLists where ID = ?"), {ID_->text().toInt()},
              db::CursorType::Keyset, db::LockType::Pessimistic);
     const bool found = !all.isEof();

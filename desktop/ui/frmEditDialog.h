@@ -40,7 +40,8 @@ class frmEditDialog : public QDialog {
     bool saveChanges();
 
   signals:
-    // An edit was written.
+    // The item of this ID is about to be written; then, an edit was written.
+    void aboutToSave(int id);
     void itemSaved();
 
   private:

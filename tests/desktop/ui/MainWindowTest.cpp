@@ -149,6 +149,30 @@ TEST_F(MainWindowTest, EditOpensAGridEditorMadeAnewEachTimeAndGoneWhenClosed) {
     EXPECT_TRUE(main.isVisible());
 }
 
+// The grid editor's Ctrl+P shows the program's print dialog; its Ctrl+Q ends the program.
+TEST_F(MainWindowTest, TheGridEditorsCtrlPPrintsAndCtrlQEndsTheProgram) {
+    UploadDownloadDialog& main = shownMainWindow();
+    click(main, "EditData");
+    QPointer<QWidget> grid;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QStringLiteral("EditGrid") && window->isVisible())
+            grid = window;
+    ASSERT_NE(grid, nullptr);
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    auto* print = main.findChild<QDialog*>(QStringLiteral("frmPrintDialog"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->isVisible());
+    print->hide();
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
+    EXPECT_EQ(ended, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(grid.isNull() || !grid->isVisible());
+}
+
 TEST_F(MainWindowTest, TheWebLinksOpenTheMakersPagesAndSayWhenNoBrowserTakesThem) {
     UploadDownloadDialog& main = shownMainWindow();
     click(main, "btnCheckforUpgrade");

@@ -1,0 +1,157 @@
+#include "desktop/data/ItemRowsState.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+namespace {
+
+const QString kTable = QStringLiteral("ShoppingLists");
+
+QString quoted(const QString& column) {
+    return u'"' + QString(column).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+} // namespace
+
+ItemRowsState ItemRowsState::read(db::Connection& connection, const QList<int>& ids) {
+    // Many items (those Clear List changed) are read in one pass over the table.
+    constexpr qsizetype kOneByOne = 100;
+    if (ids.size() > kOneByOne)
+        return readAll(connection).only(ids);
+    ItemRowsState state;
+    for (const int id : ids) {
+        state.rows_[id];
+        state.readRows(connection,
+                       QStringLiteral("SELECT _rowid_, * FROM ShoppingLists WHERE ID = ? ORDER "
+                                      "BY _rowid_"),
+                       {db::Value(id)});
+    }
+    return state;
+}
+
+ItemRowsState ItemRowsState::readAll(db::Connection& connection) {
+    ItemRowsState state;
+    state.readRows(connection,
+                   QStringLiteral("SELECT _rowid_, * FROM ShoppingLists ORDER BY _rowid_"), {});
+    return state;
+}
+
+void ItemRowsState::readRows(db::Connection& connection, const QString& sql,
+                             const QList<db::Value>& params) {
+    db::Recordset rows;
+    rows.open(connection, sql, params);
+    if (columns_.isEmpty())
+        for (int column = 1; column < rows.fieldCount(); ++column)
+            columns_.append(rows.fieldName(column));
+    const int idColumn = rows.fieldIndex(QStringLiteral("ID"));
+    for (rows.moveFirst(); !rows.isEof(); rows.moveNext()) {
+        Row row;
+        row.rowid = rows.value(0).toInteger().value_or(0);
+        for (int column = 1; column < rows.fieldCount(); ++column)
+            row.values.append(rows.value(column));
+        // Rows without an ID cannot be found again and are not part of any state.
+        const std::optional<qint64> id = rows.value(idColumn).toInteger();
+        if (id)
+            rows_[*id].append(row);
+    }
+}
+
+QList<int> ItemRowsState::changedIds(const ItemRowsState& before, const ItemRowsState& after) {
+    QList<int> changed;
+    static const QList<Row> none;
+    const auto rowsOf = [](const ItemRowsState& state, qint64 id) -> const QList<Row>& {
+        const auto found = state.rows_.find(id);
+        return found == state.rows_.end() ? none : found->second;
+    };
+    for (const auto& [id, rows] : before.rows_)
+        if (!sameRows(rows, rowsOf(after, id)))
+            changed.append(int(id));
+    for (const auto& [id, rows] : after.rows_)
+        if (!before.rows_.contains(id) && !rows.isEmpty())
+            changed.append(int(id));
+    return changed;
+}
+
+ItemRowsState ItemRowsState::only(const QList<int>& ids) const {
+    ItemRowsState part;
+    part.columns_ = columns_;
+    for (const int id : ids) {
+        const auto found = rows_.find(id);
+        part.rows_[id] = found == rows_.end() ? QList<Row>() : found->second;
+    }
+    return part;
+}
+
+QList<int> ItemRowsState::ids() const {
+    QList<int> ids;
+    for (const auto& entry : rows_)
+        ids.append(int(entry.first));
+    return ids;
+}
+
+QString ItemRowsState::name(int id) const {
+    const auto found = rows_.find(id);
+    int column = -1;
+    for (qsizetype at = 0; at < columns_.size() && column < 0; ++at)
+        if (columns_[at].compare(QStringLiteral("ItemName"), Qt::CaseInsensitive) == 0)
+            column = int(at);
+    if (found == rows_.end() || found->second.isEmpty() || column < 0)
+        return {};
+    return found->second.first().values.value(column).toText();
+}
+
+bool ItemRowsState::sameRows(const QList<Row>& left, const QList<Row>& right) {
+    if (left.size() != right.size())
+        return false;
+    for (qsizetype row = 0; row < left.size(); ++row)
+        if (left[row].values != right[row].values)
+            return false;
+    return true;
+}
+
+bool ItemRowsState::sameValues(const ItemRowsState& other) const {
+    if (rows_.size() != other.rows_.size())
+        return false;
+    for (const auto& [id, rows] : rows_) {
+        const auto found = other.rows_.find(id);
+        if (found == other.rows_.end() || !sameRows(rows, found->second))
+            return false;
+    }
+    return true;
+}
+
+void ItemRowsState::writeOver(db::Connection& connection, const ItemRowsState& current) const {
+    const QStringList& columns = columns_.isEmpty() ? current.columns_ : columns_;
+    QStringList names;
+    QStringList marks;
+    QStringList assignments;
+    for (const QString& column : columns) {
+        names.append(quoted(column));
+        marks.append(QStringLiteral("?"));
+        assignments.append(quoted(column) + QStringLiteral(" = ?"));
+    }
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(kTable, names.join(u','), marks.join(u','));
+    const QString update =
+        QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?").arg(kTable, assignments.join(u','));
+    for (const auto& [id, wanted] : rows_) {
+        const auto found = current.rows_.find(id);
+        const QList<Row> stored = found == current.rows_.end() ? QList<Row>() : found->second;
+        if (sameRows(stored, wanted))
+            continue;
+        // A row keeps its place in the table where it stays; otherwise the item's rows are
+        // made anew.
+        if (stored.size() == wanted.size()) {
+            for (qsizetype row = 0; row < wanted.size(); ++row) {
+                QList<db::Value> values = wanted[row].values;
+                values.append(db::Value(stored[row].rowid));
+                connection.execute(update, values);
+            }
+            continue;
+        }
+        connection.execute(QStringLiteral("DELETE FROM ShoppingLists WHERE ID = ?"),
+                           {db::Value(id)});
+        for (const Row& row : wanted)
+            connection.execute(insert, row.values);
+    }
+}
