@@ -24,6 +24,8 @@ PgConnection connect(const QString& address) {
     if (PQstatus(connection.get()) != CONNECTION_OK)
         throw std::runtime_error("The PostgreSQL test cluster at " + address.toStdString() +
                                  " cannot be reached: " + PQerrorMessage(connection.get()));
+    PQsetNoticeProcessor(
+        connection.get(), [](void*, const char*) {}, nullptr);
     return connection;
 }
 
