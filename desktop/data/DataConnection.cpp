@@ -35,11 +35,12 @@ void DataConnection::open() {
         throw db::DbError(SQLITE_CANTOPEN,
                           QStringLiteral("No database file is set for the shopping list."));
     const QFileInfo file(path);
-    if (!file.exists())
+    const bool isFile = !db::Connection::isServerAddress(path);
+    if (isFile && !file.exists())
         throw db::DbError(
             SQLITE_CANTOPEN,
             QStringLiteral("The shopping list database \"%1\" does not exist.").arg(path));
-    if (!file.isFile())
+    if (isFile && !file.isFile())
         throw db::DbError(
             SQLITE_CANTOPEN,
             QStringLiteral("The shopping list database \"%1\" is a folder, not a file.").arg(path));

@@ -1,7 +1,7 @@
 #include "desktop/data/PcShoppingListTable.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,13 +29,53 @@ void createEmptyDatabase(const QString& path) {
     db::Connection::createDatabase(path, newDatabaseStatements());
 }
 
+void createTable(db::Connection& connection) {
+    db::Transaction transaction(connection);
+    for (const QString& sql : newDatabaseStatements())
+        connection.execute(sql);
+    transaction.commit();
+}
+
+QStringList columnNames() {
+    return {QStringLiteral("ID"),
+            QStringLiteral("ItemName"),
+            QStringLiteral("QtyToBuy"),
+            QStringLiteral("UnitOfPurchase"),
+            QStringLiteral("ItemNameDetail"),
+            QStringLiteral("Dept"),
+            QStringLiteral("Store"),
+            QStringLiteral("GiftFor"),
+            QStringLiteral("checked"),
+            QStringLiteral("DeptOrder"),
+            QStringLiteral("ID1"),
+            QStringLiteral("ID2"),
+            QStringLiteral("Price"),
+            QStringLiteral("Coupon")};
+}
+
+QString shapeProblem(const QStringList& columns) {
+    QStringList missing;
+    for (const QString& column : columnNames())
+        if (!columns.contains(column, Qt::CaseInsensitive))
+            missing.append(column);
+    QStringList extra;
+    for (const QString& column : columns)
+        if (!columnNames().contains(column, Qt::CaseInsensitive))
+            extra.append(column);
+    if (missing.isEmpty() && extra.isEmpty())
+        return {};
+    QString text = QStringLiteral("It holds a table %1 of another shape").arg(kTableName);
+    if (!missing.isEmpty())
+        text += QStringLiteral(", without the columns ") + missing.join(QStringLiteral(", "));
+    if (!extra.isEmpty())
+        text += (missing.isEmpty() ? QStringLiteral(", with the columns ")
+                                   : QStringLiteral(" and with the columns ")) +
+                extra.join(QStringLiteral(", "));
+    return text + QStringLiteral(".  Nothing was changed in it.");
+}
+
 bool hasTable(db::Connection& connection) {
-    db::Recordset tables;
-    tables.open(connection,
-                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'view') "
-                               "AND name = ? COLLATE NOCASE"),
-                {kTableName});
-    return tables.value(0).toInteger().value_or(0) > 0;
+    return !connection.columnsOf(kTableName).isEmpty();
 }
 
 } // namespace PcShoppingListTable

@@ -21,6 +21,15 @@ QStringList newDatabaseStatements();
 // already there or it cannot be made.
 void createEmptyDatabase(const QString& path);
 
+// Makes the table and its indexes in the open database, all or nothing.
+void createTable(db::Connection& connection);
+
 bool hasTable(db::Connection& connection);
+
+// The PC table's columns, in their order.
+QStringList columnNames();
+// Why a table of these columns is not the PC table (the columns it lacks or has beyond it,
+// letter case ignored); empty when it is.
+QString shapeProblem(const QStringList& columns);
 
 } // namespace PcShoppingListTable

@@ -36,7 +36,9 @@ void preferOffscreen(int argc, char** argv) {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--report") == 0 || std::strncmp(argv[i], "--report=", 9) == 0) {
+        // A copy of the list (--copy-list) needs no display either.
+        if (std::strcmp(argv[i], "--report") == 0 || std::strncmp(argv[i], "--report=", 9) == 0 ||
+            std::strncmp(argv[i], "--copy-list", 11) == 0) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
             return;
         }

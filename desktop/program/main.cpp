@@ -1,3 +1,4 @@
+#include "desktop/program/CopyListCommand.h"
 #include "desktop/program/DeskbridgeProgram.h"
 #include "desktop/program/ReportCommand.h"
 #include "desktop/ui/CompanionArt.h"
@@ -24,6 +25,7 @@ void describeOptions(QCommandLineParser& parser) {
     parser.addHelpOption();
     parser.addVersionOption();
     ReportCommand::addOptions(parser);
+    CopyListCommand::addOptions(parser);
 }
 
 } // namespace
@@ -45,6 +47,9 @@ int main(int argc, char** argv) {
     describeOptions(parser);
     parser.process(application);
 
+    // deskbridge --copy-list FROM TO copies the list and ends, without any window.
+    if (const std::optional<int> status = CopyListCommand::runIfRequested(parser))
+        return *status;
     // deskbridge --report NAME --pdf FILE writes a report and ends, without any window.
     if (const std::optional<int> status = ReportCommand::runIfRequested(parser))
         return *status;

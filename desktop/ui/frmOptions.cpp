@@ -43,6 +43,12 @@ frmOptions::frmOptions(DataEnvironment1& data, platform::Services& services, QWi
     txtFilePath_ = new QLineEdit(this);
     txtFilePath_->setObjectName(QStringLiteral("txtFilePath"));
     txtFilePath_->setMinimumWidth(300);
+    // The list may also live on a PostgreSQL server that several PCs share.
+    txtFilePath_->setPlaceholderText(
+        QStringLiteral("slist40.mdb, or a server: postgresql://host/dbname"));
+    txtFilePath_->setToolTip(QStringLiteral(
+        "The shopping list database file, or the address of a PostgreSQL database that several "
+        "PCs share: postgresql://[user@]host[:port]/dbname (the password goes in ~/.pgpass)."));
     auto* Command2 = new QPushButton(QStringLiteral("DB File..."), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setAutoDefault(false);

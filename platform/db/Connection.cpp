@@ -1,6 +1,8 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/PgEngine.h"
+#include "platform/db/SqliteEngine.h"
 #include "platform/db/SqliteHandle.h"
 
 #include <QFile>
@@ -36,8 +38,22 @@ Connection::Connection(Dialect dialect) : dialect_(dialect) {}
 
 Connection::~Connection() = default;
 
+bool Connection::isServerAddress(const QString& text) {
+    return text.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive) ||
+           text.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive);
+}
+
+bool Connection::addressHoldsPassword(const QString& address) {
+    return PgEngine::holdsPassword(address);
+}
+
 void Connection::open(const QString& path) {
     close();
+    if (isServerAddress(path)) {
+        engine_ = std::make_shared<PgEngine>(path);
+        path_ = path;
+        return;
+    }
     const QFileInfo info(path);
     if (!info.exists())
         throw DbError(SQLITE_CANTOPEN,
@@ -54,21 +70,43 @@ void Connection::open(const QString& path) {
     Statement probe(*handle, QStringLiteral("SELECT count(*) FROM sqlite_master"));
     probe.step();
     path_ = path;
-    handle_ = std::move(handle);
+    engine_ = std::make_shared<SqliteEngine>(std::move(handle));
 }
 
-bool Connection::isOpen() const { return handle_ != nullptr; }
+bool Connection::isOpen() const { return engine_ != nullptr; }
 
 void Connection::close() {
-    handle_.reset();
+    engine_.reset();
     path_.clear();
 }
 
+Engine& Connection::openEngine() const {
+    if (!engine_)
+        throw DbError(SQLITE_MISUSE, QStringLiteral("The connection is not open."));
+    return *engine_;
+}
+
+std::shared_ptr<SqliteHandle> Connection::handle() const {
+    const auto* file = dynamic_cast<const SqliteEngine*>(&openEngine());
+    if (!file)
+        throw DbError(SQLITE_MISUSE, QStringLiteral("This works on database files only."));
+    return file->handle();
+}
+
 bool Connection::isReadOnly() const {
-    return handle_ && sqlite3_db_readonly(handle_->get(), "main") == 1;
+    return engine_ && engine_->isReadOnly();
+}
+
+QStringList Connection::columnsOf(const QString& table) const {
+    return openEngine().columnsOf(table);
 }
 
 QString Connection::translate(const QString& sql) const {
+    const QString text = callerDialect(sql);
+    return engine_ ? engine_->translate(text) : text;
+}
+
+QString Connection::callerDialect(const QString& sql) const {
     if (dialect_ == Dialect::Access) {
         static const QRegularExpression deleteStar(
             QStringLiteral(R"(^\s*DELETE\s+\*\s+FROM\b)"),
@@ -80,22 +118,16 @@ QString Connection::translate(const QString& sql) const {
 }
 
 int Connection::execute(const QString& sql, const QList<Value>& params) {
-    if (!handle_)
-        throw DbError(SQLITE_MISUSE, QStringLiteral("The connection is not open."));
-    Statement statement(*handle_, translate(sql));
-    statement.bind(params);
-    while (statement.step()) {
-    }
-    return sqlite3_changes(handle_->get());
+    return openEngine().execute(callerDialect(sql), params);
 }
 
 void Connection::setBusyTimeout(int milliseconds) {
-    if (handle_)
-        sqlite3_busy_timeout(handle_->get(), milliseconds);
+    if (engine_)
+        engine_->setBusyTimeout(milliseconds);
 }
 
 std::int64_t Connection::lastInsertRowId() const {
-    return handle_ ? sqlite3_last_insert_rowid(handle_->get()) : 0;
+    return engine_ ? engine_->lastInsertRowId() : 0;
 }
 
 void Connection::createDatabase(const QString& path, const QStringList& statements) {

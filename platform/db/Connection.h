@@ -13,10 +13,12 @@ struct sqlite3;
 
 namespace db {
 
+class Engine;
 class SqliteHandle;
 
-// A connection to one existing database file. Opening never creates a file: a new database
-// is made only by the explicit createDatabase call.
+// A connection to one existing database: a file, or a database on a PostgreSQL server named by
+// an address "postgresql://[user@]host[:port]/dbname[?params]". Opening never creates a file:
+// a new database file is made only by the explicit createDatabase call.
 class Connection {
 public:
     // The SQL spoken by callers. Access also takes "DELETE * FROM t", which desktop users of
@@ -28,9 +30,16 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens the database file at path. Throws DbError when the file is missing, is not a
-    // regular file or is not a database. A file the user may not write is opened read-only.
+    // Opens the database file at path, or the server database at an address. Throws DbError
+    // when the file is missing, is not a regular file or is not a database, or when the server
+    // cannot be reached (naming it and the reason). A file the user may not write is opened
+    // read-only.
     void open(const QString& path);
+    // True when text names a server database rather than a file.
+    static bool isServerAddress(const QString& text);
+    // True when a server address carries a password (in its user part or as a parameter).
+    // Throws DbError with libpq's reason when the address cannot be read at all.
+    static bool addressHoldsPassword(const QString& address);
     bool isOpen() const;
     void close();
     const QString& path() const { return path_; }
@@ -46,6 +55,13 @@ public:
 
     // The statement text as the engine will run it (dialect rewrites applied).
     QString translate(const QString& sql) const;
+    // The statement with the rewrites of the callers' dialect (Access) applied, before the
+    // engine's own.
+    QString callerDialect(const QString& sql) const;
+
+    // The columns of a table (letter case of its name ignored), in their order; empty when the
+    // database has no such table.
+    QStringList columnsOf(const QString& table) const;
 
     // Creates a new database file at path and runs the given statements in it, all or
     // nothing. Throws DbError when a file is already there or a statement fails; a file that
@@ -53,12 +69,17 @@ public:
     static void createDatabase(const QString& path, const QStringList& statements);
 
     // For the record sets of this connection.
-    std::shared_ptr<SqliteHandle> handle() const { return handle_; }
+    std::shared_ptr<Engine> engine() const { return engine_; }
+    // The file engine's own handle, for code that works on database files only. Throws
+    // DbError when the connection is closed or open on a server.
+    std::shared_ptr<SqliteHandle> handle() const;
 
 private:
+    Engine& openEngine() const;
+
     Dialect dialect_;
     QString path_;
-    std::shared_ptr<SqliteHandle> handle_;
+    std::shared_ptr<Engine> engine_;
 };
 
 } // namespace db

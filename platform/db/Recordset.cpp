@@ -1,7 +1,7 @@
 #include "platform/db/Recordset.h"
 
 #include "platform/db/DbError.h"
-#include "platform/db/SqliteHandle.h"
+#include "platform/db/Engine.h"
 
 #include <QRegularExpression>
 
@@ -40,35 +40,19 @@ void Recordset::open(Connection& connection, const QString& sql, const QList<Val
     close();
     if (!connection.isOpen())
         throw DbError(SQLITE_MISUSE, QStringLiteral("The connection is not open."));
-    handle_ = connection.handle();
-    sql_ = connection.translate(sql);
+    engine_ = connection.engine();
+    sql_ = connection.callerDialect(sql);
     params_ = params;
     runSql_ = sql_;
     hasRowid_ = false;
     table_.clear();
+    key_.clear();
     if (lock != LockType::ReadOnly && mayBeWritable(sql_)) {
-        static const QRegularExpression select(QStringLiteral(R"(^\s*SELECT\s)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        QString withRowid = sql_;
-        withRowid.replace(select, QStringLiteral("SELECT _rowid_, "));
-        if (sqlite3_stmt* probe = nullptr;
-            sqlite3_prepare_v2(handle_->get(), withRowid.toUtf8().constData(), -1, &probe,
-                               nullptr) == SQLITE_OK &&
-            probe) {
-            const char* table = sqlite3_column_table_name(probe, 0);
-            bool oneTable = table != nullptr;
-            for (int i = 1; oneTable && i < sqlite3_column_count(probe); ++i) {
-                const char* other = sqlite3_column_table_name(probe, i);
-                oneTable = other == nullptr || qstrcmp(other, table) == 0;
-            }
-            if (oneTable) {
-                runSql_ = withRowid;
-                hasRowid_ = true;
-                table_ = QString::fromUtf8(table);
-            }
-            sqlite3_finalize(probe);
-        } else {
-            sqlite3_finalize(probe);
+        if (const std::optional<KeyedStatement> keyed = engine_->keyed(sql_)) {
+            runSql_ = keyed->sql;
+            hasRowid_ = true;
+            table_ = keyed->table;
+            key_ = keyed->key;
         }
     }
     readRows();
@@ -76,32 +60,18 @@ void Recordset::open(Connection& connection, const QString& sql, const QList<Val
 }
 
 void Recordset::readRows() {
-    Statement statement(*handle_, runSql_);
-    statement.bind(params_);
-    sqlite3_stmt* stmt = statement.get();
-    const int first = hasRowid_ ? 1 : 0;
-    const int columns = stmt ? sqlite3_column_count(stmt) - first : 0;
-    names_.clear();
-    originColumns_.clear();
-    for (int i = 0; i < columns; ++i) {
-        names_.append(QString::fromUtf8(sqlite3_column_name(stmt, i + first)));
-        const char* origin = hasRowid_ ? sqlite3_column_origin_name(stmt, i + first) : nullptr;
-        originColumns_.append(origin ? QString::fromUtf8(origin) : QString());
-    }
-    rows_.clear();
-    rowids_.clear();
+    RowsRead read = engine_->read(runSql_, params_, hasRowid_);
+    names_ = std::move(read.names);
+    originColumns_ = std::move(read.originColumns);
+    rows_ = std::move(read.rows);
+    rowids_ = std::move(read.keys);
     pending_.clear();
     adding_ = false;
-    while (statement.step()) {
-        if (hasRowid_)
-            rowids_.push_back(sqlite3_column_int64(stmt, 0));
-        std::vector<Value> row;
-        row.reserve(std::size_t(columns));
-        for (int i = 0; i < columns; ++i)
-            row.push_back(statement.column(i + first));
-        rows_.push_back(std::move(row));
-    }
     current_ = 0;
+}
+
+QString Recordset::quotedTable() const {
+    return quoted(table_);
 }
 
 void Recordset::close() {
@@ -112,7 +82,7 @@ void Recordset::close() {
     names_.clear();
     originColumns_.clear();
     adding_ = false;
-    handle_.reset();
+    engine_.reset();
     current_ = 0;
 }
 
@@ -225,7 +195,7 @@ void Recordset::addNew() {
         cancelUpdate();
     pending_.clear();
     rows_.emplace_back(std::size_t(names_.size()));
-    rowids_.push_back(0);
+    rowids_.emplace_back();
     current_ = int(rows_.size()) - 1;
     adding_ = true;
 }
@@ -241,29 +211,16 @@ void Recordset::update() {
         values.append(value);
     }
     if (adding_) {
-        QString sql = QStringLiteral("INSERT INTO %1 ").arg(quoted(table_));
-        if (columns.isEmpty()) {
-            sql += QStringLiteral("DEFAULT VALUES");
-        } else {
-            QStringList marks;
-            for (qsizetype i = 0; i < columns.size(); ++i)
-                marks.append(QStringLiteral("?"));
-            sql += QStringLiteral("(%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
-        }
-        Statement insert(*handle_, sql);
-        insert.bind(values);
-        insert.step();
-        rowids_[std::size_t(current_)] = sqlite3_last_insert_rowid(handle_->get());
+        rowids_[std::size_t(current_)] =
+            engine_->insert(KeyedStatement{runSql_, table_, key_}, columns, values);
         adding_ = false;
     } else if (!columns.isEmpty()) {
         for (QString& column : columns)
             column += QStringLiteral(" = ?");
-        Statement write(*handle_, QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?")
-                                      .arg(quoted(table_), columns.join(u',')));
-        values.append(Value(rowids_[std::size_t(current_)]));
-        write.bind(values);
-        write.step();
-        if (sqlite3_changes(handle_->get()) == 0)
+        values.append(rowids_[std::size_t(current_)]);
+        if (engine_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                 .arg(quotedTable(), columns.join(u','), key_),
+                             values) == 0)
             throw DbError(SQLITE_NOTFOUND,
                           QStringLiteral("The row was deleted by another user or program."));
     }
@@ -278,28 +235,28 @@ void Recordset::reloadCurrentRow() {
         columns.append(origin.isEmpty() ? QStringLiteral("NULL") : quoted(origin));
     if (columns.isEmpty())
         return;
-    Statement read(*handle_, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?")
-                                 .arg(columns.join(u','), quoted(table_)));
-    read.bind({Value(rowids_[std::size_t(current_)])});
-    if (!read.step())
+    const RowsRead stored =
+        engine_->read(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                          .arg(columns.join(u','), quotedTable(), key_),
+                      {rowids_[std::size_t(current_)]}, false);
+    if (stored.rows.empty())
         return;
     std::vector<Value>& row = rows_[std::size_t(current_)];
     for (int i = 0; i < int(row.size()); ++i)
         if (!originColumns_[i].isEmpty())
-            row[std::size_t(i)] = read.column(i);
+            row[std::size_t(i)] = stored.rows.front()[std::size_t(i)];
     // Expressions over the row (a line total, say) follow the written values: the statement
     // runs again and its row of the same rowid gives them. A row that the statement no longer
     // selects keeps them until the record set is read again.
     if (!originColumns_.contains(QString()))
         return;
-    Statement again(*handle_, runSql_);
-    again.bind(params_);
-    while (again.step()) {
-        if (sqlite3_column_int64(again.get(), 0) != rowids_[std::size_t(current_)])
+    const RowsRead again = engine_->read(runSql_, params_, true);
+    for (std::size_t at = 0; at < again.keys.size(); ++at) {
+        if (again.keys[at] != rowids_[std::size_t(current_)])
             continue;
         for (int i = 0; i < int(row.size()); ++i)
             if (originColumns_[i].isEmpty())
-                row[std::size_t(i)] = again.column(i + 1);
+                row[std::size_t(i)] = again.rows[at][std::size_t(i)];
         return;
     }
 }
@@ -322,9 +279,8 @@ void Recordset::deleteCurrent(const std::function<void()>& beforeRowLeaves) {
         cancelUpdate();
         return;
     }
-    Statement erase(*handle_, QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?").arg(quoted(table_)));
-    erase.bind({Value(rowids_[std::size_t(current_)])});
-    erase.step();
+    engine_->execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quotedTable(), key_),
+                     {rowids_[std::size_t(current_)]});
     if (beforeRowLeaves)
         beforeRowLeaves();
     rows_.erase(rows_.begin() + current_);

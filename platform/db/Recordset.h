@@ -15,7 +15,7 @@
 
 namespace db {
 
-class SqliteHandle;
+class Engine;
 
 enum class CursorType { ForwardOnly = 0, Keyset = 1 };
 enum class LockType { ReadOnly = 1, Pessimistic = 2, Optimistic = 3 };
@@ -23,7 +23,8 @@ enum class LockType { ReadOnly = 1, Pessimistic = 2, Optimistic = 3 };
 // The rows of one statement with a current-row cursor. The rows are read when the record set
 // opens, so the row count is known for every cursor type. A record set over a single table
 // opened with a lock type other than read-only can write its current row back (found again
-// by the table's rowid), add rows and delete rows.
+// by the table's row key: the rowid of a file, the hidden key or primary key on a server),
+// add rows and delete rows.
 class Recordset {
 public:
     Recordset() = default;
@@ -87,17 +88,20 @@ private:
     void readRows();
     void reloadCurrentRow();
 
-    std::shared_ptr<SqliteHandle> handle_;
+    QString quotedTable() const;
+
+    std::shared_ptr<Engine> engine_;
     QString sql_;
     QString runSql_;
     QList<Value> params_;
     bool open_ = false;
     bool hasRowid_ = false;
     QString table_;
+    QString key_;
     QStringList names_;
     QStringList originColumns_;
     std::vector<std::vector<Value>> rows_;
-    std::vector<std::int64_t> rowids_;
+    std::vector<Value> rowids_;
     std::map<int, Value> pending_;
     bool adding_ = false;
     int current_ = 0;

@@ -1,8 +1,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/PgDialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "tests/support/EngineDatabase.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -15,20 +18,25 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <thread>
 
 namespace {
 
-class DatabaseTest : public ::testing::Test {
+// A table of three items on one engine, with a connection open on it.
+class DatabaseFixture : public ::testing::Test {
   protected:
-    void SetUp() override {
-        path = dir.filePath(QStringLiteral("list.db"));
-        db::Connection::createDatabase(
-            path, {QStringLiteral("CREATE TABLE Items (ID integer, Name varchar(30), Qty smallint, "
-                                  "Price float)"),
-                   QStringLiteral("INSERT INTO Items VALUES (1, 'Milk', 2, 1.25)"),
-                   QStringLiteral("INSERT INTO Items VALUES (2, 'Bread', 0, NULL)"),
-                   QStringLiteral("INSERT INTO Items VALUES (3, 'Eggs', 1, 2.5)")});
+    void openOn(DbEngine engine) {
+        database = std::make_unique<EngineDatabase>(engine);
+        path = database->location();
+        database->create(
+            {QStringLiteral("CREATE TABLE Items (ID integer, Name varchar(30), Qty smallint, "
+                            "Price float)"),
+             QStringLiteral("INSERT INTO Items (ID, Name, Qty, Price) VALUES (1, 'Milk', 2, 1.25)"),
+             QStringLiteral(
+                 "INSERT INTO Items (ID, Name, Qty, Price) VALUES (2, 'Bread', 0, NULL)"),
+             QStringLiteral(
+                 "INSERT INTO Items (ID, Name, Qty, Price) VALUES (3, 'Eggs', 1, 2.5)")});
         connection.open(path);
     }
 
@@ -42,8 +50,24 @@ class DatabaseTest : public ::testing::Test {
     }
 
     QTemporaryDir dir;
+    std::unique_ptr<EngineDatabase> database;
     QString path;
     db::Connection connection;
+};
+
+// What holds on a file and on a server alike: one table of cases, run on both engines.
+class DatabaseTest : public DatabaseFixture, public ::testing::WithParamInterface<DbEngine> {
+  protected:
+    void SetUp() override { openOn(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, ::testing::Values(DbEngine::File, DbEngine::Server),
+                         DbEngineName());
+
+// Files only: opening, creating, file permissions and the file's write lock.
+class FileDatabaseTest : public DatabaseFixture {
+  protected:
+    void SetUp() override { openOn(DbEngine::File); }
 };
 
 TEST(ValueTest, TextFormsReadBack) {
@@ -63,7 +87,7 @@ TEST(ValueTest, TextFormsReadBack) {
     EXPECT_EQ(db::Value(std::numeric_limits<double>::infinity()).toInteger(), std::nullopt);
 }
 
-TEST_F(DatabaseTest, OpeningNeverCreatesAFile) {
+TEST_F(FileDatabaseTest, OpeningNeverCreatesAFile) {
     db::Connection other;
     const QString missing = dir.filePath(QStringLiteral("missing.db"));
     EXPECT_THROW(other.open(missing), db::DbError);
@@ -72,7 +96,7 @@ TEST_F(DatabaseTest, OpeningNeverCreatesAFile) {
     EXPECT_FALSE(other.isOpen());
 }
 
-TEST_F(DatabaseTest, AFileThatIsNotADatabaseIsRefusedAndLeftAlone) {
+TEST_F(FileDatabaseTest, AFileThatIsNotADatabaseIsRefusedAndLeftAlone) {
     const QString text = dir.filePath(QStringLiteral("notes.db"));
     QFile file(text);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -90,7 +114,7 @@ TEST_F(DatabaseTest, AFileThatIsNotADatabaseIsRefusedAndLeftAlone) {
     EXPECT_EQ(after.readAll(), before);
 }
 
-TEST_F(DatabaseTest, CreateDatabaseRefusesAnExistingFileAndRemovesAFailedOne) {
+TEST_F(FileDatabaseTest, CreateDatabaseRefusesAnExistingFileAndRemovesAFailedOne) {
     EXPECT_THROW(db::Connection::createDatabase(path, {QStringLiteral("CREATE TABLE X (a)")}),
                  db::DbError);
     EXPECT_EQ(names().size(), 3);
@@ -101,7 +125,7 @@ TEST_F(DatabaseTest, CreateDatabaseRefusesAnExistingFileAndRemovesAFailedOne) {
     EXPECT_FALSE(QFileInfo::exists(broken));
 }
 
-TEST_F(DatabaseTest, RecordCountIsKnownForEveryCursor) {
+TEST_P(DatabaseTest, RecordCountIsKnownForEveryCursor) {
     for (const auto cursor : {db::CursorType::ForwardOnly, db::CursorType::Keyset}) {
         db::Recordset rows;
         rows.open(connection, QStringLiteral("SELECT * FROM Items WHERE Qty > ?"), {0}, cursor);
@@ -120,7 +144,7 @@ TEST_F(DatabaseTest, RecordCountIsKnownForEveryCursor) {
     EXPECT_LE(closed.fieldCount(), 0);
 }
 
-TEST_F(DatabaseTest, ValuesAreBoundNotSpliced) {
+TEST_P(DatabaseTest, ValuesAreBoundNotSpliced) {
     const QString odd = QStringLiteral("Ben's \"best\" 100% _jam_; DROP TABLE Items; --");
     connection.execute(QStringLiteral("INSERT INTO Items (ID, Name) VALUES (?, ?)"), {4, odd});
     db::Recordset rows;
@@ -133,7 +157,7 @@ TEST_F(DatabaseTest, ValuesAreBoundNotSpliced) {
     EXPECT_EQ(names().size(), 4);
 }
 
-TEST_F(DatabaseTest, WriteBackFindsTheRowByRowidAndKeepsTheCursor) {
+TEST_P(DatabaseTest, WriteBackFindsTheRowByItsKeyAndKeepsTheCursor) {
     db::Recordset rows;
     rows.open(connection,
               QStringLiteral("SELECT Qty, Name, Price * 2 AS Twice FROM Items ORDER BY ID"), {},
@@ -153,7 +177,7 @@ TEST_F(DatabaseTest, WriteBackFindsTheRowByRowidAndKeepsTheCursor) {
     EXPECT_EQ(check.value(0).toText(), QStringLiteral("7"));
 }
 
-TEST_F(DatabaseTest, WritingARowThatIsGoneFailsAndChangesNothing) {
+TEST_P(DatabaseTest, WritingARowThatIsGoneFailsAndChangesNothing) {
     db::Recordset rows;
     rows.open(connection, QStringLiteral("SELECT Qty FROM Items WHERE ID = 1"), {},
               db::CursorType::Keyset, db::LockType::Optimistic);
@@ -163,7 +187,7 @@ TEST_F(DatabaseTest, WritingARowThatIsGoneFailsAndChangesNothing) {
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Bread"), QStringLiteral("Eggs")}));
 }
 
-TEST_F(DatabaseTest, AddDeleteAndRequery) {
+TEST_P(DatabaseTest, AddDeleteAndRequery) {
     db::Recordset rows;
     rows.open(connection, QStringLiteral("select * from items order by id"), {},
               db::CursorType::Keyset, db::LockType::Optimistic);
@@ -189,7 +213,7 @@ TEST_F(DatabaseTest, AddDeleteAndRequery) {
     EXPECT_THROW(grouped.setValue(0, 1), db::DbError);
 }
 
-TEST_F(DatabaseTest, ValueAtReadsAnyRowWithoutMovingTheCursor) {
+TEST_P(DatabaseTest, ValueAtReadsAnyRowWithoutMovingTheCursor) {
     db::Recordset rows;
     rows.open(connection, QStringLiteral("SELECT ID, Name FROM Items ORDER BY ID"), {},
               db::CursorType::Keyset, db::LockType::Optimistic);
@@ -203,7 +227,7 @@ TEST_F(DatabaseTest, ValueAtReadsAnyRowWithoutMovingTheCursor) {
     EXPECT_THROW(rows.valueAt(0, 2), db::DbError);
 }
 
-TEST_F(DatabaseTest, StatementsWithoutRowsLeaveAnEmptyOpenRecordset) {
+TEST_P(DatabaseTest, StatementsWithoutRowsLeaveAnEmptyOpenRecordset) {
     db::Recordset alter;
     alter.open(connection, QStringLiteral("ALTER TABLE Items ADD Coupon int"), {},
                db::CursorType::ForwardOnly, db::LockType::Optimistic);
@@ -214,7 +238,7 @@ TEST_F(DatabaseTest, StatementsWithoutRowsLeaveAnEmptyOpenRecordset) {
     EXPECT_EQ(all.fieldName(4), QStringLiteral("Coupon"));
 }
 
-TEST_F(DatabaseTest, TransactionIsAllOrNothing) {
+TEST_P(DatabaseTest, TransactionIsAllOrNothing) {
     try {
         db::Transaction transaction(connection);
         connection.execute(QStringLiteral("UPDATE Items SET Qty = 0"));
@@ -234,7 +258,7 @@ TEST_F(DatabaseTest, TransactionIsAllOrNothing) {
     EXPECT_EQ(rows.value(0).toText(), QStringLiteral("0"));
 }
 
-TEST_F(DatabaseTest, AccessDialectTakesDeleteStar) {
+TEST_P(DatabaseTest, AccessDialectTakesDeleteStar) {
     db::Connection access(db::Connection::Dialect::Access);
     access.open(path);
     EXPECT_EQ(access.execute(QStringLiteral("DELETE * FROM ITEMS")), 3);
@@ -242,7 +266,7 @@ TEST_F(DatabaseTest, AccessDialectTakesDeleteStar) {
     EXPECT_THROW(connection.execute(QStringLiteral("DELETE * FROM Items")), db::DbError);
 }
 
-TEST_F(DatabaseTest, AReadOnlyFileIsReadButNotWritten) {
+TEST_F(FileDatabaseTest, AReadOnlyFileIsReadButNotWritten) {
     connection.close();
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     connection.open(path);
@@ -251,7 +275,7 @@ TEST_F(DatabaseTest, AReadOnlyFileIsReadButNotWritten) {
     EXPECT_THROW(connection.execute(QStringLiteral("DELETE FROM Items")), db::DbError);
 }
 
-TEST_F(DatabaseTest, TwoConnectionsWaitForEachOther) {
+TEST_F(FileDatabaseTest, TwoConnectionsWaitForEachOther) {
     db::Connection second;
     second.open(path);
     second.setBusyTimeout(2000);
@@ -268,7 +292,7 @@ TEST_F(DatabaseTest, TwoConnectionsWaitForEachOther) {
 
 // A write made while another program holds the write lock waits for it (busy timeout) and
 // then goes through, whether it is a lone statement or a record set's row written back.
-TEST_F(DatabaseTest, AWriteWaitsForAnotherWritersLockInsteadOfFailing) {
+TEST_F(FileDatabaseTest, AWriteWaitsForAnotherWritersLockInsteadOfFailing) {
     struct Write {
         const char* name;
         std::function<void(db::Connection&)> run;
@@ -318,3 +342,170 @@ TEST_F(DatabaseTest, AWriteWaitsForAnotherWritersLockInsteadOfFailing) {
         EXPECT_EQ(qty.value(0).toText(), QStringLiteral("7"));
     }
 }
+
+namespace {
+
+// Text compared without regard to letter case where the table says so (the PC's table), and
+// LIKE ignoring letter case everywhere, on both engines.
+TEST_P(DatabaseTest, NoCaseColumnsAndLikeIgnoreLetterCase) {
+    connection.execute(QStringLiteral("CREATE TABLE Stores (Name varchar(30) COLLATE NOCASE, "
+                                      "Note text, Open bit)"));
+    for (const char* name : {"kroger", "Aldi", "KROGER", "aldi", "Bio"})
+        connection.execute(QStringLiteral("INSERT INTO stores (name, note, open) VALUES (?, ?, ?)"),
+                           {QString::fromUtf8(name), QString::fromUtf8(name), 1});
+    db::Recordset rows;
+    rows.open(connection, QStringLiteral("SELECT count(*) FROM Stores WHERE name = ?"),
+              {QStringLiteral("Kroger")});
+    EXPECT_EQ(rows.value(0).toInteger(), 2);
+    rows.open(connection, QStringLiteral("SELECT count(*) FROM Stores GROUP BY Name"));
+    EXPECT_EQ(rows.recordCount(), 3);
+    rows.open(connection, QStringLiteral("SELECT count(*) FROM Stores WHERE Note LIKE ?"),
+              {QStringLiteral("KRO%")});
+    EXPECT_EQ(rows.value(0).toInteger(), 2);
+    // The plain text column compares exactly.
+    rows.open(connection, QStringLiteral("SELECT count(*) FROM Stores WHERE Note = ?"),
+              {QStringLiteral("Kroger")});
+    EXPECT_EQ(rows.value(0).toInteger(), 0);
+    rows.open(connection, QStringLiteral("SELECT Name FROM Stores WHERE Name <> 'Bio' ORDER BY "
+                                         "Name, Note"));
+    QStringList order;
+    for (; !rows.isEof(); rows.moveNext())
+        order.append(rows.value(0).toText());
+    EXPECT_EQ(order, (QStringList{"Aldi", "aldi", "KROGER", "kroger"}));
+    // A bit column holds whole numbers.
+    rows.open(connection, QStringLiteral("SELECT Open FROM Stores"));
+    EXPECT_EQ(rows.value(0).type(), db::Value::Type::Integer);
+}
+
+// The address form chooses the engine: a server by its libpq URI, anything else a file.
+TEST(ConnectionAddressTest, ServerAddressesAreTheLibpqUris) {
+    const struct {
+        const char* text;
+        bool server;
+    } cases[] = {
+        {"postgresql://kitchen/shopping", true},
+        {"postgresql://anna@kitchen:5433/shopping?sslmode=require", true},
+        {"POSTGRES://kitchen/shopping", true},
+        {"postgresql:///shopping?host=/run/postgresql", true},
+        {"/home/anna/slist40.mdb", false},
+        {"slist40.mdb", false},
+        {"postgresql.mdb", false},
+        {"file:postgresql://x", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db::Connection::isServerAddress(QString::fromUtf8(c.text)), c.server) << c.text;
+}
+
+// The rewrites of the server's dialect, in one table.
+TEST(PgDialectTest, RewritesTheProgramsSqlForTheServer) {
+    const QHash<QString, QString> names{
+        {QStringLiteral("shoppinglists"), QStringLiteral("ShoppingLists")},
+        {QStringLiteral("itemname"), QStringLiteral("ItemName")},
+        {QStringLiteral("id"), QStringLiteral("ID")}};
+    const struct {
+        const char* sql;
+        const char* server;
+    } cases[] = {
+        {"select id, itemname from shoppinglists where id = ? and qty > ?",
+         R"(select "ID", "ItemName" from "ShoppingLists" where "ID" = $1 and qty > $2)"},
+        // Literals and comments stay as they are; a quoted name of any case is found too.
+        {"SELECT 'itemname ?', \"ITEMNAME\" FROM ShoppingLists -- id ?\n WHERE ID = ?",
+         "SELECT 'itemname ?', \"ItemName\" FROM \"ShoppingLists\" -- id ?\n WHERE \"ID\" = $1"},
+        {"select rowid from shoppinglists where itemname like ? escape '\\'",
+         R"(select rowid from "ShoppingLists" where "ItemName" ILIKE $1 escape '\')"},
+        {"select 'it''s ?' , ?", "select 'it''s ?' , $1"},
+        // Orders as the file gives them.
+        {"select a from t order by a, b desc, lower(c) limit 3",
+         "select a from t order by a NULLS FIRST, b desc NULLS LAST, lower(c) NULLS FIRST limit 3"},
+        {"select store, count(*) from t group by store, (x + 1) having count(*) > 1",
+         "select store, count(*) from t group by store, (x + 1) having count(*) > 1 ORDER BY "
+         "store NULLS FIRST, (x + 1) NULLS FIRST"},
+        {"select a from t where b in (select b from u order by b)",
+         "select a from t where b in (select b from u order by b)"},
+        {"BEGIN IMMEDIATE", "BEGIN "},
+        {"CREATE TABLE ShoppingLists (ID integer, ItemName varchar(30) COLLATE NOCASE, "
+         "checked bit, Note text COLLATE NOCASE, Price float)",
+         R"(CREATE TABLE "ShoppingLists" ("ID" integer, "ItemName" citext, )"
+         R"("checked" smallint, "Note" citext, "Price" float, "rowid" bigint GENERATED ALWAYS )"
+         R"(AS IDENTITY PRIMARY KEY))"},
+        // A table that names its own rowid keeps it; lengths are not enforced, as on the file.
+        {"create table t (rowid integer, a varchar(20))",
+         R"(create table "t" ("rowid" integer, "a" text))"},
+        {"ALTER TABLE ShoppingLists ADD Coupon int",
+         R"(ALTER TABLE "ShoppingLists" ADD "Coupon" int)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db::PgDialect::translate(QString::fromUtf8(c.sql), names),
+                  QString::fromUtf8(c.server))
+            << c.sql;
+    EXPECT_EQ(db::PgDialect::inKeyOrder(QStringLiteral("select k, a from t where a = ? limit 2")),
+              QStringLiteral("select k, a from t where a = ? ORDER BY 1 limit 2"));
+    EXPECT_EQ(db::PgDialect::inKeyOrder(QStringLiteral("select k, a from t order by a")),
+              QStringLiteral("select k, a from t order by a"));
+    EXPECT_TRUE(db::PgDialect::selectsEveryColumn(QStringLiteral("select * from t where a = 1")));
+    EXPECT_TRUE(db::PgDialect::selectsEveryColumn(QStringLiteral("select id, * from t")));
+    EXPECT_FALSE(db::PgDialect::selectsEveryColumn(QStringLiteral("select count(*) from t")));
+    EXPECT_FALSE(db::PgDialect::selectsEveryColumn(QStringLiteral("select a * b from t")));
+}
+
+class ServerDatabaseTest : public DatabaseFixture {
+  protected:
+    void SetUp() override { openOn(DbEngine::Server); }
+};
+
+// The server's hidden row key finds rows again but is no column of the table for the callers.
+TEST_F(ServerDatabaseTest, TheHiddenRowKeyStaysHidden) {
+    EXPECT_EQ(connection.columnsOf(QStringLiteral("ITEMS")),
+              (QStringList{"ID", "Name", "Qty", "Price"}));
+    EXPECT_TRUE(connection.columnsOf(QStringLiteral("NoSuchTable")).isEmpty());
+    db::Recordset rows;
+    rows.open(connection, QStringLiteral("SELECT * FROM Items ORDER BY rowid"), {},
+              db::CursorType::Keyset, db::LockType::Optimistic);
+    EXPECT_EQ(rows.fieldCount(), 4);
+    // Rows written back many times (each update moves the row on the server's disk) are still
+    // found by their key.
+    for (int round = 0; round < 3; ++round) {
+        for (rows.moveFirst(); !rows.isEof(); rows.moveNext()) {
+            rows.setValue(QStringLiteral("Qty"),
+                          round * 10 + rows.value(0).toInteger().value_or(0));
+            rows.update();
+        }
+    }
+    EXPECT_EQ(database->engine(), DbEngine::Server);
+    db::Recordset check;
+    check.open(connection, QStringLiteral("SELECT Qty FROM Items ORDER BY ID"));
+    QStringList quantities;
+    for (; !check.isEof(); check.moveNext())
+        quantities.append(check.value(0).toText());
+    EXPECT_EQ(quantities, (QStringList{"21", "22", "23"}));
+}
+
+TEST_F(ServerDatabaseTest, AServerThatCannotBeReachedIsNamedWithTheReason) {
+    db::Connection other;
+    const QString address = QStringLiteral("postgresql://basketeer@/nosuchdatabase?host=") +
+                            QDir::tempPath() + QStringLiteral("/no-server-here");
+    try {
+        other.open(address);
+        FAIL() << "opened";
+    } catch (const db::DbError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("no-server-here:5432/nosuchdatabase")))
+            << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("No such file or directory")))
+            << error.message().toStdString();
+    }
+    EXPECT_FALSE(other.isOpen());
+    // A login the server refuses.
+    QString refused = path;
+    refused.replace(QStringLiteral("//basketeer@"), QStringLiteral("//nobody_known@"));
+    try {
+        other.open(refused);
+        FAIL() << "opened";
+    } catch (const db::DbError& error) {
+        EXPECT_TRUE(
+            error.message().contains(QStringLiteral("role \"nobody_known\" does not exist")))
+            << error.message().toStdString();
+    }
+}
+
+} // namespace

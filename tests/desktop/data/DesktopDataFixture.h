@@ -3,16 +3,20 @@
 #include "desktop/data/DataEnvironment1.h"
 #include "desktop/data/DesktopSettings.h"
 #include "tests/desktop/data/PcFolder.h"
+#include "tests/support/EngineDatabase.h"
 
 #include <gtest/gtest.h>
 
-// A started data environment over a PC database in a temporary folder holding the sample
-// catalog.
-class DesktopDataFixture : public ::testing::Test {
+#include <memory>
+
+// A started data environment over a PC database holding the sample catalog: a file in a
+// temporary folder, or a database of its own on the test server.
+class DesktopDataBase : public ::testing::Test {
   protected:
-    DesktopDataFixture()
-        : database(folder.path(QStringLiteral("slist40.mdb"))), settings(folder.settingsFile()),
-          data(settings, folder.applicationFolder()) {
+    explicit DesktopDataBase(DbEngine engine)
+        : server(engine == DbEngine::Server ? std::make_unique<PgTestDatabase>() : nullptr),
+          database(server ? server->address() : folder.path(QStringLiteral("slist40.mdb"))),
+          settings(folder.settingsFile()), data(settings, folder.applicationFolder()) {
         folder.createDatabase(database, PcFolder::sampleCatalog());
         settings.setFilePath(database);
         data.resolveDatabasePath();
@@ -27,7 +31,21 @@ class DesktopDataFixture : public ::testing::Test {
     }
 
     PcFolder folder;
+    std::unique_ptr<PgTestDatabase> server;
     QString database;
     DesktopSettings settings;
     DataEnvironment1 data;
+};
+
+// The PC database in a file.
+class DesktopDataFixture : public DesktopDataBase {
+  protected:
+    DesktopDataFixture() : DesktopDataBase(DbEngine::File) {}
+};
+
+// The same cases on a file and on a server.
+class DesktopDataOnBothEngines : public DesktopDataBase,
+                                 public ::testing::WithParamInterface<DbEngine> {
+  protected:
+    DesktopDataOnBothEngines() : DesktopDataBase(GetParam()) {}
 };

@@ -3,9 +3,11 @@
 
 namespace {
 
-using NamedCommandsTest = DesktopDataFixture;
+using NamedCommandsTest = DesktopDataOnBothEngines;
+INSTANTIATE_TEST_SUITE_P(Engines, NamedCommandsTest, ::testing::Values(DbEngine::File, DbEngine::Server),
+                         DbEngineName());
 
-TEST_F(NamedCommandsTest, CommandsKeepTheirStoredTexts) {
+TEST_P(NamedCommandsTest, CommandsKeepTheirStoredTexts) {
     QStringList texts;
     for (const NamedCommand& command : DataEnvironment1::commands())
         texts.append(command.name + QLatin1Char('|') + command.resultSetName + QLatin1Char('|') +
@@ -46,7 +48,7 @@ TEST_F(NamedCommandsTest, CommandsKeepTheirStoredTexts) {
     }
 }
 
-TEST_F(NamedCommandsTest, PlainCommandsGiveTheirRows) {
+TEST_P(NamedCommandsTest, PlainCommandsGiveTheirRows) {
     ResultSet& all = data.rsAllFields();
     all.open();
     EXPECT_EQ(all.recordCount(), 7);
@@ -90,7 +92,7 @@ QStringList groups(ResultSet& rows, const QString& childColumn) {
     return result;
 }
 
-TEST_F(NamedCommandsTest, GroupedCommandsGiveOneRowPerValueWithItsItemsInQueryOrder) {
+TEST_P(NamedCommandsTest, GroupedCommandsGiveOneRowPerValueWithItsItemsInQueryOrder) {
     ResultSet& catalog = data.rsMasterCatalog_Grouping();
     catalog.open();
     ASSERT_TRUE(catalog.isGrouped());
@@ -139,7 +141,7 @@ TEST_F(NamedCommandsTest, GroupedCommandsGiveOneRowPerValueWithItsItemsInQueryOr
               (QStringList{"bar", "box", "can", "gal", "lb", "loaf"}));
 }
 
-TEST_F(NamedCommandsTest, GroupedRowsAreReadOnlyAndAskedForByTheirChildName) {
+TEST_P(NamedCommandsTest, GroupedRowsAreReadOnlyAndAskedForByTheirChildName) {
     ResultSet& stores = data.rsAllStoresGroupedByStores_Grouping();
     stores.open();
     EXPECT_FALSE(stores.isUpdatable());
@@ -152,7 +154,7 @@ TEST_F(NamedCommandsTest, GroupedRowsAreReadOnlyAndAskedForByTheirChildName) {
     EXPECT_THROW(stores.child(QStringLiteral("Stores")), db::DbError);
 }
 
-TEST_F(NamedCommandsTest, AResultSetReopensWithOtherTextAndBackWithItsOwn) {
+TEST_P(NamedCommandsTest, AResultSetReopensWithOtherTextAndBackWithItsOwn) {
     ResultSet& stores = data.rsAllStoresGroupedByStores_Grouping();
     stores.open(QStringLiteral("Select store from shoppinglists group by store"));
     EXPECT_FALSE(stores.isGrouped());
@@ -165,7 +167,7 @@ TEST_F(NamedCommandsTest, AResultSetReopensWithOtherTextAndBackWithItsOwn) {
     EXPECT_EQ(stores.source(), stores.commandText());
 }
 
-TEST_F(NamedCommandsTest, AnyShapeTextGroupsByItsColumns) {
+TEST_P(NamedCommandsTest, AnyShapeTextGroupsByItsColumns) {
     ResultSet rows(data.Connection1(), QString());
     rows.open(QStringLiteral("SHAPE {select deptorder, itemname from shoppinglists}  AS Walk "
                              "COMPUTE Walk BY 'deptorder'"));
@@ -190,7 +192,7 @@ TEST_F(NamedCommandsTest, AnyShapeTextGroupsByItsColumns) {
     EXPECT_FALSE(rows.isOpen());
 }
 
-TEST_F(NamedCommandsTest, ActionCommandsAndDeleteStarKeepTheTable) {
+TEST_P(NamedCommandsTest, ActionCommandsAndDeleteStarKeepTheTable) {
     EXPECT_EQ(data.ClearCoupons(), 7);
     EXPECT_EQ(folder.query(database, QStringLiteral("select count(*) from shoppinglists where "
                                                     "coupon <> 0")),
@@ -212,7 +214,7 @@ TEST_F(NamedCommandsTest, ActionCommandsAndDeleteStarKeepTheTable) {
               QList<QStringList>{{"1"}});
 }
 
-TEST_F(NamedCommandsTest, ClosingTheConnectionClosesItsResultSets) {
+TEST_P(NamedCommandsTest, ClosingTheConnectionClosesItsResultSets) {
     data.rsAllFields().open();
     data.rsMasterCatalog_Grouping().open();
     data.Connection1().close();
@@ -227,7 +229,7 @@ TEST_F(NamedCommandsTest, ClosingTheConnectionClosesItsResultSets) {
 
 // The statements the grid editor, the forms and the add box run, each with `?` where a store,
 // department, name or ID stood, and the IDs of the rows they give.
-TEST_F(NamedCommandsTest, TheWindowsStatementsRunAsWritten) {
+TEST_P(NamedCommandsTest, TheWindowsStatementsRunAsWritten) {
     struct Case {
         QString sql;
         QList<db::Value> params;

@@ -14,9 +14,14 @@ PcFolder::PcFolder() {
 }
 
 void PcFolder::createDatabase(const QString& file, const QList<PcItem>& items) const {
-    PcShoppingListTable::createEmptyDatabase(file);
     db::Connection connection;
-    connection.open(file);
+    if (db::Connection::isServerAddress(file)) {
+        connection.open(file);
+        PcShoppingListTable::createTable(connection);
+    } else {
+        PcShoppingListTable::createEmptyDatabase(file);
+        connection.open(file);
+    }
     for (const PcItem& item : items)
         connection.execute(
             QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, UnitOfPurchase, "

@@ -40,11 +40,12 @@ class PcFolder {
     QString applicationFolder() const { return path(QStringLiteral("app")); }
     QString settingsFile() const { return path(QStringLiteral("config/Basketeer/Basketeer.ini")); }
 
-    // Creates a PC database as the program makes it, holding items.
+    // Creates a PC database as the program makes it, holding items: a file, or the table in the
+    // (empty) server database at an address.
     void createDatabase(const QString& file, const QList<PcItem>& items = {}) const;
     void writeFile(const QString& file, const QByteArray& bytes) const;
     QByteArray readFile(const QString& file) const;
-    // Runs a query on a database file; each row's values as text.
+    // Runs a query on a database file or server database; each row's values as text.
     QList<QStringList> query(const QString& file, const QString& sql,
                              const QList<db::Value>& params = {}) const;
     // The values of a settings file's section "Startup", as "key=value", sorted.

@@ -4,13 +4,15 @@
 
 namespace {
 
-using ResultSetTest = DesktopDataFixture;
+using ResultSetTest = DesktopDataOnBothEngines;
+INSTANTIATE_TEST_SUITE_P(Engines, ResultSetTest, ::testing::Values(DbEngine::File, DbEngine::Server),
+                         DbEngineName());
 
 FindCondition nameBegins(const char* text) {
     return FindCondition::beginsWith(QStringLiteral("ItemName"), QString::fromUtf8(text));
 }
 
-TEST_F(ResultSetTest, FindTakesTheFirstMatchInNaturalOrderFromTheFirstOrCurrentRow) {
+TEST_P(ResultSetTest, FindTakesTheFirstMatchInNaturalOrderFromTheFirstOrCurrentRow) {
     ResultSet& names = data.rsItemNamesAndIDs();
     names.open(QStringLiteral("select id, itemname, unitofpurchase,qtytobuy from shoppinglists"));
     // Apricots sorts after apples but the first row stored wins: apples (2) before Apricots (4).
@@ -39,7 +41,7 @@ TEST_F(ResultSetTest, FindTakesTheFirstMatchInNaturalOrderFromTheFirstOrCurrentR
     EXPECT_THROW(names.find(FindCondition::equals(QStringLiteral("Price"), 1)), db::DbError);
 }
 
-TEST_F(ResultSetTest, FindInAGroupedResultSetLooksAtTheGroups) {
+TEST_P(ResultSetTest, FindInAGroupedResultSetLooksAtTheGroups) {
     ResultSet& departments = data.rsAllDepartments_Grouping();
     departments.open();
     ASSERT_TRUE(
@@ -52,7 +54,7 @@ TEST_F(ResultSetTest, FindInAGroupedResultSetLooksAtTheGroups) {
               QStringLiteral("-1"));
 }
 
-TEST_F(ResultSetTest, AddSetWriteDeleteAndRequery) {
+TEST_P(ResultSetTest, AddSetWriteDeleteAndRequery) {
     ResultSet& all = data.rsAllFields();
     all.open();
     const std::optional<int> id = data.newItemId();
@@ -93,7 +95,7 @@ TEST_F(ResultSetTest, AddSetWriteDeleteAndRequery) {
     EXPECT_EQ(all.value(QStringLiteral("qtytobuy")).toText(), QStringLiteral("4"));
 }
 
-TEST_F(ResultSetTest, WritingARowAnotherUserDeletedFails) {
+TEST_P(ResultSetTest, WritingARowAnotherUserDeletedFails) {
     ResultSet& all = data.rsAllFields();
     all.open();
     folder.query(database, QStringLiteral("delete from shoppinglists where id = 1"));
@@ -103,7 +105,7 @@ TEST_F(ResultSetTest, WritingARowAnotherUserDeletedFails) {
               QList<QStringList>{{"6"}});
 }
 
-TEST_F(ResultSetTest, NewItemIdsStopAtTheSixteenBitLimit) {
+TEST_P(ResultSetTest, NewItemIdsStopAtTheSixteenBitLimit) {
     folder.query(database, QStringLiteral("update shoppinglists set id = 32766 where id = 7"));
     EXPECT_EQ(data.newItemId(), 32767);
     folder.query(database, QStringLiteral("update shoppinglists set id = 32767 where id = 32766"));

@@ -1,5 +1,6 @@
 #include "desktop/ui/frmOptions.h"
 #include "tests/desktop/ui/CompanionFixture.h"
+#include "tests/support/PgTestDatabase.h"
 
 #include <QApplication>
 #include <QDir>
@@ -163,6 +164,97 @@ TEST_F(OptionsWindowTest, CancelHidesAndStoresNothing) {
     EXPECT_EQ(folder.startupSettings(), QStringList{QStringLiteral("FilePath=") + database});
     EXPECT_TRUE(fake.messages().isEmpty());
     EXPECT_EQ(ended, 0);
+}
+
+// A server address in the box: OK connects, makes the PC table in the empty database, stores
+// the address and asks for the restart; the next start works on the server.
+TEST_F(OptionsWindowTest, AServerAddressMakesTheTableOnAnEmptyDatabaseAndIsStored) {
+    PgTestDatabase server;
+    frmOptions& options = openOptions();
+    typePath(options, server.address());
+    click(options, "optRemote");
+    click(options, "btnOK");
+    ASSERT_EQ(fake.messageTexts(),
+              QStringList{"Data source changed; this application needs to close.  Please "
+                          "restart application."});
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(folder.startupSettings(), (QStringList{QStringLiteral("FilePath=") + server.address(),
+                                                     QStringLiteral("MainOrRemote=Remote")}));
+    EXPECT_EQ(server.query(QStringLiteral("SELECT string_agg(attname, ',' ORDER BY attnum) FROM "
+                                          "pg_attribute WHERE attrelid = '\"ShoppingLists\"'::"
+                                          "regclass AND attnum > 0")),
+              QList<QStringList>{{"ID,ItemName,QtyToBuy,UnitOfPurchase,ItemNameDetail,Dept,Store,"
+                                  "GiftFor,checked,DeptOrder,ID1,ID2,Price,Coupon,rowid"}});
+
+    DesktopSettings next(folder.settingsFile());
+    DataEnvironment1 restarted(next, folder.applicationFolder());
+    restarted.resolveDatabasePath();
+    restarted.Connection1().ensureOpen();
+    restarted.Connection1().execute(
+        QStringLiteral("insert into shoppinglists (id, itemname, qtytobuy) values (?, ?, ?)"),
+        {1, QStringLiteral("Rice"), 2});
+    restarted.rsItemNamesAndIDs().open();
+    EXPECT_EQ(restarted.rsItemNamesAndIDs().recordCount(), 1);
+    // Text compares without regard to letter case, as in the file.
+    EXPECT_EQ(server.query(QStringLiteral("SELECT count(*) FROM \"ShoppingLists\" WHERE "
+                                          "\"ItemName\" = 'RICE'")),
+              QList<QStringList>{{"1"}});
+}
+
+// Each address that cannot be used is named in one message; nothing is stored or created, and
+// the window stays open for another try.
+TEST_F(OptionsWindowTest, ServerAddressesThatCannotBeUsedAreRefusedWithTheReason) {
+    PgTestDatabase foreign;
+    foreign.execute(QStringLiteral("CREATE TABLE shoppinglists (id integer, title text)"));
+    PgTestDatabase empty;
+    QString withPassword = empty.address();
+    withPassword.replace(QStringLiteral("//basketeer@"), QStringLiteral("//basketeer:secret@"));
+    QString unknownUser = empty.address();
+    unknownUser.replace(QStringLiteral("//basketeer@"), QStringLiteral("//stranger@"));
+    const QString down = QStringLiteral("postgresql://basketeer@/shopping?host=") +
+                         QDir::tempPath() + QStringLiteral("/no-server-here");
+    const struct {
+        QString address;
+        QStringList expected;
+    } cases[] = {
+        {foreign.address(),
+         {"Error:  The database server specified above cannot be used.  It holds a table "
+          "ShoppingLists of another shape",
+          "without the columns ItemName, QtyToBuy", "with the columns title",
+          "Nothing was changed in it."}},
+        {withPassword, {"holds a password", "~/.pgpass", "~/.pg_service.conf"}},
+        {unknownUser, {"cannot be used", "role \"stranger\" does not exist"}},
+        {down,
+         {"cannot be used", "no-server-here:5432/shopping\" cannot be reached",
+          "No such file or directory"}},
+    };
+    frmOptions& options = openOptions();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        fake.clear();
+        typePath(options, c.address);
+        click(options, "btnOK");
+        ASSERT_EQ(fake.messages().size(), 1);
+        for (const QString& part : c.expected)
+            EXPECT_TRUE(fake.messages()[0].text.contains(part))
+                << fake.messages()[0].text.toStdString();
+        EXPECT_FALSE(fake.messages()[0].text.contains(QStringLiteral("secret")));
+        EXPECT_TRUE(options.isVisible());
+        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(folder.startupSettings(), QStringList{QStringLiteral("FilePath=") + database});
+    }
+    EXPECT_EQ(foreign.query(QStringLiteral("SELECT count(*) FROM pg_attribute WHERE attrelid = "
+                                           "'shoppinglists'::regclass AND attnum > 0")),
+              QList<QStringList>{{"2"}});
+    EXPECT_EQ(empty.query(QStringLiteral("SELECT count(*) FROM pg_class WHERE relname ILIKE "
+                                         "'shoppinglists'")),
+              QList<QStringList>{{"0"}});
+    // The window stays usable: the empty database's own address goes through.
+    fake.clear();
+    typePath(options, empty.address());
+    click(options, "btnOK");
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(folder.startupSettings().first(), QStringLiteral("FilePath=") + empty.address());
 }
 
 } // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/db/Engine.h"
+
+#include <QHash>
+
+#include <map>
+#include <memory>
+
+struct pg_conn;
+struct pg_result;
+
+namespace db {
+
+// A database on a PostgreSQL server through libpq. Every value is bound (PQexecParams), never
+// spliced; the statements are rewritten by PgDialect. Rows are found again by the table's
+// hidden row key (PgDialect::kRowKey) or, in a table made elsewhere, its one-column primary
+// key.
+class PgEngine : public Engine {
+  public:
+    // Connects to the address (libpq's URI or key=value form). Throws DbError naming the server
+    // and libpq's reason.
+    explicit PgEngine(const QString& address);
+    ~PgEngine() override;
+
+    QString translate(const QString& sql) override;
+    int execute(const QString& sql, const QList<Value>& params) override;
+    std::optional<KeyedStatement> keyed(const QString& sql) override;
+    RowsRead read(const QString& sql, const QList<Value>& params, bool keyFirst) override;
+    Value insert(const KeyedStatement& target, const QStringList& columns,
+                 const QList<Value>& values) override;
+    QStringList columnsOf(const QString& table) override;
+    bool isReadOnly() override;
+    void setBusyTimeout(int milliseconds) override;
+    std::int64_t lastInsertRowId() override { return lastKey_; }
+
+    // See Connection::addressHoldsPassword.
+    static bool holdsPassword(const QString& address);
+
+    // The server as the user knows it: host (or socket folder), port and database.
+    QString serverName() const;
+
+  private:
+    struct ResultClearer {
+        void operator()(pg_result* result) const;
+    };
+    using Result = std::unique_ptr<pg_result, ResultClearer>;
+
+    // A table's name, its columns by number and the key its rows are found by.
+    struct TableInfo {
+        QString name;
+        std::map<int, QString> columns;
+        QString key;
+        bool hiddenKey = false;
+    };
+
+    Result run(const QString& translated, const QList<Value>& params);
+    [[noreturn]] void fail(const pg_result* result) const;
+    void ensureConnected();
+    const TableInfo* tableInfo(unsigned oid);
+    const QHash<QString, QString>& names();
+
+    pg_conn* connection_ = nullptr;
+    QHash<QString, QString> names_;
+    bool namesRead_ = false;
+    std::map<unsigned, TableInfo> tables_;
+    std::int64_t lastKey_ = 0;
+};
+
+} // namespace db
