@@ -1,6 +1,7 @@
 #include "desktop/transfer/ReplaceFromDeviceCopy.h"
 
 #include "desktop/data/DataEnvironment1.h"
+#include "desktop/data/PcShoppingListTable.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -8,22 +9,7 @@
 #include <vector>
 
 const QStringList& ReplacedColumns() {
-    static const QStringList columns = {
-        QStringLiteral("ID"),
-        QStringLiteral("ItemName"),
-        QStringLiteral("QtyToBuy"),
-        QStringLiteral("UnitOfPurchase"),
-        QStringLiteral("ItemNameDetail"),
-        QStringLiteral("Dept"),
-        QStringLiteral("Store"),
-        QStringLiteral("GiftFor"),
-        QStringLiteral("Checked"),
-        QStringLiteral("DeptOrder"),
-        QStringLiteral("ID1"),
-        QStringLiteral("ID2"),
-        QStringLiteral("Price"),
-        QStringLiteral("Coupon"),
-    };
+    static const QStringList columns = PcShoppingListTable::columnNames();
     return columns;
 }
 

@@ -184,8 +184,9 @@ TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
     int rounds = 0;
     QElapsedTimer clock;
     clock.start();
-    while ((clock.elapsed() < kBudgetMs || stoppedBetweenSides == 0) && rounds < 400 &&
-           clock.elapsed() < 6 * kBudgetMs && !testing::Test::HasFailure()) {
+    // Within the bounds, the rounds go on until the kills asserted below have landed.
+    while ((clock.elapsed() < kBudgetMs || stoppedBetweenSides == 0 || killedAfterAWrite < 3) &&
+           rounds < 400 && clock.elapsed() < 6 * kBudgetMs && !testing::Test::HasFailure()) {
         ++rounds;
         restore();
         const QByteArray pcBefore = bytesOf(files.pcPath());
