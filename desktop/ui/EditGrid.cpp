@@ -16,6 +16,7 @@
 #include "desktop/ui/GridHistory.h"
 #include "desktop/ui/GridItemCommands.h"
 #include "desktop/ui/GridModel.h"
+#include "desktop/ui/GridTabViews.h"
 #include "desktop/ui/GridViews.h"
 #include "desktop/ui/ItemCellDelegate.h"
 #include "desktop/ui/Twips.h"
@@ -53,18 +54,6 @@
 #include <QToolButton>
 #include <QUrl>
 
-namespace {
-
-const QString kNeed = QStringLiteral("Need");
-const QString kNoStore = QStringLiteral("Null");
-
-// A tab caption shows the store as it is: "&" is no mnemonic here.
-QString tabCaption(const QString& store) {
-    return QString(store).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-} // namespace
-
 EditGrid::EditGrid(DataEnvironment1& data, platform::Services& services, QWidget* parent)
     : QMainWindow(parent), data_(data), services_(services) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -101,6 +90,8 @@ void EditGrid::buildWindow() {
     connect(ui_.txtFind, &QLineEdit::returnPressed, this, [this] { find_->findItem(true); });
 
     ui_.build(*this, model_);
+    views_ = std::make_unique<GridTabViews>(data_, ui_, *model_, datPrimaryRS_, datSubtotalRS_,
+                                            [this](const QString& text) { showError(text); });
     find_ = std::make_unique<GridFind>(data_, ui_, *model_, *statusBar(),
                                        [this](const QString& text) { showError(text); });
     GridAddBox::Window addRow;
@@ -134,18 +125,10 @@ void EditGrid::buildWindow() {
     connect(ui_.btnClr, &QPushButton::clicked, this, [this] { addBox_->clear(); });
     connect(ui_.Command1, &QToolButton::clicked, commands_, &GridItemCommands::syncAndRefreshLater);
     connect(ui_.tmrRefreshNow, &QTimer::timeout, this, &EditGrid::cmdRefresh_Click);
-    connect(ui_.SSTab1, &QTabBar::currentChanged, this, [this] {
-        if (settingTabs_)
-            return;
-        try {
-            showTabView();
-        } catch (const db::DbError& error) {
-            showError(error.message());
-        }
-    });
+    connect(ui_.SSTab1, &QTabBar::currentChanged, this, [this] { views_->tabClicked(); });
     connect(ui_.cmbDeptFilter, &QComboBox::editTextChanged, this,
-            &EditGrid::departmentFilterChanged);
-    connect(ui_.btnAllItems, &QPushButton::clicked, this, &EditGrid::showAllItems);
+            [this](const QString& text) { views_->departmentFilterChanged(text); });
+    connect(ui_.btnAllItems, &QPushButton::clicked, this, [this] { views_->showAllItems(); });
     connect(ui_.DataGrid1, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { commands_->editRow(index.row()); });
     connect(ui_.delegate, &ItemCellDelegate::buttonClicked, this,
@@ -171,18 +154,17 @@ void EditGrid::buildWindow() {
         editedBefore_.reset();
     });
     // The list's subtotal follows a quantity or price edited in the grid, and a deleted row.
-    connect(model_, &GridModel::rowWritten, this, &EditGrid::updateSubtotal);
-    connect(model_, &GridModel::rowsRemoved, this, &EditGrid::updateSubtotal);
+    connect(model_, &GridModel::rowWritten, this, [this] { views_->updateSubtotal(); });
+    connect(model_, &GridModel::rowsRemoved, this, [this] { views_->updateSubtotal(); });
 
     resize(twips::toPixels(10320), twips::toPixels(6300) + menuBar()->sizeHint().height());
     ui_.layOut(centralWidget()->rect());
 }
 
 void EditGrid::refreshKeepingTab() {
-    const int tab = ui_.SSTab1->currentIndex();
-    const QString store = tab >= 0 ? ui_.SSTab1->tabData(tab).toString() : QString();
+    const QString store = views_->selectedTabStore();
     cmdRefresh_Click();
-    selectTab(store);
+    views_->selectTab(store);
 }
 
 void EditGrid::showHelp() {
@@ -215,13 +197,13 @@ void EditGrid::load() {
         return (modal && modal != this) || QApplication::activePopupWidget() ||
                ui_.cellEditorOpen() || (editForm_ && editForm_->isVisible());
     };
-    window.reread = [this] { return rereadKeepingView(); };
+    window.reread = [this] { return views_->rereadKeepingView(); };
     follower_ = new GridFileFollower(data_.Connection1().databasePath(), *ui_.DataGrid1, *model_,
                                      std::move(window), this);
     try {
-        RefreshStoreTabs();
-        fillDepartmentFilter();
-        showTabView();
+        views_->RefreshStoreTabs();
+        views_->fillDepartmentFilter();
+        views_->showTabView();
         addBox_->forgetTyped();
         loaded_ = true;
         data_.Connection1().ensureOpen();
@@ -238,6 +220,18 @@ void EditGrid::load() {
                  QStringLiteral("The shopping list \"%1\" cannot be opened: %2")
                      .arg(QDir::toNativeSeparators(data_.currentDatabasePath()), error.message()));
     }
+}
+
+QString EditGrid::getcurrentstore() const {
+    return views_->getcurrentstore();
+}
+
+bool EditGrid::RefreshStoreTabs() {
+    return views_->RefreshStoreTabs();
+}
+
+double EditGrid::GetListSubtotal() {
+    return views_->GetListSubtotal();
 }
 
 bool EditGrid::refusedAsReadOnly() {
@@ -287,180 +281,20 @@ frmEditDialog& EditGrid::editForm() {
     return *editForm_;
 }
 
-QString EditGrid::getcurrentstore() const {
-    const int tab = ui_.SSTab1->currentIndex();
-    const QString store = tab < 0 ? kNeed : ui_.SSTab1->tabData(tab).toString();
-    return store == kNeed ? QStringLiteral("*") : store;
-}
-
-bool EditGrid::RefreshStoreTabs() {
-    settingTabs_ = true;
-    while (ui_.SSTab1->count() > 1)
-        ui_.SSTab1->removeTab(ui_.SSTab1->count() - 1);
-    if (ui_.SSTab1->count() == 0)
-        ui_.SSTab1->addTab(kNeed);
-    ui_.SSTab1->setTabText(0, kNeed);
-    ui_.SSTab1->setTabData(0, kNeed);
-    ui_.SSTab1->setCurrentIndex(0);
-    settingTabs_ = false;
-
-    ResultSet& stores = data_.rsAllStoresGroupedByStores_Grouping();
-    stores.open(GridViews::kStores);
-    QStringList shown;
-    // An empty table gives the "Need" tab alone.
-    for (stores.moveFirst(); !stores.isEof(); stores.moveNext()) {
-        QString store = stores.value(QStringLiteral("store")).toText();
-        // Items without a store, whether null or empty, share one "Null" tab.
-        if (store.isEmpty())
-            store = kNoStore;
-        if (shown.contains(store))
-            continue;
-        shown.append(store);
-        settingTabs_ = true;
-        const int tab = ui_.SSTab1->addTab(tabCaption(store));
-        ui_.SSTab1->setTabData(tab, store);
-        settingTabs_ = false;
-    }
-    stores.close();
-    return true;
-}
-
-void EditGrid::fillDepartmentFilter() {
-    const QSignalBlocker quiet(ui_.cmbDeptFilter);
-    ui_.cmbDeptFilter->clear();
-    ui_.cmbDeptFilter->addItems(FormLists::departments(data_));
-    ui_.cmbDeptFilter->setEditText(kNoDepartment);
-}
-
-double EditGrid::GetListSubtotal() {
-    datSubtotalRS_.setRecordSource(GridViews::kSubtotal);
-    datSubtotalRS_.refresh();
-    const ResultSet& sum = datSubtotalRS_.rows();
-    if (sum.isEof())
-        return 0;
-    return sum.value(QStringLiteral("subtotal")).toReal().value_or(0.0);
-}
-
-void EditGrid::showView(const GridView& view) {
-    datPrimaryRS_.setRecordSource(view.sql, view.params);
-    model_->reload();
-}
-
-void EditGrid::updateSubtotal() {
-    if (!ui_.txtSubTotal->isVisible() && getcurrentstore() != QStringLiteral("*"))
-        return;
-    try {
-        ui_.txtSubTotal->setText(QLocale().toCurrencyString(GetListSubtotal()));
-    } catch (const db::DbError&) {
-        // The box keeps its figure; the next refresh reports the list.
-    }
-}
-
-void EditGrid::captionPriceColumn(bool lineTotals) {
-    model_->setPriceCaption(lineTotals ? QStringLiteral("Subtotal") : QStringLiteral("Price"));
-}
-
-void EditGrid::showTabView() {
-    setFilterText(kNoDepartment);
-    const QString store = getcurrentstore();
-    if (store != QStringLiteral("*")) {
-        ui_.txtSubTotal->hide();
-        captionPriceColumn(false);
-        showView(GridViews::storeCatalog(store));
-    } else {
-        ui_.txtSubTotal->setText(QLocale().toCurrencyString(GetListSubtotal()));
-        ui_.txtSubTotal->show();
-        captionPriceColumn(true);
-        showView(GridViews::list());
-    }
-    ui_.btnAllItems->hide();
-}
-
-void EditGrid::setFilterText(const QString& text) {
-    if (ui_.cmbDeptFilter->currentText() == text)
-        departmentFilterChanged(text);
-    else
-        ui_.cmbDeptFilter->setEditText(text);
-}
-
-void EditGrid::departmentFilterChanged(const QString& text) {
-    if (text != kNoDepartment) {
-        const QString store = getcurrentstore();
-        try {
-            // The department's views hold each item's unit price, also on the list.
-            captionPriceColumn(false);
-            showView(store == QStringLiteral("*") ? GridViews::deptInList(text)
-                                                  : GridViews::deptInStore(text, store));
-        } catch (const db::DbError& error) {
-            showError(error.message());
-        }
-        ui_.btnAllItems->show();
-    }
-    ui_.Text1->clear();
-}
-
-void EditGrid::showAllItems() {
-    try {
-        captionPriceColumn(false);
-        showView(getcurrentstore() == QStringLiteral("*") ? GridViews::allItemsOfList()
-                                                          : GridViews::wholeCatalog());
-    } catch (const db::DbError& error) {
-        showError(error.message());
-    }
-    setFilterText(kNoDepartment);
-    ui_.btnAllItems->hide();
-}
-
 // The refresh a synchronization waits for is not cancelled by a refresh of another kind.
 void EditGrid::cmdRefresh_Click() {
     try {
         if (!datPrimaryRS_.recordSource().isEmpty())
             model_->reload();
-        RefreshStoreTabs();
-        fillDepartmentFilter();
-        showTabView();
+        views_->RefreshStoreTabs();
+        views_->fillDepartmentFilter();
+        views_->showTabView();
         addBox_->forgetTyped();
         ui_.qtytobuy->clear();
         loaded_ = true;
     } catch (const db::DbError& error) {
         services_.messageBox.show(error.message(), QStringLiteral("Basketeer"));
     }
-}
-
-bool EditGrid::selectTab(const QString& store) {
-    // The store's tab is found by its name, wherever it moved; a store gone leaves the "Need"
-    // tab.
-    for (int tab = 1; tab < ui_.SSTab1->count(); ++tab)
-        if (ui_.SSTab1->tabData(tab).toString() == store) {
-            ui_.SSTab1->setCurrentIndex(tab);
-            return true;
-        }
-    return false;
-}
-
-bool EditGrid::rereadKeepingView() {
-    const int tab = ui_.SSTab1->currentIndex();
-    const QString store = tab > 0 ? ui_.SSTab1->tabData(tab).toString() : QString();
-    const QString filter = ui_.cmbDeptFilter->currentText();
-    RefreshStoreTabs();
-    {
-        const QSignalBlocker quiet(ui_.cmbDeptFilter);
-        ui_.cmbDeptFilter->clear();
-        ui_.cmbDeptFilter->addItems(FormLists::departments(data_));
-        ui_.cmbDeptFilter->setEditText(filter);
-    }
-    settingTabs_ = true;
-    const bool tabKept = store.isEmpty() || selectTab(store);
-    settingTabs_ = false;
-    // The tab's store is gone from the list: the first tab shows what is left. A list that
-    // could not be read when the window opened shows its first tab now.
-    if (!tabKept || datPrimaryRS_.recordSource().isEmpty()) {
-        showTabView();
-        return false;
-    }
-    model_->reload();
-    updateSubtotal();
-    return true;
 }
 
 void EditGrid::beginOwnWrite() {
@@ -483,10 +317,9 @@ void EditGrid::changeEvent(QEvent* event) {
     }
     if (std::exchange(leftForMessageBox_, false))
         return;
-    const int tab = ui_.SSTab1->currentIndex();
-    const QString store = tab >= 0 ? ui_.SSTab1->tabData(tab).toString() : QString();
+    const QString store = views_->selectedTabStore();
     cmdRefresh_Click();
-    selectTab(store);
+    views_->selectTab(store);
     ui_.Text1->setFocus();
 }
 

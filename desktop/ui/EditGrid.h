@@ -15,6 +15,7 @@ class GridFileFollower;
 class GridFind;
 class GridHistory;
 class GridItemCommands;
+class GridTabViews;
 class GridModel;
 class frmAddNewItem;
 class frmEditDialog;
@@ -74,29 +75,13 @@ class EditGrid : public QMainWindow {
     // Help > Contents: the companion's help page in the user's browser.
     void showHelp();
     void load();
-    // Shows the selected tab's view (what a click on the tab does).
-    void showTabView();
-    void showView(const struct GridView& view);
-    void fillDepartmentFilter();
-    void setFilterText(const QString& text);
-    void departmentFilterChanged(const QString& text);
-    void showAllItems();
-    // Selects the store's tab, as a click on it does; false when no tab has that store.
-    bool selectTab(const QString& store);
 
-    // Reads the table again keeping the tab and the department filter or All Items; false
-    // when the tab's store is gone and the first tab shows instead. Throws db::DbError.
-    bool rereadKeepingView();
     // Around the window's own writes (see GridFileFollower).
     void beginOwnWrite();
     void endOwnWrite();
 
     // A change another program made while the grid shows the list, or an undo, is shown.
     void showWrittenBack();
-    // The subtotal box follows the list after a change of the rows shown.
-    void updateSubtotal();
-    // The caption of the price column: the line total on the list, the unit price elsewhere.
-    void captionPriceColumn(bool lineTotals);
 
     // On a read-only list: says so and returns true, and the caller changes nothing.
     bool refusedAsReadOnly();
@@ -121,9 +106,8 @@ class EditGrid : public QMainWindow {
     std::unique_ptr<GridAddBox> addBox_;
     GridItemCommands* commands_ = nullptr;
     std::unique_ptr<GridFind> find_;
+    std::unique_ptr<GridTabViews> views_;
 
-    // The tabs are being rebuilt or selected by the window itself.
-    bool settingTabs_ = false;
     bool loaded_ = false;
     // The window lost the focus to a message box of its own; coming back is no reason to
     // read the table again.
