@@ -1,15 +1,10 @@
 #include "desktop/ui/EditGrid.h"
 
 #include "desktop/data/DataEnvironment1.h"
-#include "desktop/data/FieldRoutines.h"
-#include "desktop/data/ItemNameLookup.h"
 #include "desktop/data/SharedRoutines.h"
-#include "desktop/transfer/RequestSyncNow.h"
-#include "desktop/ui/CompanionArt.h"
 #include "desktop/ui/CompanionHelp.h"
 #include "desktop/ui/EditGridControls.h"
 #include "desktop/ui/EditGridMenus.h"
-#include "desktop/ui/FormLists.h"
 #include "desktop/ui/GridAddBox.h"
 #include "desktop/ui/GridFileFollower.h"
 #include "desktop/ui/GridFind.h"
@@ -17,14 +12,12 @@
 #include "desktop/ui/GridItemCommands.h"
 #include "desktop/ui/GridModel.h"
 #include "desktop/ui/GridTabViews.h"
-#include "desktop/ui/GridViews.h"
 #include "desktop/ui/ItemCellDelegate.h"
 #include "desktop/ui/Twips.h"
 #include "desktop/ui/WindowPlacement.h"
 #include "desktop/ui/frmAddNewItem.h"
 #include "desktop/ui/frmEditDialog.h"
 #include "platform/db/DbError.h"
-#include "platform/filewatch/FileWatch.h"
 #include "platform/services/Services.h"
 
 #include <QApplication>
@@ -32,25 +25,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileInfo>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <QScrollBar>
-#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
