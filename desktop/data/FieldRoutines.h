@@ -41,6 +41,11 @@ inline const QString kQuantityMessage =
 inline const QString kPriceMessage =
     QStringLiteral("The price must be a number of 0 or more, such as 2.49 or $2.49.");
 inline const QString kEmptyNameMessage = QStringLiteral("Itemname cannot be empty.  ");
+// An item that another program wrote since it was shown is not written over.
+inline const QString kChangedElsewhereMessage =
+    QStringLiteral("This item was changed on another computer or by a synchronization since "
+                   "it was shown here, so your change was not saved. Its stored values are "
+                   "shown now; make your change again if you still want it.");
 inline constexpr int kQuantityLength = 6;
 inline constexpr int kPriceLength = 15;
 

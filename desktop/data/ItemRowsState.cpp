@@ -3,6 +3,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kTable = QStringLiteral("ShoppingLists");
@@ -89,35 +91,99 @@ QList<int> ItemRowsState::ids() const {
     return ids;
 }
 
-QString ItemRowsState::name(int id) const {
-    const auto found = rows_.find(id);
-    int column = -1;
-    for (qsizetype at = 0; at < columns_.size() && column < 0; ++at)
-        if (columns_[at].compare(QStringLiteral("ItemName"), Qt::CaseInsensitive) == 0)
-            column = int(at);
-    if (found == rows_.end() || found->second.isEmpty() || column < 0)
-        return {};
-    return found->second.first().values.value(column).toText();
+int ItemRowsState::columnIndex(const QString& column) const {
+    for (qsizetype at = 0; at < columns_.size(); ++at)
+        if (columns_[at].compare(column, Qt::CaseInsensitive) == 0)
+            return int(at);
+    return -1;
 }
 
-bool ItemRowsState::sameRows(const QList<Row>& left, const QList<Row>& right) {
+QString ItemRowsState::name(int id) const {
+    return value(id, QStringLiteral("ItemName")).toText();
+}
+
+bool ItemRowsState::has(int id) const {
+    const auto found = rows_.find(id);
+    return found != rows_.end() && !found->second.isEmpty();
+}
+
+db::Value ItemRowsState::value(int id, const QString& column) const {
+    const int at = columnIndex(column);
+    if (!has(id) || at < 0)
+        return {};
+    return rows_.at(id).first().values.value(at);
+}
+
+bool ItemRowsState::holds(int id, const QString& column, const db::Value& value) const {
+    const int at = columnIndex(column);
+    if (!has(id) || at < 0)
+        return false;
+    const QList<Row>& rows = rows_.at(id);
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const Row& row) { return row.values.value(at) == value; });
+}
+
+ItemRowsState ItemRowsState::withValues(int id,
+                                        const QList<std::pair<QString, db::Value>>& values) const {
+    ItemRowsState changed = *this;
+    if (!has(id))
+        return changed;
+    Row& first = changed.rows_[id].first();
+    for (const auto& [column, value] : values) {
+        const int at = columnIndex(column);
+        if (at >= 0)
+            first.values[at] = value;
+    }
+    return changed;
+}
+
+bool ItemRowsState::sameRows(const QList<Row>& left, const QList<Row>& right,
+                             const QList<int>& columns) {
     if (left.size() != right.size())
         return false;
-    for (qsizetype row = 0; row < left.size(); ++row)
-        if (left[row].values != right[row].values)
-            return false;
+    for (qsizetype row = 0; row < left.size(); ++row) {
+        if (columns.isEmpty()) {
+            if (left[row].values != right[row].values)
+                return false;
+            continue;
+        }
+        for (const int column : columns)
+            if (left[row].values.value(column) != right[row].values.value(column))
+                return false;
+    }
     return true;
 }
 
-bool ItemRowsState::sameValues(const ItemRowsState& other) const {
+bool ItemRowsState::sameItems(const ItemRowsState& other, const QList<int>& columns) const {
     if (rows_.size() != other.rows_.size())
         return false;
     for (const auto& [id, rows] : rows_) {
         const auto found = other.rows_.find(id);
-        if (found == other.rows_.end() || !sameRows(rows, found->second))
+        if (found == other.rows_.end() || !sameRows(rows, found->second, columns))
             return false;
     }
     return true;
+}
+
+bool ItemRowsState::sameValues(const ItemRowsState& other) const {
+    return sameItems(other, {});
+}
+
+bool ItemRowsState::sameValues(const ItemRowsState& other, const QStringList& columns) const {
+    QList<int> places;
+    for (const QString& column : columns) {
+        const int at = columnIndex(column);
+        if (at >= 0)
+            places.append(at);
+    }
+    // No column to compare: only the items' being there counts.
+    if (places.isEmpty()) {
+        for (const auto& [id, rows] : rows_)
+            if (rows.isEmpty() != !other.has(int(id)))
+                return false;
+        return rows_.size() == other.rows_.size();
+    }
+    return sameItems(other, places);
 }
 
 void ItemRowsState::writeOver(db::Connection& connection, const ItemRowsState& current) const {

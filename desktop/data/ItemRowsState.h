@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <map>
+#include <utility>
 
 namespace db {
 class Connection;
@@ -32,6 +33,19 @@ class ItemRowsState {
     QString name(int id) const;
     // Same items with the same values (the rows' places in the table aside).
     bool sameValues(const ItemRowsState& other) const;
+    // The same, looking only at these columns (letter case of their names ignored): whether
+    // a change made to just those columns can be written over the other state unseen.
+    bool sameValues(const ItemRowsState& other, const QStringList& columns) const;
+    // Some row holds the item.
+    bool has(int id) const;
+    // The column's value in the item's first row; null when no row has the item or the table
+    // has no such column.
+    db::Value value(int id, const QString& column) const;
+    // Whether a row of the item holds value in the column.
+    bool holds(int id, const QString& column, const db::Value& value) const;
+    // This state with the item's first row given these values, column by column (columns the
+    // table lacks are left out); writeOver then writes just them.
+    ItemRowsState withValues(int id, const QList<std::pair<QString, db::Value>>& values) const;
 
     // Makes the stored rows of this state's items what this state holds; current is what is
     // stored now (read in the same transaction). Throws db::DbError.
@@ -43,7 +57,12 @@ class ItemRowsState {
         QList<db::Value> values;
     };
     void readRows(db::Connection& connection, const QString& sql, const QList<db::Value>& params);
-    static bool sameRows(const QList<Row>& left, const QList<Row>& right);
+    // Rows are compared in every column, or in the given ones only.
+    static bool sameRows(const QList<Row>& left, const QList<Row>& right,
+                         const QList<int>& columns = {});
+    bool sameItems(const ItemRowsState& other, const QList<int>& columns) const;
+    // The column's place in a row; -1 when the table has no such column.
+    int columnIndex(const QString& column) const;
 
     QStringList columns_;
     // By ID; an empty list where no row has the ID.

@@ -24,6 +24,8 @@ class RowSource {
     // Runs the statement, opening the connection when it is closed. Throws db::DbError.
     void refresh();
 
+    // The source's own connection, on which its rows are written back.
+    DataConnection& connection() { return connection_; }
     ResultSet& rows() { return rows_; }
     const ResultSet& rows() const { return rows_; }
 

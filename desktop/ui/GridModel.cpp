@@ -1,10 +1,13 @@
 #include "desktop/ui/GridModel.h"
 
 #include "desktop/data/FieldRoutines.h"
+#include "desktop/data/ItemRowsState.h"
 #include "desktop/data/RowSource.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 
 #include <QLocale>
+#include <QTimer>
 
 #include <cmath>
 
@@ -190,18 +193,49 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
             return false;
         }
     }
+    // The value is written only over the one the cell showed: in one transaction the stored
+    // row is checked first, so that what another computer or a synchronization wrote since is
+    // not undone in silence. A row that is gone is left to the write, which reports it.
     ResultSet& rows = source_.rows();
-    emit rowAboutToBeWritten(index.row());
+    const int field = fields_[std::size_t(column)];
+    const int id = itemId(index.row());
+    bool changedElsewhere = false;
     try {
-        rows.moveTo(index.row());
-        rows.setValue(fields_[std::size_t(column)], stored);
-        rows.update();
+        DataConnection& connection = source_.connection();
+        connection.ensureOpen();
+        db::Transaction transaction(connection.database());
+        const db::Value shown = rows.valueAt(index.row(), field);
+        const ItemRowsState now = ItemRowsState::read(connection.database(), {id});
+        changedElsewhere = id >= 0 && now.has(id) && !now.holds(id, fieldName(column), shown);
+        if (!changedElsewhere) {
+            emit rowAboutToBeWritten(index.row());
+            rows.moveTo(index.row());
+            rows.setValue(field, stored);
+            rows.update();
+            transaction.commit();
+        }
     } catch (const db::DbError& error) {
         rows.cancelUpdate();
         emit writeFailed(error.message());
         return false;
     }
+    if (changedElsewhere) {
+        emit valueRefused(ItemFields::kChangedElsewhereMessage);
+        reloadLater();
+        return false;
+    }
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
     emit rowWritten(index.row());
     return true;
+}
+
+void GridModel::reloadLater() {
+    // The cell's editor is still closing: the rows are read again once it has.
+    QTimer::singleShot(0, this, [this] {
+        try {
+            reload();
+        } catch (const db::DbError&) {
+            // The list cannot be read just now; the grid is empty until the next refresh.
+        }
+    });
 }

@@ -57,8 +57,8 @@ class GridModel : public QAbstractTableModel {
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
   signals:
-    // A typed value that cannot be stored (a quantity or price that is not a number); nothing
-    // was written.
+    // A typed value that cannot be stored (a quantity or price that is not a number, or a
+    // value that another program changed since the cell showed it); nothing was written.
     void valueRefused(const QString& message);
     // The table refused a write (the row was deleted meanwhile, the file is read-only...).
     void writeFailed(const QString& description);
@@ -68,6 +68,9 @@ class GridModel : public QAbstractTableModel {
 
   private:
     void bindColumns();
+    // Reads the rows again once control is back in the event loop: after a write that was
+    // refused because the row changed meanwhile.
+    void reloadLater();
 
     RowSource& source_;
     QString priceCaption_ = caption(SubtotalColumn);

@@ -9,6 +9,7 @@
 #include "desktop/ui/WindowPlacement.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "platform/services/Services.h"
 
 #include <QCheckBox>
@@ -27,6 +28,13 @@ namespace {
 QString plainNumber(const db::Value& value) {
     return db::Value(NullToZero(value).value_or(0.0)).toText();
 }
+
+// The table's columns behind the form's fields, in the order of fieldValues().
+const QStringList kColumns = {QStringLiteral("ItemName"),       QStringLiteral("QtyToBuy"),
+                              QStringLiteral("Store"),          QStringLiteral("Price"),
+                              QStringLiteral("UnitOfPurchase"), QStringLiteral("ItemNameDetail"),
+                              QStringLiteral("Dept"),           QStringLiteral("Coupon")};
+enum Field { Name, Quantity, Store, Price, Unit, Notes, Dept, Coupon };
 
 } // namespace
 
@@ -95,12 +103,13 @@ frmEditDialog::frmEditDialog(DataEnvironment1& data, platform::Services& service
 }
 
 bool frmEditDialog::LoadItemForEdit(int id) {
-    ResultSet& all = data_.rsAllFields();
     try {
-        // The item is read afresh, so that an item added or deleted since is seen as it is.
-        all.open(QStringLiteral("select * from shoppinglists where id = ?"), {id});
-        if (all.isEof()) {
-            all.close();
+        // The item is read afresh, so that an item added or deleted since is seen as it is;
+        // the row as read is kept, to be checked again when the form saves.
+        DataConnection& connection = data_.Connection1();
+        connection.ensureOpen();
+        ItemRowsState item = ItemRowsState::read(connection.database(), {id});
+        if (!item.has(id)) {
             ShowInfo(services_.messageBox, kRecordMissing);
             return false;
         }
@@ -109,19 +118,10 @@ bool frmEditDialog::LoadItemForEdit(int id) {
         FormLists::fill(cmbDept_, FormLists::departments(data_));
         FormLists::fill(cmbUnitOfPurchase_, FormLists::units(data_));
         ID_->setText(QString::number(id));
-        cmbItemName_->setEditText(NullToEmpty(all.value(QStringLiteral("ItemName"))));
-        txtItemDetail_->setPlainText(NullToEmpty(all.value(QStringLiteral("ItemNameDetail"))));
-        cmbStore_->setEditText(NullToEmpty(all.value(QStringLiteral("Store"))));
-        cmbDept_->setEditText(NullToEmpty(all.value(QStringLiteral("Dept"))));
-        cmbUnitOfPurchase_->setEditText(NullToEmpty(all.value(QStringLiteral("UnitOfPurchase"))));
-        txtPrice_->setText(plainNumber(all.value(QStringLiteral("Price"))));
-        // Any coupon mark other than 0 (the handheld writes -1 too) shows as ticked.
-        Coupon_->setChecked(all.value(QStringLiteral("Coupon")).toInteger().value_or(0) != 0);
-        txtQtyToBuy_->setText(plainNumber(all.value(QStringLiteral("QtyToBuy"))));
-        all.close();
+        showTexts(shownTexts(item, id));
         loadedValues_ = fieldValues();
+        loadedState_ = std::move(item);
     } catch (const db::DbError& error) {
-        all.close();
         showError(error.message());
         return false;
     }
@@ -131,27 +131,61 @@ bool frmEditDialog::LoadItemForEdit(int id) {
     return true;
 }
 
-bool frmEditDialog::SaveEditedItem() {
-    const std::optional<int> quantity = ItemFields::quantity(txtQtyToBuy_->text());
-    const std::optional<double> price = ItemFields::price(txtPrice_->text());
-    ResultSet& all = data_.rsAllFields();
-    emit aboutToSave(ID_->text().toInt());
-    all.open(QStringLiteral("Select * from ShoppingLists where ID = ?"), {ID_->text().toInt()},
-             db::CursorType::Keyset, db::LockType::Pessimistic);
-    const bool found = !all.isEof();
-    if (found) {
-        all.setValue(QStringLiteral("ItemName"), cmbItemName_->currentText());
-        all.setValue(QStringLiteral("ItemNameDetail"), txtItemDetail_->toPlainText());
-        all.setValue(QStringLiteral("Price"), price.value_or(0.0));
-        all.setValue(QStringLiteral("Store"), cmbStore_->currentText());
-        all.setValue(QStringLiteral("Dept"), cmbDept_->currentText());
-        all.setValue(QStringLiteral("UnitOfPurchase"), cmbUnitOfPurchase_->currentText());
-        all.setValue(QStringLiteral("Coupon"), Coupon_->isChecked() ? 1 : 0);
-        all.setValue(QStringLiteral("QtyToBuy"), quantity.value_or(0));
-        all.update();
+QStringList frmEditDialog::shownTexts(const ItemRowsState& state, int id) {
+    const auto value = [&](Field field) { return state.value(id, kColumns[field]); };
+    return {NullToEmpty(value(Name)), plainNumber(value(Quantity)), NullToEmpty(value(Store)),
+            plainNumber(value(Price)), NullToEmpty(value(Unit)), NullToEmpty(value(Notes)),
+            NullToEmpty(value(Dept)),
+            // Any coupon mark other than 0 (the handheld writes -1 too) shows as ticked.
+            value(Coupon).toInteger().value_or(0) != 0 ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+void frmEditDialog::showTexts(const QStringList& texts) {
+    cmbItemName_->setEditText(texts[Name]);
+    txtItemDetail_->setPlainText(texts[Notes]);
+    cmbStore_->setEditText(texts[Store]);
+    cmbDept_->setEditText(texts[Dept]);
+    cmbUnitOfPurchase_->setEditText(texts[Unit]);
+    txtPrice_->setText(texts[Price]);
+    Coupon_->setChecked(texts[Coupon] == QStringLiteral("1"));
+    txtQtyToBuy_->setText(texts[Quantity]);
+}
+
+frmEditDialog::SaveResult frmEditDialog::SaveEditedItem() {
+    const int id = ID_->text().toInt();
+    const QStringList shown = fieldValues();
+    const db::Value values[] = {
+        cmbItemName_->currentText(),       ItemFields::quantity(txtQtyToBuy_->text()).value_or(0),
+        cmbStore_->currentText(),          ItemFields::price(txtPrice_->text()).value_or(0.0),
+        cmbUnitOfPurchase_->currentText(), txtItemDetail_->toPlainText(),
+        cmbDept_->currentText(),           Coupon_->isChecked() ? 1 : 0};
+    // Only the fields the user changed are written, so that what another program wrote into
+    // the others meanwhile stays.
+    QStringList changed;
+    QList<std::pair<QString, db::Value>> changes;
+    for (qsizetype field = 0; field < kColumns.size(); ++field)
+        if (shown.value(field) != loadedValues_.value(field)) {
+            changed.append(kColumns[field]);
+            changes.append({kColumns[field], values[field]});
+        }
+    DataConnection& connection = data_.Connection1();
+    connection.ensureOpen();
+    db::Connection& list = connection.database();
+    db::Transaction transaction(list);
+    ItemRowsState stored = ItemRowsState::read(list, {id});
+    if (!stored.has(id))
+        return SaveResult::ItemGone;
+    if (!stored.sameValues(loadedState_, changed)) {
+        storedState_ = std::move(stored);
+        return SaveResult::ChangedElsewhere;
     }
-    all.close();
-    return found;
+    // Told also when nothing is written, so that the grid pairs it with itemSaved.
+    emit aboutToSave(id);
+    if (changes.isEmpty())
+        return SaveResult::Saved;
+    stored.withValues(id, changes).writeOver(list, stored);
+    transaction.commit();
+    return SaveResult::Saved;
 }
 
 QStringList frmEditDialog::fieldValues() const {
@@ -163,6 +197,21 @@ QStringList frmEditDialog::fieldValues() const {
             txtItemDetail_->toPlainText(),
             cmbDept_->currentText(),
             Coupon_->isChecked() ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+void frmEditDialog::showStoredItem(const ItemRowsState& stored) {
+    const int id = ID_->text().toInt();
+    const QStringList typed = fieldValues();
+    const QStringList wasLoaded = loadedValues_;
+    QStringList texts = shownTexts(stored, id);
+    showTexts(texts);
+    loadedValues_ = fieldValues();
+    for (qsizetype field = 0; field < kColumns.size(); ++field)
+        if (typed[field] != wasLoaded.value(field) &&
+            stored.value(id, kColumns[field]) == loadedState_.value(id, kColumns[field]))
+            texts[field] = typed[field];
+    loadedState_ = stored;
+    showTexts(texts);
 }
 
 bool frmEditDialog::hasUnsavedChanges() const {
@@ -186,12 +235,20 @@ bool frmEditDialog::saveChanges() {
         return false;
     }
     try {
-        if (SaveEditedItem())
+        switch (SaveEditedItem()) {
+        case SaveResult::Saved:
             emit itemSaved();
-        else
+            break;
+        case SaveResult::ItemGone:
             ShowInfo(services_.messageBox, kItemGone);
+            break;
+        case SaveResult::ChangedElsewhere:
+            // The user decides again, seeing what is stored now.
+            ShowInfo(services_.messageBox, ItemFields::kChangedElsewhereMessage);
+            showStoredItem(storedState_);
+            return false;
+        }
     } catch (const db::DbError& error) {
-        data_.rsAllFields().close();
         showError(error.message());
         return false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/data/ItemRowsState.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -26,12 +28,16 @@ class frmEditDialog : public QDialog {
 
     frmEditDialog(DataEnvironment1& data, platform::Services& services, QWidget* parent = nullptr);
 
+    enum class SaveResult { Saved, ItemGone, ChangedElsewhere };
+
     // Shows the form filled with the item of that ID; false (with "Record does not exist.")
     // when no row has it.
     bool LoadItemForEdit(int id);
-    // Writes the form's fields into the row whose ID the form holds; false when that row is
-    // gone. DeptOrder stays as it was. Throws db::DbError.
-    bool SaveEditedItem();
+    // Writes the fields the user changed into the row whose ID the form holds, in one
+    // transaction that first checks the row still holds, in those fields, what the form
+    // loaded. Nothing is written when the row is gone or another program changed one of those
+    // fields since. DeptOrder stays as it was. Throws db::DbError.
+    SaveResult SaveEditedItem();
 
     // The form is shown and one of its fields differs from the item as it was loaded.
     bool hasUnsavedChanges() const;
@@ -47,6 +53,12 @@ class frmEditDialog : public QDialog {
   private:
     // The fields' values, in tab order, to tell an edited form from the loaded item.
     QStringList fieldValues() const;
+    // The texts the fields show for the item as a state holds it, in the same order.
+    static QStringList shownTexts(const ItemRowsState& state, int id);
+    void showTexts(const QStringList& texts);
+    // After a refused save: the stored values are shown, and what the user changed in fields
+    // that no one else changed stays typed.
+    void showStoredItem(const ItemRowsState& stored);
     // When another item has the typed name, the form switches to it.
     void checkName();
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,4 +78,8 @@ class frmEditDialog : public QDialog {
     QPushButton* btnOK_;
     QPushButton* Command1_;
     QStringList loadedValues_;
+    // The item's row as read when the form was filled: what a save checks is still stored.
+    ItemRowsState loadedState_;
+    // The stored row found by a save that was refused.
+    ItemRowsState storedState_;
 };
