@@ -17,6 +17,10 @@
 #include <QTableView>
 #include <QTimer>
 
+namespace {
+const QString kNotDeleted = QStringLiteral("The item could not be deleted: ");
+} // namespace
+
 GridItemCommands::GridItemCommands(DataEnvironment1& data, platform::Services& services,
                                    EditGridControls& controls, GridModel& model,
                                    GridHistory& history, Window window, QObject* parent)
@@ -47,14 +51,8 @@ void GridItemCommands::deleteItem() {
     const int row = currentRow();
     if (row < 0)
         return;
-    window_.beginOwnWrite();
-    const auto told = qScopeGuard([this] { window_.endOwnWrite(); });
-    try {
-        deleteRecorded(row);
-    } catch (const db::DbError& error) {
-        window_.showError(QStringLiteral("The item could not be deleted: ") + error.message());
+    if (!writeOwn(kNotDeleted, [this, row] { deleteRecorded(row); }))
         return;
-    }
     const int next = std::min(row, model_.rowCount() - 1);
     if (next >= 0)
         ui_.DataGrid1->setCurrentIndex(model_.index(next, GridModel::ItemColumn));
@@ -69,13 +67,7 @@ void GridItemCommands::deleteGridRow() {
                                  "the quantity to zero.)"),
                   int(platform::MessageIcon::Warning)))
         return;
-    window_.beginOwnWrite();
-    const auto told = qScopeGuard([this] { window_.endOwnWrite(); });
-    try {
-        deleteRecorded(row);
-    } catch (const db::DbError& error) {
-        window_.showError(QStringLiteral("The item could not be deleted: ") + error.message());
-    }
+    writeOwn(kNotDeleted, [this, row] { deleteRecorded(row); });
 }
 
 void GridItemCommands::deleteRecorded(int row) {
@@ -94,15 +86,10 @@ void GridItemCommands::clearList() {
                                  "sure?"),
                   int(platform::MessageIcon::None)))
         return;
-    window_.beginOwnWrite();
-    const auto told = qScopeGuard([this] { window_.endOwnWrite(); });
-    try {
-        history_.runRecorded(QStringLiteral("Clear List"), [this] { data_.ClearList(); });
-    } catch (const db::DbError& error) {
-        window_.showError(error.message());
-        return;
-    }
-    window_.refresh();
+    if (writeOwn({}, [this] {
+            history_.runRecorded(QStringLiteral("Clear List"), [this] { data_.ClearList(); });
+        }))
+        window_.refresh();
 }
 
 void GridItemCommands::clearCoupons() {
@@ -112,13 +99,21 @@ void GridItemCommands::clearCoupons() {
                                  "sure?"),
                   int(platform::MessageIcon::None)))
         return;
+    writeOwn({}, [this] {
+        history_.runRecorded(QStringLiteral("Clear Coupons"), [this] { data_.ClearCoupons(); });
+    });
+}
+
+bool GridItemCommands::writeOwn(const QString& failure, const std::function<void()>& write) {
     window_.beginOwnWrite();
     const auto told = qScopeGuard([this] { window_.endOwnWrite(); });
     try {
-        history_.runRecorded(QStringLiteral("Clear Coupons"), [this] { data_.ClearCoupons(); });
+        write();
     } catch (const db::DbError& error) {
-        window_.showError(error.message());
+        window_.showError(failure + error.message());
+        return false;
     }
+    return true;
 }
 
 void GridItemCommands::syncNow() {

@@ -62,6 +62,9 @@ class GridItemCommands : public QObject {
     bool requestSync();
     void syncFinished(const QString& outcome);
     bool askYesNo(const QString& text, int icon);
+    // Runs one of the window's own writes; a failure is shown after the failure text and
+    // gives false.
+    bool writeOwn(const QString& failure, const std::function<void()>& write);
 
     DataEnvironment1& data_;
     platform::Services& services_;
