@@ -1,6 +1,5 @@
 #include "desktop/program/DeskbridgeProgram.h"
 
-#include "desktop/ui/CompanionHelp.h"
 #include "desktop/ui/CompanionSounds.h"
 #include "desktop/ui/CompanionWindows.h"
 #include "desktop/ui/DeferredIconStyle.h"
@@ -29,7 +28,6 @@ bool DeskbridgeProgram::prepare() {
     }
     data_.resolveDatabasePath();
     CompanionSounds::putMissing(folder_);
-    CompanionHelp::install(folder_.path());
     return true;
 }
 
