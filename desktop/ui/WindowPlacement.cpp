@@ -53,13 +53,13 @@ QRect WindowPlacement::availableScreen(const QRect& frame) const {
 
 void WindowPlacement::putInPlace() {
     if (!std::exchange(restored_, true)) {
-        if (const std::optional<QRect> kept = settings_.windowPlace(window_.objectName())) {
-            window_.resize(kept->size());
-            window_.move(kept->topLeft());
-        } else if (first_ == FirstPlace::Centred) {
-            const QRect available = availableScreen(window_.frameGeometry());
-            window_.move(available.center() - window_.frameGeometry().center() + window_.pos());
-        }
+        // The place is kept as the window's inside (without the frame): the frame's size is
+        // not known before a window is first shown, and a place read back with the frame
+        // counted once too often would move up by a title bar at every run.
+        if (const std::optional<QRect> kept = settings_.windowPlace(window_.objectName()))
+            window_.setGeometry(*kept);
+        else
+            placeFirstTime();
     }
     QRect frame = window_.frameGeometry();
     const QRect available = availableScreen(frame);
@@ -71,12 +71,27 @@ void WindowPlacement::putInPlace() {
         frame = window_.frameGeometry();
     }
     const QRect target = inside(frame, available);
-    window_.move(target.topLeft() - frame.topLeft() + window_.pos());
+    // A window already inside is left where it is: moving it would pin it there for good.
+    if (target.topLeft() != frame.topLeft())
+        window_.move(target.topLeft() - frame.topLeft() + window_.pos());
+}
+
+void WindowPlacement::placeFirstTime() {
+    // Over the window it is opened from, where the user is looking; else in the middle of the
+    // screen.
+    const QWidget* opener = window_.parentWidget() ? window_.parentWidget()->window() : nullptr;
+    const QRect frame = window_.frameGeometry();
+    QPoint centre;
+    if (first_ == FirstPlace::OverOpener && opener && opener->isVisible())
+        centre = opener->frameGeometry().center();
+    else
+        centre = availableScreen(frame).center();
+    window_.move(centre - frame.center() + window_.pos());
 }
 
 void WindowPlacement::remember() {
     // A maximized or minimized window keeps the place it had before.
     if (window_.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
-    settings_.setWindowPlace(window_.objectName(), QRect(window_.pos(), window_.size()));
+    settings_.setWindowPlace(window_.objectName(), window_.geometry());
 }

@@ -15,14 +15,14 @@ class QWidget;
 class WindowPlacement : public QObject {
     Q_OBJECT
   public:
-    // Where a window never placed before opens: where Qt or the window itself puts it, or in
-    // the middle of its screen.
-    enum class FirstPlace { AsOpened, Centred };
+    // Where a window never placed before opens: over the window it is opened from (in the
+    // middle of the screen when there is none), or in the middle of its screen.
+    enum class FirstPlace { OverOpener, Centred };
 
     // Watches window from now on; the placement belongs to the window. settings must outlive
     // the window.
     static void keep(QWidget& window, DesktopSettings& settings,
-                     FirstPlace first = FirstPlace::AsOpened);
+                     FirstPlace first = FirstPlace::OverOpener);
 
     // frame moved, and cut down to available's size where it is larger, so that it lies
     // inside available.
@@ -35,6 +35,7 @@ class WindowPlacement : public QObject {
     WindowPlacement(QWidget& window, DesktopSettings& settings, FirstPlace first);
 
     void putInPlace();
+    void placeFirstTime();
     void remember();
     // The available part of the screen the window's frame mostly lies on; else of the screen
     // of the window it was opened from, where the user is looking.

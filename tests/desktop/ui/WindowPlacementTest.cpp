@@ -125,6 +125,30 @@ TEST_F(WindowPlacesTest, EachWindowOpensWhereAndAsLargeAsTheUserLeftIt) {
     }
 }
 
+TEST_F(WindowPlacesTest, AWindowNeverPlacedOpensOverTheWindowItIsOpenedFrom) {
+    windows.showMainWindow();
+    QWidget& main = windows.mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QRect available = main.screen()->availableGeometry();
+    // The user has put the main window in the upper left part of the screen, away from its
+    // middle, with room around it.
+    main.move(available.topLeft() + QPoint(available.width() / 3, available.height() / 3) -
+              main.frameGeometry().center() + main.pos());
+    for (const Opening& opening : openings()) {
+        if (QString::fromLatin1(opening.name) == QLatin1String("UploadDownloadDialog") ||
+            QString::fromLatin1(opening.name) == QLatin1String("EditGrid"))
+            continue;
+        SCOPED_TRACE(opening.name);
+        QWidget* window = shown(opening.open(windows));
+        ASSERT_NE(window, nullptr);
+        const QPoint offset = window->frameGeometry().center() - main.frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 2)
+            << window->frameGeometry().x() << "," << window->frameGeometry().y();
+        EXPECT_TRUE(available.contains(window->frameGeometry()));
+        window->close();
+    }
+}
+
 TEST_F(WindowPlacesTest, APlaceKeptOnAScreenThatIsGoneOpensInsideTheScreen) {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const QList<QRect> keptPlaces{
