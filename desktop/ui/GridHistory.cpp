@@ -125,8 +125,12 @@ void GridHistory::writeBack(bool back) {
 void GridHistory::updateActions() {
     undoAction_->setEnabled(stack_.canUndo());
     redoAction_->setEnabled(stack_.canRedo());
-    undoAction_->setText(stack_.canUndo() ? QStringLiteral("&Undo %1").arg(stack_.undoText())
-                                          : QStringLiteral("&Undo"));
-    redoAction_->setText(stack_.canRedo() ? QStringLiteral("&Redo %1").arg(stack_.redoText())
-                                          : QStringLiteral("&Redo"));
+    // An item's name may hold "&", which a menu would take for a shortcut's mark.
+    const auto shown = [](QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); };
+    undoAction_->setText(stack_.canUndo()
+                             ? QStringLiteral("&Undo %1").arg(shown(stack_.undoText()))
+                             : QStringLiteral("&Undo"));
+    redoAction_->setText(stack_.canRedo()
+                             ? QStringLiteral("&Redo %1").arg(shown(stack_.redoText()))
+                             : QStringLiteral("&Redo"));
 }

@@ -126,15 +126,16 @@ TEST_F(GridUndoTest, ADeletedItemComesBackWithEveryValueAndAnAddedItemGoes) {
     QTest::mouseClick(child<QWidget>("btnAdd"), Qt::LeftButton);
     ASSERT_EQ(stored(QStringLiteral("select qtytobuy from shoppinglists where id = 2")),
               Rows{{"1"}});
-    typeInAddBox(QStringLiteral("Kiwi"));
+    typeInAddBox(QStringLiteral("Kiwi & Lime"));
     onAddForm([&](frmAddNewItem& form) {
         setAddFormText(form, "cmbStore", QStringLiteral("Kroger"));
         click(&form, "btnOK");
     });
     QTest::mouseClick(child<QWidget>("btnAdd"), Qt::LeftButton);
-    ASSERT_EQ(stored(QStringLiteral("select id from shoppinglists where itemname = 'Kiwi'")),
+    ASSERT_EQ(stored(QStringLiteral("select id from shoppinglists where itemname = 'Kiwi & Lime'")),
               Rows{{"8"}});
-    EXPECT_EQ(action("Undo")->text(), QStringLiteral("&Undo Add of Kiwi"));
+    // The name's "&" is shown as it is, not taken for a shortcut's mark.
+    EXPECT_EQ(action("Undo")->text(), QStringLiteral("&Undo Add of Kiwi && Lime"));
     // Back from the form, the user is in the emptied add box.
     reactivate();
     undo();
@@ -145,8 +146,8 @@ TEST_F(GridUndoTest, ADeletedItemComesBackWithEveryValueAndAnAddedItemGoes) {
     redo();
     redo();
     EXPECT_EQ(stored(QStringLiteral("select itemname, store from shoppinglists where id = 8")),
-              (Rows{{"Kiwi", "Kroger"}}));
-    EXPECT_TRUE(shownColumn(GridModel::ItemColumn).contains(QStringLiteral("Kiwi")));
+              (Rows{{"Kiwi & Lime", "Kroger"}}));
+    EXPECT_TRUE(shownColumn(GridModel::ItemColumn).contains(QStringLiteral("Kiwi & Lime")));
 }
 
 TEST_F(GridUndoTest, WhatTheEditFormSavedIsUndone) {
