@@ -105,7 +105,7 @@ std::optional<double> price(const QString& text, const QLocale& locale) {
         return 0.0;
     // A negative price would lower the list's total.
     const std::optional<double> number = readNumber(text, locale);
-    if (!number || *number < 0)
+    if (!number || !std::isfinite(*number) || *number < 0 || *number > kHighestPrice)
         return std::nullopt;
     return number;
 }

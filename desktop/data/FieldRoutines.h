@@ -35,11 +35,13 @@ namespace ItemFields {
 inline constexpr int kNameLength = 30;
 inline constexpr int kNotesLength = 50;
 inline constexpr int kHighestQuantity = 32767;
+// As the handheld allows: a list total stays a number people can read.
+inline constexpr double kHighestPrice = 9999999;
 
 inline const QString kQuantityMessage =
     QStringLiteral("The quantity must be a whole number from 0 to 32767.");
 inline const QString kPriceMessage =
-    QStringLiteral("The price must be a number of 0 or more, such as 2.49 or $2.49.");
+    QStringLiteral("The price must be a number from 0 to 9999999, such as 2.49 or $2.49.");
 inline const QString kEmptyNameMessage = QStringLiteral("Itemname cannot be empty.  ");
 // An item that another program wrote since it was shown is not written over.
 inline const QString kChangedElsewhereMessage =
@@ -52,7 +54,7 @@ inline constexpr int kPriceLength = 15;
 // A quantity typed by the user: empty gives 0; a whole number from 0 to 32767 (written as
 // such, or as a number with no fraction); nothing for anything else.
 std::optional<int> quantity(const QString& text, const QLocale& locale = QLocale());
-// A price typed by the user: empty gives 0; a number of 0 or more, with or without the
+// A price typed by the user: empty gives 0; a number from 0 to 9999999, with or without the
 // currency sign; nothing for anything else.
 std::optional<double> price(const QString& text, const QLocale& locale = QLocale());
 

@@ -62,6 +62,7 @@ TEST(FieldRoutinesTest, TypedQuantitiesAndPrices) {
         {"", 0.0},   {"2.49", 2.49}, {"$2.49", 2.49}, {" $ 2.49 ", 2.49},
         {"-$1", {}}, {"-0.5", {}},   {"0", 0.0},      {"1,000", 1000},
         {"$", {}},   {"two", {}},    {"2.49x", {}},   {"inf", {}},
+        {"9999999", 9999999}, {"10000000", {}}, {"1e308", {}},
     };
     for (const auto& c : prices)
         EXPECT_EQ(ItemFields::price(QString::fromUtf8(c.text), us), c.price) << c.text;

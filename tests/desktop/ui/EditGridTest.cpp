@@ -366,8 +366,8 @@ TEST_F(EditGridTest, CellsAreEditedInPlaceAndWrittenAtOnce) {
     edit(0, GridModel::ItemColumn, QStringLiteral("  "));
     EXPECT_EQ(messages(),
               (QStringList{"The quantity must be a whole number from 0 to 32767.",
-                           "The price must be a number of 0 or more, such as 2.49 or $2.49.",
-                           "The price must be a number of 0 or more, such as 2.49 or $2.49.",
+                           "The price must be a number from 0 to 9999999, such as 2.49 or $2.49.",
+                           "The price must be a number from 0 to 9999999, such as 2.49 or $2.49.",
                            "Itemname cannot be empty.  "}));
     EXPECT_EQ(stored(QStringLiteral("select qtytobuy, price, itemname from shoppinglists where "
                                     "id = 3")),

@@ -135,7 +135,7 @@ TEST_F(ItemFormsTest, TheAddFormRefusesWhatItCannotStoreAndKeepsWhatWasTyped) {
     EXPECT_EQ(messages(),
               (QStringList{"You must assign this item to an existing or new store.  ",
                            "Itemname cannot be empty.  ",
-                           "The price must be a number of 0 or more, such as 2.49 or $2.49.",
+                           "The price must be a number from 0 to 9999999, such as 2.49 or $2.49.",
                            "The quantity must be a whole number from 0 to 32767."}));
     EXPECT_EQ(fake.messages()[0].caption, QStringLiteral("Basketeer"));
     EXPECT_EQ(storedItem(QStringLiteral("Figs")),
