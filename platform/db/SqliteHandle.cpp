@@ -10,8 +10,21 @@ SqliteHandle::~SqliteHandle() {
     sqlite3_close_v2(db_);
 }
 
+DbError SqliteHandle::error(int code) const {
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    // A damaged file is found in the middle of any statement: the message says which file,
+    // since the user has to put it right.
+    if ((code & 0xff) == SQLITE_CORRUPT) {
+        const char* file = sqlite3_db_filename(db_, "main");
+        if (file && *file)
+            return DbError(code, QStringLiteral("The database file \"%1\" is damaged (%2).")
+                                     .arg(QString::fromUtf8(file), message));
+    }
+    return DbError(code, message);
+}
+
 void SqliteHandle::fail(int code) const {
-    throw DbError(code, QString::fromUtf8(sqlite3_errmsg(db_)));
+    throw error(code);
 }
 
 Statement::Statement(const SqliteHandle& handle, const QString& sql) : handle_(handle) {
@@ -102,7 +115,7 @@ bool Statement::step() {
         if (rc == SQLITE_OK)
             return false;
         // The engine's message, before the rollback replaces it.
-        const DbError error(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+        const DbError error = handle_.error(rc);
         sqlite3_reset(stmt_);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/DbError.h"
 #include "platform/db/Value.h"
 
 #include <QList>
@@ -21,7 +22,9 @@ public:
 
     sqlite3* get() const { return db_; }
 
-    // Throws DbError carrying the engine's message for code.
+    // The error for code, with the engine's message (naming the file when it is damaged).
+    DbError error(int code) const;
+    // Throws error(code).
     [[noreturn]] void fail(int code) const;
     void check(int code) const {
         if (code != 0)

@@ -114,6 +114,30 @@ TEST_F(FileDatabaseTest, AFileThatIsNotADatabaseIsRefusedAndLeftAlone) {
     EXPECT_EQ(after.readAll(), before);
 }
 
+TEST_F(FileDatabaseTest, AFileDamagedInsideNamesItselfWhenAStatementMeetsTheDamage) {
+    const QString damaged = dir.filePath(QStringLiteral("damaged.db"));
+    QStringList statements{QStringLiteral("CREATE TABLE X (a)")};
+    for (int row = 0; row < 200; ++row)
+        statements << QStringLiteral("INSERT INTO X VALUES ('%1')").arg(QString(300, 'r'));
+    db::Connection::createDatabase(damaged, statements);
+    // The first page (the table's description) is whole; the rows' pages are overwritten.
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_GT(file.size(), 4 * 4096);
+    file.seek(4096);
+    file.write(QByteArray(int(file.size()) - 4096, '\x5a'));
+    file.close();
+    db::Connection other;
+    other.open(damaged);
+    try {
+        other.execute(QStringLiteral("UPDATE X SET a = ?"), {db::Value(QStringLiteral("b"))});
+        ADD_FAILURE() << "the damage went unnoticed";
+    } catch (const db::DbError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("\"%1\" is damaged").arg(damaged)))
+            << error.message().toStdString();
+    }
+}
+
 TEST_F(FileDatabaseTest, CreateDatabaseRefusesAnExistingFileAndRemovesAFailedOne) {
     EXPECT_THROW(db::Connection::createDatabase(path, {QStringLiteral("CREATE TABLE X (a)")}),
                  db::DbError);
