@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabBar>
 
 #include <algorithm>
@@ -46,6 +47,8 @@ const QRect kTotalRect(145, 3, 93, 19);
 constexpr int kColumnWidths[] = {88, 23, 35, 45, 35};
 // What a cell needs beside its text.
 constexpr int kCellMargins = 6;
+// The letters of an item's name that stay in sight however wide the numbers beside it grow.
+constexpr int kReadableNameLetters = 8;
 
 // A tab label shows "&" itself rather than underlining the next letter.
 QString tabText(const QString& store) {
@@ -322,23 +325,41 @@ void CMainListDlg::SetColumnWidths() {
         header->setSectionResizeMode(column, column == ItemListModel::ItemColumn
                                                  ? QHeaderView::Stretch
                                                  : QHeaderView::Fixed);
-    header->resizeSection(ItemListModel::UnitColumn, kColumnWidths[ItemListModel::UnitColumn]);
-    header->resizeSection(ItemListModel::DeptColumn, kColumnWidths[ItemListModel::DeptColumn]);
     FitNumberColumns();
 }
 
 void CMainListDlg::FitNumberColumns() {
-    // A quantity or price is never cut: its column grows (and the item column shrinks) when a
-    // number needs more than the usual width.
+    // A quantity or price is never cut: its column grows when a number needs more than the
+    // usual width. The room comes from the unit and department first, which end in an
+    // ellipsis, so that the item's name, what the shopper reads, keeps a readable width.
     if (!items_->HasItemColumns())
         return;
+    QHeaderView* header = list_->header();
     const QFontMetrics metrics(list_->font());
     for (const ItemListModel::Column column :
          {ItemListModel::QuantityColumn, ItemListModel::PriceColumn}) {
         const int needed =
             metrics.horizontalAdvance(QString(items_->LongestText(column), QLatin1Char('0'))) +
             kCellMargins;
-        list_->header()->resizeSection(column, std::max(kColumnWidths[column], needed));
+        header->resizeSection(column, std::max(kColumnWidths[column], needed));
+    }
+    const int indicator = list_->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    const int nameRoom = indicator + metrics.averageCharWidth() * kReadableNameLetters + kCellMargins;
+    const int shortColumn = metrics.averageCharWidth() * 3 + kCellMargins;
+    int others = 0;
+    for (const ItemListModel::Column column :
+         {ItemListModel::QuantityColumn, ItemListModel::PriceColumn})
+        others += header->sectionSize(column);
+    // The list's inside, less a scroll bar it may show: known before the window is shown.
+    const int inside = list_->width() - 2 * list_->frameWidth() -
+                       list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                   list_->verticalScrollBar());
+    int left = inside - others - nameRoom;
+    for (const ItemListModel::Column column : {ItemListModel::UnitColumn, ItemListModel::DeptColumn}) {
+        const int width = std::clamp(left, std::min(shortColumn, kColumnWidths[column]),
+                                     kColumnWidths[column]);
+        header->resizeSection(column, width);
+        left -= width;
     }
 }
 

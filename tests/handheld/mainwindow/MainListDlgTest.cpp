@@ -10,8 +10,10 @@
 #include <QAction>
 #include <QColor>
 #include <QFile>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <optional>
@@ -332,6 +334,24 @@ TEST_F(MainListDlgTest, HelpRequestStartsTheHelpViewerOrSaysThatNoneCould) {
     EXPECT_EQ(fake_.launches().size(), 3);
     EXPECT_EQ(fake_.messageTexts(), QStringList(2, "No program could show the help page."));
     EXPECT_TRUE(window.isVisible());
+}
+
+// However wide a line total grows, the name keeps a readable width and the number is shown
+// whole: the unit and department give their room first.
+TEST_F(MainListDlgTest, AWideTotalLeavesTheNamesReadable) {
+    store({{.name = "Bananas", .quantity = 100, .dept = "Produce", .price = 99999.99},
+           {.name = "Toothpaste", .quantity = 1, .dept = "Health", .price = 2.99}});
+    CMainListDlg& window = open();
+    const QHeaderView* header = window.List().header();
+    const QFontMetrics metrics(window.List().font());
+    EXPECT_GE(header->sectionSize(ItemListModel::ItemColumn),
+              metrics.horizontalAdvance(QStringLiteral("Bananas")) +
+                  window.style()->pixelMetric(QStyle::PM_IndicatorWidth))
+        << header->sectionSize(ItemListModel::UnitColumn) << " "
+        << header->sectionSize(ItemListModel::DeptColumn) << " "
+        << header->sectionSize(ItemListModel::PriceColumn);
+    EXPECT_GE(header->sectionSize(ItemListModel::PriceColumn),
+              metrics.horizontalAdvance(QStringLiteral("9999999.00")));
 }
 
 TEST_F(MainListDlgTest, ListFontFollowsTheSettings) {
