@@ -170,7 +170,10 @@ MessageAnswer showNarrowBox(const QString& text, const QString& caption, Message
                          box.accept();
                      });
     const QRect screen = (owner ? owner->screen() : box.screen())->availableGeometry();
-    const int width = std::min(owner ? owner->width() : screen.width(), screen.width());
+    // Before the program's window shows (a first-run tip, a list that cannot be opened), the
+    // box keeps a pocket screen's width rather than stretching across a desktop screen.
+    const int ownWidth = owner ? owner->width() : box.fontMetrics().averageCharWidth() * 45;
+    const int width = std::min(ownWidth, screen.width());
     // The wrapped words decide the height at that width.
     layout->activate();
     box.setFixedSize(width, std::min(layout->totalHeightForWidth(width), screen.height()));

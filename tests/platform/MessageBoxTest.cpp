@@ -71,6 +71,16 @@ TEST(MessageBox, AHandheldBoxSitsOverItsMovedWindowAndIsNoWiderThanIt) {
     EXPECT_EQ(answer, platform::MessageAnswer::Yes);
 }
 
+TEST(MessageBox, AHandheldBoxBeforeAnyWindowShowsKeepsAPocketWidth) {
+    const QRect box = showBox(platform::MessageBoxWidth::WithinOwner);
+    ASSERT_TRUE(box.isValid());
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    // Pocket-sized, not the screen's width.
+    EXPECT_LE(box.width(), 400);
+    EXPECT_LT(box.width(), screen.width());
+    EXPECT_LE(std::abs(box.center().x() - screen.center().x()), 2);
+}
+
 TEST(MessageBox, AStandardBoxSitsOverItsMovedWindowAndStaysOnTheScreen) {
     QWidget window;
     window.resize(400, 300);
