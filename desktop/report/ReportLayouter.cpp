@@ -97,11 +97,28 @@ bool showsText(const ReportElement& element) {
            element.kind == ReportElement::Kind::Field || element.kind == ReportElement::Kind::Sum;
 }
 
+bool numbersPages(const ReportDefinition& definition) {
+    for (const ReportBand* band :
+         {&definition.reportHeader, &definition.pageHeader, &definition.groupHeader,
+          &definition.detail, &definition.groupFooter, &definition.pageFooter,
+          &definition.reportFooter})
+        for (const ReportElement& element : band->elements)
+            if (element.kind == ReportElement::Kind::PageNumber)
+                return true;
+    return false;
+}
+
+// One pass over the rows that lays the pages out one at a time. Each page is handed on as
+// soon as its footer stands and is then cleared for the next, so that a long report is never
+// held whole. Without a receiver the pass only counts the pages, keeping no items at all.
 class LayoutRun {
   public:
-    LayoutRun(const ReportDefinition& definition, QSize pageSize, const ReportData& data)
-        : data_(data), pageSize_(pageSize),
-          definition_(ReportColumnFit(definition, data, pageSize.width()).fitted()),
+    // definition has its columns fitted to the rows and the page already. pageCount fills in
+    // the "of" of page numbers; pageDone may be null.
+    LayoutRun(const ReportDefinition& definition, QSize pageSize, const ReportData& data,
+              int pageCount, const ReportLayouter::PageReceiver* pageDone)
+        : data_(data), pageSize_(pageSize), definition_(definition), pageCount_(pageCount),
+          pageDone_(pageDone),
           reportHeader_(prepare(BandKind::ReportHeader, definition_.reportHeader, false)),
           pageHeader_(prepare(BandKind::PageHeader, definition_.pageHeader, false)),
           groupHeader_(prepare(BandKind::GroupHeader, definition_.groupHeader, true)),
@@ -109,12 +126,12 @@ class LayoutRun {
           groupFooter_(prepare(BandKind::GroupFooter, definition_.groupFooter, false)),
           pageFooter_(prepare(BandKind::PageFooter, definition_.pageFooter, false)),
           reportFooter_(prepare(BandKind::ReportFooter, definition_.reportFooter, false)) {
-        document_.pageSize = pageSize;
         for (const PreparedElement& sum : sumElements_)
             sums_.push_back({sum.column, 0.0});
     }
 
-    ReportDocument run() {
+    // Returns the number of pages.
+    int run() {
         startPage();
         place(fill(reportHeader_, -1, -1));
         std::optional<FilledBand> total;
@@ -154,8 +171,7 @@ class LayoutRun {
         }
         place(total ? std::move(*total) : fill(reportFooter_, -1, -1));
         finishPage();
-        numberPages();
-        return std::move(document_);
+        return pageIndex_;
     }
 
   private:
@@ -341,7 +357,10 @@ class LayoutRun {
     }
 
     void startPage() {
-        document_.pages.emplace_back();
+        // The page's vectors keep their room from the page before.
+        page_.bands.clear();
+        page_.items.clear();
+        pageNumbers_.clear();
         rowsOnPage_ = false;
         y_ = 0;
         bodyTop_ = 0;
@@ -355,6 +374,15 @@ class LayoutRun {
     void finishPage() {
         y_ = bodyBottom_;
         putWhole(fill(pageFooter_, -1, -1));
+        if (pageDone_) {
+            const QString count = QString::number(pageCount_);
+            for (const std::size_t item : pageNumbers_) {
+                QString& text = page_.items[item].text;
+                text = text.arg(pageIndex_ + 1).arg(count);
+            }
+            (*pageDone_)(page_);
+        }
+        ++pageIndex_;
     }
 
     // A group whose rows go on over the page break has its header repeated on the new page.
@@ -371,21 +399,22 @@ class LayoutRun {
 
     void putWhole(FilledBand band) { put(band, 0, band.height, true); }
 
-    // Puts the part of a band from its position from to to at the current place.
+    // Puts the part of a band from its position from to to at the current place. A pass that
+    // only counts pages keeps the place but not the items.
     void put(FilledBand& band, int from, int to, bool last) {
-        ReportPage& page = document_.pages.back();
-        const int pageIndex = int(document_.pages.size()) - 1;
-        page.bands.push_back(PlacedBand{band.prepared->kind, band.group, band.row, y_, to - from});
+        page_.bands.push_back(PlacedBand{band.prepared->kind, band.group, band.row, y_, to - from});
         for (std::size_t i = 0; i < band.items.size(); ++i) {
             PageItem& item = band.items[i];
             const int top = item.place.top();
             if (band.isPlaced[i] || top < from || (top >= to && !last))
                 continue;
             band.isPlaced[i] = true;
+            if (!pageDone_)
+                continue;
             item.place.translate(0, y_ - from);
             if (band.isPageNumber[i])
-                numbered_.push_back({pageIndex, int(page.items.size())});
-            page.items.push_back(std::move(item));
+                pageNumbers_.push_back(page_.items.size());
+            page_.items.push_back(std::move(item));
         }
         y_ += to - from;
     }
@@ -433,18 +462,11 @@ class LayoutRun {
         }
     }
 
-    void numberPages() {
-        const QString count = QString::number(document_.pages.size());
-        for (const auto& [page, item] : numbered_) {
-            QString& text = document_.pages[std::size_t(page)].items[std::size_t(item)].text;
-            text = text.arg(page + 1).arg(count);
-        }
-    }
-
     const ReportData& data_;
     QSize pageSize_;
-    // The definition with its columns fitted to the rows and the page.
-    ReportDefinition definition_;
+    const ReportDefinition& definition_;
+    int pageCount_;
+    const ReportLayouter::PageReceiver* pageDone_;
     std::vector<PreparedElement> sumElements_;
     PreparedBand reportHeader_;
     PreparedBand pageHeader_;
@@ -454,8 +476,10 @@ class LayoutRun {
     PreparedBand pageFooter_;
     PreparedBand reportFooter_;
     std::vector<std::pair<int, double>> sums_;
-    std::vector<std::pair<int, int>> numbered_;
-    ReportDocument document_;
+    // The page being laid out, its number from 0, and where its page numbers stand in it.
+    ReportPage page_;
+    int pageIndex_ = 0;
+    std::vector<std::size_t> pageNumbers_;
     int y_ = 0;
     int bodyTop_ = 0;
     // Below the page header and any repeated group header.
@@ -473,7 +497,18 @@ ReportLayouter::ReportLayouter(const ReportDefinition& definition, QSize pageSiz
     : definition_(definition), pageSize_(pageSize) {}
 
 ReportDocument ReportLayouter::layout(const ReportData& data) const {
-    return LayoutRun(definition_, pageSize_, data).run();
+    ReportDocument document;
+    document.pageSize = pageSize_;
+    layoutPages(data, [&document](const ReportPage& page) { document.pages.push_back(page); });
+    return document;
+}
+
+int ReportLayouter::layoutPages(const ReportData& data, const PageReceiver& pageDone) const {
+    const ReportDefinition fitted = ReportColumnFit(definition_, data, pageSize_.width()).fitted();
+    // "Page 1 of n" needs n on the first page: a first pass counts the pages.
+    const int pageCount =
+        numbersPages(fitted) ? LayoutRun(fitted, pageSize_, data, 0, nullptr).run() : 0;
+    return LayoutRun(fitted, pageSize_, data, pageCount, &pageDone).run();
 }
 
 QStringList ReportLayouter::wrap(const QString& text, const ReportFont& font, int width) {

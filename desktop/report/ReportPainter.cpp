@@ -73,19 +73,28 @@ void paintDocument(QPainter& painter, QPagedPaintDevice& device, const ReportDoc
 bool writePdf(const ReportDefinition& definition, const ReportData& data, const QString& fileName,
               QString* error) {
     const QPageLayout page = defaultPageLayout();
-    const ReportDocument document = ReportLayouter(definition, printableTwips(page)).layout(data);
     QPdfWriter writer(fileName);
     writer.setPageLayout(page);
     writer.setTitle(definition.title);
     writer.setCreator(QStringLiteral("Basketeer"));
+    const double pixelsPerTwip = writer.logicalDpiX() / 1440.0;
+    // Each page is painted as soon as it is laid out. The file is begun with the first page,
+    // so that a report that cannot be laid out leaves no file behind.
     QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("The file \"%1\" cannot be written.").arg(fileName);
-        return false;
-    }
-    paintDocument(painter, writer, document);
-    if (!painter.end()) {
+    bool failed = false;
+    ReportLayouter(definition, printableTwips(page))
+        .layoutPages(data, [&](const ReportPage& laidOut) {
+            if (failed)
+                return;
+            if (painter.isActive()) {
+                writer.newPage();
+            } else if (!painter.begin(&writer)) {
+                failed = true;
+                return;
+            }
+            paintPage(painter, laidOut, pixelsPerTwip);
+        });
+    if (failed || !painter.end()) {
         if (error)
             *error = QStringLiteral("The file \"%1\" cannot be written.").arg(fileName);
         return false;
