@@ -120,7 +120,9 @@ void catalogAgainstPlainPdf(benchmark::State& state) {
 }
 
 // Growth: the 30,000-item catalog paired with the 1,000-item one written 30 times, the same
-// number of rows. The time for 30,000 may be at most 35 times that for 1,000.
+// number of rows. The time for 30,000 may be at most 35 times that for 1,000. A pair takes
+// seconds, so a repetition would hold a single pair, always with ours first: two pairs, one in
+// each order.
 void catalogGrowth(benchmark::State& state) {
     const ReportData& large = catalogs().rows(30000);
     const ReportData& small = catalogs().rows(1000);
@@ -145,6 +147,7 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CatalogGrowth", catalogGrowth)
         ->Arg(30000)
+        ->Iterations(2)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     return runPairedBenchmarks(argc, argv, {{"Catalog", 2.0}, {"CatalogGrowth", 35.0 / 30}});

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -55,42 +56,74 @@ class Widest {
     QString text_;
 };
 
-int need(const ReportElement& element, BandKind band, const ReportData& data) {
-    Widest widest(element);
-    switch (element.kind) {
-    case Kind::Label:
-        widest.add(element.text);
-        break;
-    case Kind::Field:
-        if (band == BandKind::Detail) {
-            const int column = data.detailColumn(element.text);
-            if (column >= 0)
-                for (int group = 0; group < data.groupCount(); ++group)
-                    for (int row = 0; row < data.rowCount(group); ++row)
-                        widest.add(shown(element, data.detailValue(group, row, column)));
-        } else if (band == BandKind::GroupHeader) {
-            const int column = data.groupColumn(element.text);
-            if (column >= 0)
-                for (int group = 0; group < data.groupCount(); ++group)
-                    widest.add(shown(element, data.groupValue(group, column)) + continuedSuffix());
-        }
-        break;
-    case Kind::Sum: {
-        const int column = data.detailColumn(element.text);
-        double total = 0.0;
+// The widest texts of a definition's elements for some rows. The detail fields and sums are
+// measured in one walk over the rows: walking a long report's rows once per column would cost
+// more than the measuring.
+class Needs {
+  public:
+    void addLabel(const ReportElement& element) { widest(element).add(element.text); }
+
+    void addGroupField(const ReportElement& element, const ReportData& data) {
+        Widest& texts = widest(element);
+        const int column = data.groupColumn(element.text);
         if (column >= 0)
             for (int group = 0; group < data.groupCount(); ++group)
-                for (int row = 0; row < data.rowCount(group); ++row)
-                    total += data.detailValue(group, row, column).toReal().value_or(0.0);
-        widest.add(element.format == ReportFormat::Money ? formatMoney(total)
-                                                         : QString::number(total, 'g', 15));
-        break;
+                texts.add(shown(element, data.groupValue(group, column)) + continuedSuffix());
     }
-    default:
-        break;
+
+    void addDetailField(const ReportElement& element, const ReportData& data) {
+        const int column = data.detailColumn(element.text);
+        Widest& texts = widest(element);
+        if (column >= 0)
+            fields_.push_back({&element, column, &texts});
     }
-    return widest.width();
-}
+
+    void addSum(const ReportElement& element, const ReportData& data) {
+        Widest& texts = widest(element);
+        sums_.push_back({&element, data.detailColumn(element.text), &texts});
+    }
+
+    void addOther(const ReportElement& element) { widest(element); }
+
+    // Walks the rows for the detail fields and sums, and gives every element's width.
+    std::vector<std::pair<const ReportElement*, int>> widths(const ReportData& data) {
+        std::vector<double> totals(sums_.size(), 0.0);
+        for (int group = 0; group < data.groupCount(); ++group)
+            for (int row = 0; row < data.rowCount(group); ++row) {
+                for (const Measured& field : fields_)
+                    field.widest->add(
+                        shown(*field.element, data.detailValue(group, row, field.column)));
+                for (std::size_t sum = 0; sum < sums_.size(); ++sum)
+                    if (sums_[sum].column >= 0)
+                        totals[sum] +=
+                            data.detailValue(group, row, sums_[sum].column).toReal().value_or(0.0);
+            }
+        for (std::size_t sum = 0; sum < sums_.size(); ++sum)
+            sums_[sum].widest->add(sums_[sum].element->format == ReportFormat::Money
+                                       ? formatMoney(totals[sum])
+                                       : QString::number(totals[sum], 'g', 15));
+        std::vector<std::pair<const ReportElement*, int>> result;
+        for (const auto& [element, texts] : widest_)
+            result.emplace_back(element, texts->width());
+        return result;
+    }
+
+  private:
+    struct Measured {
+        const ReportElement* element;
+        int column;
+        Widest* widest;
+    };
+
+    Widest& widest(const ReportElement& element) {
+        widest_.emplace_back(&element, std::make_unique<Widest>(element));
+        return *widest_.back().second;
+    }
+
+    std::vector<std::pair<const ReportElement*, std::unique_ptr<Widest>>> widest_;
+    std::vector<Measured> fields_;
+    std::vector<Measured> sums_;
+};
 
 std::array<std::pair<const ReportBand*, BandKind>, 7> bandsOf(const ReportDefinition& report) {
     return {{{&report.reportHeader, BandKind::ReportHeader},
@@ -112,10 +145,23 @@ std::array<ReportBand*, 7> bandsOf(ReportDefinition& report) {
 ReportColumnFit::ReportColumnFit(const ReportDefinition& definition, const ReportData& data,
                                  int printableWidth)
     : definition_(definition), printableWidth_(printableWidth) {
+    Needs needs;
     for (const auto& [band, kind] : bandsOf(definition))
-        for (const ReportElement& element : band->elements)
-            if (showsText(element) && !element.canGrow)
-                needs_.emplace_back(&element, need(element, kind, data));
+        for (const ReportElement& element : band->elements) {
+            if (!showsText(element) || element.canGrow)
+                continue;
+            if (element.kind == Kind::Label)
+                needs.addLabel(element);
+            else if (element.kind == Kind::Sum)
+                needs.addSum(element, data);
+            else if (kind == BandKind::Detail)
+                needs.addDetailField(element, data);
+            else if (kind == BandKind::GroupHeader)
+                needs.addGroupField(element, data);
+            else
+                needs.addOther(element);
+        }
+    needs_ = needs.widths(data);
     extras_ = widenings();
 }
 

@@ -41,28 +41,36 @@ struct PreparedBand {
     std::vector<std::size_t> order;
 };
 
-// One band filled and measured, its items placed from the band's top. Items that are lines
-// of a wrapped text may have the band split after them.
+// One item of a filled band, with what placing it on pages needs to know.
+struct BandItem {
+    PageItem item;
+    // The element it shows, which it moves down with.
+    std::size_t element = 0;
+    // A line of a wrapped text: the band may be split after it.
+    bool line = false;
+    bool pageNumber = false;
+    bool placed = false;
+};
+
+// One band filled and measured, its items placed from the band's top.
 struct FilledBand {
     const PreparedBand* prepared;
     int group = -1;
     int row = -1;
     int height = 0;
-    std::vector<PageItem> items;
-    std::vector<bool> isLine;
-    std::vector<bool> isPageNumber;
-    std::vector<bool> isPlaced;
+    std::vector<BandItem> items;
 
     // The places where the band may be split across pages, ascending.
     std::vector<int> cuts() const {
         std::vector<int> result;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (!isLine[i])
+        for (const BandItem& line : items) {
+            if (!line.line)
                 continue;
-            const int cut = items[i].place.bottom() + 1;
-            const bool crossed = std::any_of(items.begin(), items.end(), [cut](const PageItem& it) {
-                return it.place.top() < cut && it.place.bottom() + 1 > cut;
-            });
+            const int cut = line.item.place.bottom() + 1;
+            const bool crossed =
+                std::any_of(items.begin(), items.end(), [cut](const BandItem& other) {
+                    return other.item.place.top() < cut && other.item.place.bottom() + 1 > cut;
+                });
             if (!crossed && cut < height)
                 result.push_back(cut);
         }
@@ -72,9 +80,16 @@ struct FilledBand {
     }
 };
 
+bool breaksLine(QChar c) {
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t');
+}
+
+// Only a text that holds a break is copied: most values are shared with the rows as they are.
 QString oneLine(QString text) {
+    if (std::none_of(text.cbegin(), text.cend(), breaksLine))
+        return text;
     for (QChar& c : text)
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+        if (breaksLine(c))
             c = QLatin1Char(' ');
     return text;
 }
@@ -97,11 +112,28 @@ bool showsText(const ReportElement& element) {
            element.kind == ReportElement::Kind::Field || element.kind == ReportElement::Kind::Sum;
 }
 
+bool numbersPages(const ReportDefinition& definition) {
+    for (const ReportBand* band :
+         {&definition.reportHeader, &definition.pageHeader, &definition.groupHeader,
+          &definition.detail, &definition.groupFooter, &definition.pageFooter,
+          &definition.reportFooter})
+        for (const ReportElement& element : band->elements)
+            if (element.kind == ReportElement::Kind::PageNumber)
+                return true;
+    return false;
+}
+
+// One pass over the rows that lays the pages out one at a time. Each page is handed on as
+// soon as its footer stands and is then cleared for the next, so that a long report is never
+// held whole. Without a receiver the pass only counts the pages, keeping no items at all.
 class LayoutRun {
   public:
-    LayoutRun(const ReportDefinition& definition, QSize pageSize, const ReportData& data)
-        : data_(data), pageSize_(pageSize),
-          definition_(ReportColumnFit(definition, data, pageSize.width()).fitted()),
+    // definition has its columns fitted to the rows and the page already. pageCount fills in
+    // the "of" of page numbers; pageDone may be null.
+    LayoutRun(const ReportDefinition& definition, QSize pageSize, const ReportData& data,
+              int pageCount, const ReportLayouter::PageReceiver* pageDone)
+        : data_(data), pageSize_(pageSize), definition_(definition), pageCount_(pageCount),
+          pageDone_(pageDone),
           reportHeader_(prepare(BandKind::ReportHeader, definition_.reportHeader, false)),
           pageHeader_(prepare(BandKind::PageHeader, definition_.pageHeader, false)),
           groupHeader_(prepare(BandKind::GroupHeader, definition_.groupHeader, true)),
@@ -109,12 +141,12 @@ class LayoutRun {
           groupFooter_(prepare(BandKind::GroupFooter, definition_.groupFooter, false)),
           pageFooter_(prepare(BandKind::PageFooter, definition_.pageFooter, false)),
           reportFooter_(prepare(BandKind::ReportFooter, definition_.reportFooter, false)) {
-        document_.pageSize = pageSize;
         for (const PreparedElement& sum : sumElements_)
             sums_.push_back({sum.column, 0.0});
     }
 
-    ReportDocument run() {
+    // Returns the number of pages.
+    int run() {
         startPage();
         place(fill(reportHeader_, -1, -1));
         std::optional<FilledBand> total;
@@ -154,8 +186,7 @@ class LayoutRun {
         }
         place(total ? std::move(*total) : fill(reportFooter_, -1, -1));
         finishPage();
-        numberPages();
-        return std::move(document_);
+        return pageIndex_;
     }
 
   private:
@@ -230,19 +261,11 @@ class LayoutRun {
     FilledBand fill(const PreparedBand& band, int group, int row, bool continued = false) {
         if (band.kind == BandKind::Detail)
             addToSums(group, row);
-        FilledBand filled{&band, group, row, band.height, {}, {}, {}, {}};
+        FilledBand filled{&band, group, row, band.height, {}};
         filled.items.reserve(band.elements.size());
-        // The items in the order of the elements (which is the order of painting), each placed
-        // where its element was given; how much taller each element grew by wrapping.
-        struct Piece {
-            PageItem item;
-            std::size_t element;
-            bool line;
-            bool pageNumber;
-        };
-        std::vector<Piece> pieces;
-        pieces.reserve(band.elements.size());
-        std::vector<int> grown(band.elements.size(), 0);
+        // Each item is placed where its element was given; grown_ says how much taller each
+        // element grew by wrapping.
+        grown_.assign(band.elements.size(), 0);
         for (std::size_t index = 0; index < band.elements.size(); ++index) {
             const PreparedElement& p = band.elements[index];
             const ReportElement& element = *p.element;
@@ -278,50 +301,43 @@ class LayoutRun {
                 if (!element.canGrow)
                     item.text = oneLine(std::move(item.text));
                 const bool fits = p.widths->fits(item.text, element.place.width());
-                if (element.canGrow || !fits) {
-                    const QStringList lines =
-                        fits && plainOneLine(item.text)
-                            ? QStringList{item.text}
-                            : ReportLayouter::wrap(item.text, element.font, element.place.width());
+                if (!fits || (element.canGrow && !plainOneLine(item.text))) {
                     int top = element.place.top();
-                    for (const QString& line : lines) {
-                        PageItem lineItem = item;
-                        lineItem.text = line;
-                        lineItem.place =
+                    for (QString& line :
+                         ReportLayouter::wrap(item.text, element.font, element.place.width())) {
+                        BandItem& added = filled.items.emplace_back(BandItem{item, index, true});
+                        added.item.text = std::move(line);
+                        added.item.place =
                             QRect(element.place.left(), top, element.place.width(), p.lineHeight);
                         top += p.lineHeight;
-                        pieces.push_back({std::move(lineItem), index, true, false});
                     }
-                    grown[index] =
+                    grown_[index] =
                         std::max(0, top - (element.place.top() + element.place.height()));
                     continue;
                 }
+                if (element.canGrow) { // one line, laid out as the text engine would
+                    item.place.setHeight(p.lineHeight);
+                    filled.items.push_back(BandItem{std::move(item), index, true});
+                    grown_[index] = std::max(0, p.lineHeight - element.place.height());
+                    continue;
+                }
             }
-            pieces.push_back({std::move(item), index, false, pageNumber});
+            filled.items.push_back(BandItem{std::move(item), index, false, pageNumber});
         }
         // Each element moves down as far as the texts above it grew, from the top down.
-        std::vector<int> moved(band.elements.size(), 0);
+        moved_.assign(band.elements.size(), 0);
         int bottom = 0;
         for (const std::size_t index : band.order) {
             for (const std::size_t pusher : band.elements[index].pushers)
-                moved[index] = std::max(moved[index], moved[pusher] + grown[pusher]);
+                moved_[index] = std::max(moved_[index], moved_[pusher] + grown_[pusher]);
             const QRect& place = band.elements[index].element->place;
-            bottom = std::max(bottom, place.top() + place.height() + moved[index] + grown[index]);
+            bottom = std::max(bottom, place.top() + place.height() + moved_[index] + grown_[index]);
         }
-        for (Piece& piece : pieces) {
-            piece.item.place.translate(0, moved[piece.element]);
-            add(filled, std::move(piece.item), piece.line, piece.pageNumber);
-        }
+        for (BandItem& added : filled.items)
+            added.item.place.translate(0, moved_[added.element]);
         // The band reaches below its lowest element as far as it did as given.
         filled.height = std::max(band.height, bottom + band.padding);
         return filled;
-    }
-
-    static void add(FilledBand& band, PageItem item, bool line, bool pageNumber) {
-        band.items.push_back(std::move(item));
-        band.isLine.push_back(line);
-        band.isPageNumber.push_back(pageNumber);
-        band.isPlaced.push_back(false);
     }
 
     // The room for bands on this page, below the page header and a repeated group header.
@@ -341,7 +357,10 @@ class LayoutRun {
     }
 
     void startPage() {
-        document_.pages.emplace_back();
+        // The page's vectors keep their room from the page before.
+        page_.bands.clear();
+        page_.items.clear();
+        pageNumbers_.clear();
         rowsOnPage_ = false;
         y_ = 0;
         bodyTop_ = 0;
@@ -355,6 +374,15 @@ class LayoutRun {
     void finishPage() {
         y_ = bodyBottom_;
         putWhole(fill(pageFooter_, -1, -1));
+        if (pageDone_) {
+            const QString count = QString::number(pageCount_);
+            for (const std::size_t item : pageNumbers_) {
+                QString& text = page_.items[item].text;
+                text = text.arg(pageIndex_ + 1).arg(count);
+            }
+            (*pageDone_)(page_);
+        }
+        ++pageIndex_;
     }
 
     // A group whose rows go on over the page break has its header repeated on the new page.
@@ -371,21 +399,21 @@ class LayoutRun {
 
     void putWhole(FilledBand band) { put(band, 0, band.height, true); }
 
-    // Puts the part of a band from its position from to to at the current place.
+    // Puts the part of a band from its position from to to at the current place. A pass that
+    // only counts pages keeps the place but not the items.
     void put(FilledBand& band, int from, int to, bool last) {
-        ReportPage& page = document_.pages.back();
-        const int pageIndex = int(document_.pages.size()) - 1;
-        page.bands.push_back(PlacedBand{band.prepared->kind, band.group, band.row, y_, to - from});
-        for (std::size_t i = 0; i < band.items.size(); ++i) {
-            PageItem& item = band.items[i];
-            const int top = item.place.top();
-            if (band.isPlaced[i] || top < from || (top >= to && !last))
+        page_.bands.push_back(PlacedBand{band.prepared->kind, band.group, band.row, y_, to - from});
+        for (BandItem& placed : band.items) {
+            const int top = placed.item.place.top();
+            if (placed.placed || top < from || (top >= to && !last))
                 continue;
-            band.isPlaced[i] = true;
-            item.place.translate(0, y_ - from);
-            if (band.isPageNumber[i])
-                numbered_.push_back({pageIndex, int(page.items.size())});
-            page.items.push_back(std::move(item));
+            placed.placed = true;
+            if (!pageDone_)
+                continue;
+            placed.item.place.translate(0, y_ - from);
+            if (placed.pageNumber)
+                pageNumbers_.push_back(page_.items.size());
+            page_.items.push_back(std::move(placed.item));
         }
         y_ += to - from;
     }
@@ -433,18 +461,11 @@ class LayoutRun {
         }
     }
 
-    void numberPages() {
-        const QString count = QString::number(document_.pages.size());
-        for (const auto& [page, item] : numbered_) {
-            QString& text = document_.pages[std::size_t(page)].items[std::size_t(item)].text;
-            text = text.arg(page + 1).arg(count);
-        }
-    }
-
     const ReportData& data_;
     QSize pageSize_;
-    // The definition with its columns fitted to the rows and the page.
-    ReportDefinition definition_;
+    const ReportDefinition& definition_;
+    int pageCount_;
+    const ReportLayouter::PageReceiver* pageDone_;
     std::vector<PreparedElement> sumElements_;
     PreparedBand reportHeader_;
     PreparedBand pageHeader_;
@@ -454,8 +475,13 @@ class LayoutRun {
     PreparedBand pageFooter_;
     PreparedBand reportFooter_;
     std::vector<std::pair<int, double>> sums_;
-    std::vector<std::pair<int, int>> numbered_;
-    ReportDocument document_;
+    // The page being laid out, its number from 0, and where its page numbers stand in it.
+    ReportPage page_;
+    int pageIndex_ = 0;
+    std::vector<std::size_t> pageNumbers_;
+    // Room for filling bands, kept from band to band.
+    std::vector<int> grown_;
+    std::vector<int> moved_;
     int y_ = 0;
     int bodyTop_ = 0;
     // Below the page header and any repeated group header.
@@ -473,7 +499,18 @@ ReportLayouter::ReportLayouter(const ReportDefinition& definition, QSize pageSiz
     : definition_(definition), pageSize_(pageSize) {}
 
 ReportDocument ReportLayouter::layout(const ReportData& data) const {
-    return LayoutRun(definition_, pageSize_, data).run();
+    ReportDocument document;
+    document.pageSize = pageSize_;
+    layoutPages(data, [&document](const ReportPage& page) { document.pages.push_back(page); });
+    return document;
+}
+
+int ReportLayouter::layoutPages(const ReportData& data, const PageReceiver& pageDone) const {
+    const ReportDefinition fitted = ReportColumnFit(definition_, data, pageSize_.width()).fitted();
+    // "Page 1 of n" needs n on the first page: a first pass counts the pages.
+    const int pageCount =
+        numbersPages(fitted) ? LayoutRun(fitted, pageSize_, data, 0, nullptr).run() : 0;
+    return LayoutRun(fitted, pageSize_, data, pageCount, &pageDone).run();
 }
 
 QStringList ReportLayouter::wrap(const QString& text, const ReportFont& font, int width) {

@@ -32,6 +32,9 @@ void paintPage(QPainter& painter, const ReportPage& page, double pixelsPerTwip) 
     QPen edge(Qt::black);
     edge.setWidth(15);
     edge.setJoinStyle(Qt::MiterJoin);
+    // Rows repeat the same few fonts and colours: the painter is told only of a change.
+    const ReportFont* textFont = nullptr;
+    const QColor* textColour = nullptr;
     for (const PageItem& item : page.items) {
         switch (item.kind) {
         case PageItem::Kind::FilledRectangle:
@@ -39,17 +42,24 @@ void paintPage(QPainter& painter, const ReportPage& page, double pixelsPerTwip) 
             break;
         case PageItem::Kind::Box:
             painter.setPen(edge);
+            textColour = nullptr;
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(QRectF(item.place).adjusted(7.5, 7.5, -7.5, -7.5));
             break;
         case PageItem::Kind::Text: {
-            const auto key = std::make_tuple(item.font.family, item.font.points, item.font.bold,
-                                             item.font.italic);
-            auto font = fonts.find(key);
-            if (font == fonts.end())
-                font = fonts.emplace(key, item.font.toQFont()).first;
-            painter.setFont(font->second);
-            painter.setPen(item.colour);
+            if (!textFont || !(item.font == *textFont)) {
+                const auto key = std::make_tuple(item.font.family, item.font.points, item.font.bold,
+                                                 item.font.italic);
+                auto font = fonts.find(key);
+                if (font == fonts.end())
+                    font = fonts.emplace(key, item.font.toQFont()).first;
+                painter.setFont(font->second);
+                textFont = &item.font;
+            }
+            if (!textColour || item.colour != *textColour) {
+                painter.setPen(item.colour);
+                textColour = &item.colour;
+            }
             painter.drawText(item.place, int(item.alignment | Qt::AlignTop) | Qt::TextSingleLine,
                              item.text);
             break;
@@ -73,19 +83,28 @@ void paintDocument(QPainter& painter, QPagedPaintDevice& device, const ReportDoc
 bool writePdf(const ReportDefinition& definition, const ReportData& data, const QString& fileName,
               QString* error) {
     const QPageLayout page = defaultPageLayout();
-    const ReportDocument document = ReportLayouter(definition, printableTwips(page)).layout(data);
     QPdfWriter writer(fileName);
     writer.setPageLayout(page);
     writer.setTitle(definition.title);
     writer.setCreator(QStringLiteral("Basketeer"));
+    const double pixelsPerTwip = writer.logicalDpiX() / 1440.0;
+    // Each page is painted as soon as it is laid out. The file is begun with the first page,
+    // so that a report that cannot be laid out leaves no file behind.
     QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("The file \"%1\" cannot be written.").arg(fileName);
-        return false;
-    }
-    paintDocument(painter, writer, document);
-    if (!painter.end()) {
+    bool failed = false;
+    ReportLayouter(definition, printableTwips(page))
+        .layoutPages(data, [&](const ReportPage& laidOut) {
+            if (failed)
+                return;
+            if (painter.isActive()) {
+                writer.newPage();
+            } else if (!painter.begin(&writer)) {
+                failed = true;
+                return;
+            }
+            paintPage(painter, laidOut, pixelsPerTwip);
+        });
+    if (failed || !painter.end()) {
         if (error)
             *error = QStringLiteral("The file \"%1\" cannot be written.").arg(fileName);
         return false;

@@ -27,8 +27,8 @@ void paintPage(QPainter& painter, const ReportPage& page, double pixelsPerTwip);
 // Paints every page on a paged device that the painter has begun, one sheet each.
 void paintDocument(QPainter& painter, QPagedPaintDevice& device, const ReportDocument& document);
 
-// Lays the report out on the default page and writes it to a PDF file. False, with the reason
-// in error, when the file cannot be written.
+// Lays the report out on the default page and writes it to a PDF file, page by page. False,
+// with the reason in error, when the file cannot be written.
 bool writePdf(const ReportDefinition& definition, const ReportData& data, const QString& fileName,
               QString* error);
 

@@ -1,9 +1,11 @@
 #include "desktop/report/ReportPainter.h"
 #include "desktop/report/ShoppingReports.h"
+#include "platform/db/DbError.h"
 #include "tests/desktop/data/DesktopDataFixture.h"
 #include "tests/desktop/report/ReportTexts.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QFileInfo>
 #include <QImage>
 
 namespace {
@@ -158,6 +160,18 @@ TEST_F(ReportPdfTest, EachStoreIsPrintedInItsOwnWalk) {
                 order.append(QLatin1String(word));
     EXPECT_EQ(order, (QStringList{"Costco", "Cheese", "Pears", "Bread", "Safeway", "Apples", "Milk",
                                   "Yogurt"}));
+}
+
+// The file is begun with the first page: a report whose fields are not among its rows
+// throws before anything is written.
+TEST_F(ReportPdfTest, AReportThatCannotBeLaidOutLeavesNoFile) {
+    ReportDefinition catalog = ShoppingReports::definition(ReportKind::MasterCatalog);
+    catalog.detail.elements.back().text = QStringLiteral("NoSuchColumn");
+    const QString pdf = folder.path("catalog.pdf");
+    EXPECT_THROW(ReportPainter::writePdf(
+                     catalog, ShoppingReports::read(data, ReportKind::MasterCatalog), pdf, nullptr),
+                 db::DbError);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
 TEST_F(ReportPdfTest, AFileThatCannotBeWrittenIsReported) {
