@@ -49,7 +49,7 @@ void DataConnection::open() {
     } catch (const db::DbError& error) {
         throw db::DbError(error.code(),
                           QStringLiteral("The shopping list database \"%1\" cannot be opened: %2")
-                              .arg(path, error.message()));
+                              .arg(db::Connection::shownAddress(path), error.message()));
     }
     if (!PcShoppingListTable::hasTable(database_)) {
         database_.close();

@@ -17,6 +17,7 @@
 #include "desktop/ui/WindowPlacement.h"
 #include "desktop/ui/frmAddNewItem.h"
 #include "desktop/ui/frmEditDialog.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/services/Services.h"
 
@@ -201,7 +202,9 @@ void EditGrid::load() {
     } catch (const db::DbError& error) {
         ShowInfo(services_.messageBox,
                  QStringLiteral("The shopping list \"%1\" cannot be opened: %2")
-                     .arg(QDir::toNativeSeparators(data_.currentDatabasePath()), error.message()));
+                     .arg(QDir::toNativeSeparators(
+                              db::Connection::shownAddress(data_.currentDatabasePath())),
+                          error.message()));
     }
 }
 

@@ -47,6 +47,10 @@ bool Connection::addressHoldsPassword(const QString& address) {
     return PgEngine::holdsPassword(address);
 }
 
+QString Connection::shownAddress(const QString& path) {
+    return isServerAddress(path) ? PgEngine::withoutPassword(path) : path;
+}
+
 void Connection::open(const QString& path) {
     close();
     if (isServerAddress(path)) {

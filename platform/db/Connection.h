@@ -40,6 +40,8 @@ public:
     // True when a server address carries a password (in its user part or as a parameter).
     // Throws DbError with libpq's reason when the address cannot be read at all.
     static bool addressHoldsPassword(const QString& address);
+    // The path or address as it may be shown: a server address without its password.
+    static QString shownAddress(const QString& path);
     bool isOpen() const;
     void close();
     const QString& path() const { return path_; }

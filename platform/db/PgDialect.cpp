@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace db::PgDialect {
 
 namespace {
@@ -265,6 +267,49 @@ void orderAsOnTheFile(QList<Token>& list) {
     }
 }
 
+// The file reads a subquery in FROM without a name; the server wants one: each such subquery
+// is given a name of its own.
+void nameSubqueries(QList<Token>& list) {
+    static const QStringList clauseWords{
+        QStringLiteral("WHERE"),   QStringLiteral("GROUP"),     QStringLiteral("ORDER"),
+        QStringLiteral("HAVING"),  QStringLiteral("LIMIT"),     QStringLiteral("OFFSET"),
+        QStringLiteral("UNION"),   QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"),
+        QStringLiteral("JOIN"),    QStringLiteral("INNER"),     QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"),   QStringLiteral("FULL"),      QStringLiteral("CROSS"),
+        QStringLiteral("NATURAL"), QStringLiteral("ON"),        QStringLiteral("USING"),
+        QStringLiteral("WINDOW"),  QStringLiteral("FOR")};
+    QList<qsizetype> at = meaningful(list);
+    int named = 0;
+    for (qsizetype m = 1; m + 1 < at.size(); ++m) {
+        if (list[at[m]].text != QStringLiteral("(") ||
+            !(is(list[at[m - 1]], "FROM") || is(list[at[m - 1]], "JOIN")) ||
+            !is(list[at[m + 1]], "SELECT"))
+            continue;
+        int depth = 0;
+        qsizetype closing = m;
+        for (; closing < at.size(); ++closing) {
+            if (list[at[closing]].text == QStringLiteral("("))
+                ++depth;
+            else if (list[at[closing]].text == QStringLiteral(")") && --depth == 0)
+                break;
+        }
+        if (closing >= at.size())
+            return;
+        const bool hasName =
+            closing + 1 < at.size() &&
+            (list[at[closing + 1]].kind == Kind::Quoted ||
+             (list[at[closing + 1]].kind == Kind::Word &&
+              !clauseWords.contains(list[at[closing + 1]].text, Qt::CaseInsensitive)));
+        if (hasName)
+            continue;
+        // Kept as space, so that the later steps, which look at the other tokens only, see
+        // the statement as it was.
+        list.insert(at[closing] + 1,
+                    {Kind::Space, QStringLiteral(" AS basketeer_subquery_%1").arg(++named)});
+        at = meaningful(list);
+    }
+}
+
 } // namespace
 
 QString inKeyOrder(const QString& sql) {
@@ -272,6 +317,7 @@ QString inKeyOrder(const QString& sql) {
     const QList<qsizetype> at = meaningful(list);
     int depth = 0;
     qsizetype clauseEnd = -1;
+    bool ordered = false;
     for (qsizetype m = 0; m < at.size(); ++m) {
         const Token& token = list[at[m]];
         if (token.text == QStringLiteral("("))
@@ -279,17 +325,51 @@ QString inKeyOrder(const QString& sql) {
         else if (token.text == QStringLiteral(")"))
             --depth;
         else if (depth == 0 && is(token, "ORDER"))
-            return sql;
+            ordered = true;
         else if (depth == 0 && clauseEnd < 0 &&
                  (is(token, "LIMIT") || is(token, "OFFSET") || is(token, "FOR") ||
                   token.text == QStringLiteral(";")))
             clauseEnd = at[m];
     }
+    // Rows that tie in the query's own order come in the order they were added, as on the
+    // file.
+    const QString order = ordered ? QStringLiteral(", 1") : QStringLiteral(" ORDER BY 1");
     if (clauseEnd >= 0)
-        list[clauseEnd].text.prepend(QStringLiteral("ORDER BY 1 "));
+        list[clauseEnd].text.prepend(order.trimmed() + QLatin1Char(' '));
     else
-        list.append({Kind::Space, QStringLiteral(" ORDER BY 1")});
+        list.append({Kind::Space, order});
     return joined(list);
+}
+
+bool ordersOneTable(const QString& sql) {
+    const QList<Token> list = tokens(sql);
+    const QList<qsizetype> at = meaningful(list);
+    if (at.isEmpty() || !is(list[at[0]], "SELECT"))
+        return false;
+    int depth = 0;
+    bool ordered = false;
+    bool inFrom = false;
+    for (qsizetype m = 0; m < at.size(); ++m) {
+        const Token& token = list[at[m]];
+        if (token.text == QStringLiteral("(")) {
+            ++depth;
+            if (inFrom)
+                return false;
+        } else if (token.text == QStringLiteral(")")) {
+            --depth;
+        } else if (depth == 0) {
+            if (is(token, "JOIN") || is(token, "GROUP") || is(token, "DISTINCT") ||
+                is(token, "UNION") || is(token, "INTERSECT") || is(token, "EXCEPT") ||
+                (inFrom && token.text == QStringLiteral(",")))
+                return false;
+            if (is(token, "FROM"))
+                inFrom = true;
+            else if (is(token, "WHERE") || is(token, "ORDER"))
+                inFrom = false;
+            ordered = ordered || is(token, "ORDER");
+        }
+    }
+    return ordered;
 }
 
 bool isCreateTable(const QString& sql) {
@@ -326,10 +406,23 @@ bool selectsEveryColumn(const QString& sql) {
 QString translate(const QString& sql, const QHash<QString, QString>& names) {
     QList<Token> list = tokens(sql);
     const QList<qsizetype> at = meaningful(list);
+    // A bare mark takes the number after the highest so far; "?3" keeps its own, as on the file.
     int mark = 0;
-    for (Token& token : list)
-        if (token.kind == Kind::Mark)
-            token.text = QLatin1Char('$') + QString::number(++mark);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].kind != Kind::Mark)
+            continue;
+        bool numbered = false;
+        const int number = i + 1 < list.size() && list[i + 1].kind == Kind::Symbol
+                               ? list[i + 1].text.toInt(&numbered)
+                               : 0;
+        if (numbered && number > 0) {
+            list[i + 1].text.clear();
+            mark = std::max(mark, number);
+            list[i].text = QLatin1Char('$') + QString::number(number);
+        } else {
+            list[i].text = QLatin1Char('$') + QString::number(++mark);
+        }
+    }
     if (at.size() >= 2 && is(list[at[0]], "BEGIN") && is(list[at[1]], "IMMEDIATE"))
         list[at[1]].text.clear();
     if (isCreateTable(sql))
@@ -347,10 +440,13 @@ QString translate(const QString& sql, const QHash<QString, QString>& names) {
             break;
         }
     }
+    nameSubqueries(list);
     for (qsizetype i = 0; i < list.size(); ++i) {
         Token& token = list[i];
         if (is(token, "LIKE")) {
             token.text = QStringLiteral("ILIKE");
+        } else if (is(token, "_rowid_")) {
+            token.text = kRowKey;
         } else if (token.kind == Kind::Word || token.kind == Kind::Quoted) {
             const auto found = names.constFind(nameOf(token).toLower());
             if (found != names.constEnd())

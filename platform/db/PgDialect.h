@@ -16,7 +16,9 @@
 //   sets write back by, where the table does not name one itself;
 // - the orders the file gives of its own accord are asked for: nulls first in a rising order
 //   (last in a falling one), and a grouped query without an order sorted by its groups;
-// - BEGIN IMMEDIATE (the file's way to take the write lock at once) is a plain BEGIN.
+// - BEGIN IMMEDIATE (the file's way to take the write lock at once) is a plain BEGIN;
+// - numbered marks `?3` keep their numbers, `_rowid_` names the hidden row key, and a subquery
+//   in FROM without a name gets one.
 // String literals and comments are left as they are.
 namespace db::PgDialect {
 
@@ -26,9 +28,14 @@ inline const QString kRowKey = QStringLiteral("rowid");
 // names: the lower-case form of each mixed-case name of the database, to the name itself.
 QString translate(const QString& sql, const QHash<QString, QString>& names);
 
-// A query without an order of its own, ordered by its first column (the row key a record set
-// reads first), so that its rows come in the order they were added, as on the file.
+// A query ordered by its first column (the row key a record set reads first), after its own
+// order if it has one, so that its rows (or those that tie) come in the order they were added,
+// as on the file.
 QString inKeyOrder(const QString& sql);
+
+// True for a SELECT from one table, without a join, grouping or DISTINCT, that has an order of
+// its own.
+bool ordersOneTable(const QString& sql);
 
 // True when the statement is a CREATE TABLE (whose rewritten form needs citext).
 bool isCreateTable(const QString& sql);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 namespace db {
@@ -53,6 +54,11 @@ QString trimmed(const char* message) {
     return QString::fromUtf8(message).trimmed();
 }
 
+// libpq's connection failures run over several indented lines; a message box shows them as one.
+QString oneLine(const char* message) {
+    return QString::fromUtf8(message).simplified();
+}
+
 Value valueOf(const PGresult* result, int row, int column) {
     if (PQgetisnull(result, row, column))
         return {};
@@ -87,7 +93,7 @@ void PgEngine::ResultClearer::operator()(pg_result* result) const {
     PQclear(result);
 }
 
-PgEngine::PgEngine(const QString& address) {
+PgEngine::PgEngine(const QString& address) : shownAddress_(withoutPassword(address)) {
     const QByteArray expanded = address.toUtf8();
     // Later entries override earlier ones, so the address's own settings win.
     const char* keywords[] = {"fallback_application_name", "client_encoding", "connect_timeout",
@@ -97,12 +103,12 @@ PgEngine::PgEngine(const QString& address) {
     if (!connection_)
         throw DbError(SQLITE_NOMEM, QStringLiteral("The database server cannot be reached."));
     if (PQstatus(connection_) != CONNECTION_OK) {
-        const DbError error(SQLITE_CANTOPEN,
-                            QStringLiteral("The database server %1 cannot be reached: %2")
-                                .arg(serverName(), trimmed(PQerrorMessage(connection_))));
+        const QString reason = oneLine(PQerrorMessage(connection_));
         PQfinish(connection_);
         connection_ = nullptr;
-        throw error;
+        throw DbError(SQLITE_CANTOPEN,
+                      QStringLiteral("The database server %1 cannot be reached: %2")
+                          .arg(serverName(), reason));
     }
     // The server's notices ("already exists, skipping") are no news to the user.
     PQsetNoticeProcessor(
@@ -130,40 +136,107 @@ PgEngine::~PgEngine() {
     PQfinish(connection_);
 }
 
+QString PgEngine::withoutPassword(const QString& address) {
+    const qsizetype scheme = address.indexOf(QStringLiteral("://"));
+    if (scheme < 0) {
+        // The key=value form: its password entry, quoted or not, goes.
+        static const QRegularExpression password(
+            QStringLiteral(R"((^|\s)password\s*=\s*('(\\.|[^'\\])*'|\S*))"));
+        return QString(address).remove(password).simplified();
+    }
+    QString shown = address;
+    const qsizetype start = scheme + 3;
+    static const QRegularExpression authorityEnd(QStringLiteral("[/?]"));
+    qsizetype end = shown.indexOf(authorityEnd, start);
+    if (end < 0)
+        end = shown.size();
+    // user:password@host
+    const qsizetype at = shown.lastIndexOf(QLatin1Char('@'), end - 1);
+    const qsizetype colon = shown.indexOf(QLatin1Char(':'), start);
+    if (at >= start && colon >= start && colon < at)
+        shown.remove(colon, at - colon);
+    // ...?password=...
+    const qsizetype query = shown.indexOf(QLatin1Char('?'), start);
+    if (query >= 0) {
+        QStringList kept;
+        for (const QString& pair : shown.mid(query + 1).split(QLatin1Char('&')))
+            if (!pair.startsWith(QStringLiteral("password="), Qt::CaseInsensitive))
+                kept.append(pair);
+        shown = shown.left(query) +
+                (kept.isEmpty() ? QString() : QLatin1Char('?') + kept.join(QLatin1Char('&')));
+    }
+    return shown;
+}
+
 QString PgEngine::serverName() const {
-    const QString host = QString::fromUtf8(PQhost(connection_));
-    const QString port = QString::fromUtf8(PQport(connection_));
-    const QString database = QString::fromUtf8(PQdb(connection_));
-    return QStringLiteral("\"%1%2/%3\"")
-        .arg(host.isEmpty() ? QStringLiteral("localhost") : host,
-             port.isEmpty() ? QString() : QLatin1Char(':') + port, database);
+    return QLatin1Char('"') + shownAddress_ + QLatin1Char('"');
+}
+
+void PgEngine::failToReach() const {
+    throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database server %1 cannot be reached: %2")
+                                       .arg(serverName(), oneLine(PQerrorMessage(connection_))));
+}
+
+// A server that ends an idle connection (restart, an administrator) says so on it and closes
+// it; that shows only once the connection is read, so it is read before a statement is sent
+// rather than failing the statement.
+bool PgEngine::closedWhileIdle() {
+    const int socket = PQsocket(connection_);
+    for (int reads = 0; reads < 4; ++reads) {
+        pollfd waiting{socket, POLLIN, 0};
+        if (poll(&waiting, 1, 0) <= 0)
+            return false;
+        if (!PQconsumeInput(connection_) || PQstatus(connection_) != CONNECTION_OK)
+            return true;
+    }
+    return false;
 }
 
 // A connection the server dropped (restarted, network gone) is made again before the next
 // statement; a statement under way when it went fails with the server's reason.
 void PgEngine::ensureConnected() {
-    if (PQstatus(connection_) == CONNECTION_OK)
+    if (PQstatus(connection_) == CONNECTION_OK && !closedWhileIdle())
         return;
+    transactionLost_ = transactionLost_ || inTransaction_;
+    inTransaction_ = false;
     PQreset(connection_);
     if (PQstatus(connection_) != CONNECTION_OK)
-        throw DbError(SQLITE_CANTOPEN,
-                      QStringLiteral("The database server %1 cannot be reached: %2")
-                          .arg(serverName(), trimmed(PQerrorMessage(connection_))));
+        failToReach();
     namesRead_ = false;
     tables_.clear();
+    keyedStatements_.clear();
     setBusyTimeout(kDefaultLockTimeoutMs);
 }
 
 void PgEngine::fail(const pg_result* result) const {
     if (PQstatus(connection_) != CONNECTION_OK)
-        throw DbError(SQLITE_CANTOPEN,
-                      QStringLiteral("The database server %1 cannot be reached: %2")
-                          .arg(serverName(), trimmed(PQerrorMessage(connection_))));
+        failToReach();
     if (!result)
         throw DbError(SQLITE_ERROR, trimmed(PQerrorMessage(connection_)));
     const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
     throw DbError(codeFor(PQresultErrorField(result, PG_DIAG_SQLSTATE)),
                   primary ? trimmed(primary) : trimmed(PQresultErrorMessage(result)));
+}
+
+void PgEngine::refuseAfterLostTransaction(const QString& sql) {
+    ensureConnected();
+    if (!transactionLost_)
+        return;
+    // The rollback that ends the lost transaction passes; anything else would be written
+    // without the writes that went before it.
+    static const QRegularExpression rollback(QStringLiteral(R"(^\s*ROLLBACK\s*;?\s*$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression commit(QStringLiteral(R"(^\s*(COMMIT|END)\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (rollback.match(sql).hasMatch()) {
+        transactionLost_ = false;
+        return;
+    }
+    if (commit.match(sql).hasMatch())
+        transactionLost_ = false;
+    throw DbError(SQLITE_ABORT, QStringLiteral("The connection to the database server %1 was lost "
+                                               "during a change; nothing of it was saved.")
+                                    .arg(serverName()));
 }
 
 PgEngine::Result PgEngine::run(const QString& translated, const QList<Value>& params) {
@@ -198,6 +271,8 @@ PgEngine::Result PgEngine::run(const QString& translated, const QList<Value>& pa
         values.push_back(params[qsizetype(i)].isNull() ? nullptr : texts[i].constData());
     Result result(PQexecParams(connection_, translated.toUtf8().constData(), int(params.size()),
                                types.data(), values.data(), nullptr, nullptr, 0));
+    if (PQstatus(connection_) == CONNECTION_OK)
+        inTransaction_ = PQtransactionStatus(connection_) != PQTRANS_IDLE;
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(result.get());
@@ -230,6 +305,7 @@ QString PgEngine::translate(const QString& sql) {
 }
 
 int PgEngine::execute(const QString& sql, const QList<Value>& params) {
+    refuseAfterLostTransaction(sql);
     const QString translated = translate(sql);
     if (PgDialect::isCreateTable(sql) && translated.contains(QStringLiteral("citext")))
         run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"), {});
@@ -237,6 +313,7 @@ int PgEngine::execute(const QString& sql, const QList<Value>& params) {
     if (PgDialect::changesSchema(sql)) {
         namesRead_ = false;
         tables_.clear();
+        keyedStatements_.clear();
     }
     return QByteArray(PQcmdTuples(result.get())).toInt();
 }
@@ -314,26 +391,54 @@ std::optional<KeyedStatement> PgEngine::keyed(const QString& sql) {
     return result;
 }
 
+const std::optional<KeyedStatement>& PgEngine::keyedOnce(const QString& sql) {
+    if (const auto found = keyedStatements_.constFind(sql); found != keyedStatements_.constEnd())
+        return *found;
+    return *keyedStatements_.insert(sql, keyed(sql));
+}
+
 RowsRead PgEngine::read(const QString& sql, const QList<Value>& params, bool keyFirst) {
+    refuseAfterLostTransaction(sql);
+    // Rows that tie in a query's order come in the order they were added on the file; here
+    // the row key, read first, breaks the ties.
+    if (!keyFirst && PgDialect::ordersOneTable(sql)) {
+        // A copy: reading may reconnect, which forgets the remembered statements.
+        if (const std::optional<KeyedStatement> withKey = keyedOnce(sql)) {
+            RowsRead rows = read(withKey->sql, params, true);
+            rows.keys.clear();
+            for (QString& origin : rows.originColumns)
+                origin.clear();
+            return rows;
+        }
+    }
     const Result result = run(translate(sql), params);
     if (PgDialect::changesSchema(sql)) {
         namesRead_ = false;
         tables_.clear();
+        keyedStatements_.clear();
     }
     PGresult* raw = result.get();
     const int first = keyFirst ? 1 : 0;
     const bool everyColumn = PgDialect::selectsEveryColumn(sql);
     std::vector<int> shown;
     RowsRead rows;
+    // Whether result column i is column number of table, as a "*" lists them side by side.
+    const auto isColumn = [raw](int i, Oid table, int number) {
+        return i >= 0 && i < PQnfields(raw) && PQftable(raw, i) == table &&
+               PQftablecol(raw, i) == number;
+    };
     for (int i = first; i < PQnfields(raw); ++i) {
         QString origin;
         if (const Oid table = PQftable(raw, i); table != InvalidOid) {
             const TableInfo* info = tableInfo(table);
-            const auto column = info->columns.find(PQftablecol(raw, i));
+            const int number = PQftablecol(raw, i);
+            const auto column = info->columns.find(number);
             if (column != info->columns.end())
                 origin = column->second;
-            // "SELECT *" leaves the hidden row key out, as the file engine leaves out rowid.
-            if (everyColumn && info->hiddenKey && origin == PgDialect::kRowKey)
+            // "SELECT *" leaves the hidden row key out, as the file engine leaves out rowid;
+            // the key named in the select list itself stays.
+            if (everyColumn && info->hiddenKey && origin == PgDialect::kRowKey &&
+                (isColumn(i - 1, table, number - 1) || isColumn(i + 1, table, number + 1)))
                 continue;
         }
         shown.push_back(i);
@@ -356,6 +461,7 @@ RowsRead PgEngine::read(const QString& sql, const QList<Value>& params, bool key
 
 Value PgEngine::insert(const KeyedStatement& target, const QStringList& columns,
                        const QList<Value>& values) {
+    refuseAfterLostTransaction(QStringLiteral("INSERT"));
     QString sql = QStringLiteral("INSERT INTO %1 ").arg(quoted(target.table));
     if (columns.isEmpty()) {
         sql += QStringLiteral("DEFAULT VALUES");

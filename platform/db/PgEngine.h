@@ -36,8 +36,10 @@ class PgEngine : public Engine {
 
     // See Connection::addressHoldsPassword.
     static bool holdsPassword(const QString& address);
+    // See Connection::shownAddress.
+    static QString withoutPassword(const QString& address);
 
-    // The server as the user knows it: host (or socket folder), port and database.
+    // The server as the user gave it, in quotes: its address without a password.
     QString serverName() const;
 
   private:
@@ -55,15 +57,30 @@ class PgEngine : public Engine {
     };
 
     Result run(const QString& translated, const QList<Value>& params);
+    // Refuses a statement that would follow a transaction lost with its connection, until the
+    // caller ends that transaction.
+    void refuseAfterLostTransaction(const QString& sql);
+    // keyed(), remembered for each statement until the tables change.
+    const std::optional<KeyedStatement>& keyedOnce(const QString& sql);
     [[noreturn]] void fail(const pg_result* result) const;
     void ensureConnected();
+    bool closedWhileIdle();
     const TableInfo* tableInfo(unsigned oid);
     const QHash<QString, QString>& names();
 
+    [[noreturn]] void failToReach() const;
+
+    QString shownAddress_;
     pg_conn* connection_ = nullptr;
+    // Whether the last statement left a transaction open, and whether the connection went
+    // while one was: its writes are gone, and a statement that would follow them alone on the
+    // new connection is refused until the transaction is ended.
+    bool inTransaction_ = false;
+    bool transactionLost_ = false;
     QHash<QString, QString> names_;
     bool namesRead_ = false;
     std::map<unsigned, TableInfo> tables_;
+    QHash<QString, std::optional<KeyedStatement>> keyedStatements_;
     std::int64_t lastKey_ = 0;
 };
 

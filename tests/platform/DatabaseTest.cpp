@@ -369,6 +369,21 @@ TEST_F(FileDatabaseTest, AWriteWaitsForAnotherWritersLockInsteadOfFailing) {
 
 namespace {
 
+// The file's own spellings read alike on both: its row key named "_rowid_" beside every column,
+// and numbered marks.
+TEST_P(DatabaseTest, TheRowKeyBesideEveryColumnAndNumberedMarks) {
+    db::Recordset rows;
+    rows.open(connection,
+              QStringLiteral("SELECT _rowid_, * FROM Items WHERE ID >= ?2 AND ID <= ?1 "
+                             "ORDER BY _rowid_"),
+              {2, 1});
+    ASSERT_EQ(rows.fieldCount(), 5);
+    QStringList read;
+    for (; !rows.isEof(); rows.moveNext())
+        read.append(rows.value(1).toText() + QLatin1Char(' ') + rows.value(2).toText());
+    EXPECT_EQ(read, (QStringList{"1 Milk", "2 Bread"}));
+}
+
 // Text compared without regard to letter case where the table says so (the PC's table), and
 // LIKE ignoring letter case everywhere, on both engines.
 TEST_P(DatabaseTest, NoCaseColumnsAndLikeIgnoreLetterCase) {
@@ -421,6 +436,28 @@ TEST(ConnectionAddressTest, ServerAddressesAreTheLibpqUris) {
         EXPECT_EQ(db::Connection::isServerAddress(QString::fromUtf8(c.text)), c.server) << c.text;
 }
 
+// Messages name a server by its address, never with its password.
+TEST(ConnectionAddressTest, AShownAddressHoldsNoPassword) {
+    const struct {
+        const char* address;
+        const char* shown;
+    } cases[] = {
+        {"postgresql://anna:pa:ss@kitchen:5433/shopping",
+         "postgresql://anna@kitchen:5433/shopping"},
+        {"postgresql://anna@kitchen/shopping?password=x&sslmode=require",
+         "postgresql://anna@kitchen/shopping?sslmode=require"},
+        {"postgres://:x@kitchen?password=y", "postgres://@kitchen"},
+        {"postgresql://anna@[::1]:5432/shopping", "postgresql://anna@[::1]:5432/shopping"},
+        {"postgresql:///shopping?host=/run/postgresql",
+         "postgresql:///shopping?host=/run/postgresql"},
+        {"/home/anna/my:list@home.mdb", "/home/anna/my:list@home.mdb"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db::Connection::shownAddress(QString::fromUtf8(c.address)),
+                  QString::fromUtf8(c.shown))
+            << c.address;
+}
+
 // The rewrites of the server's dialect, in one table.
 TEST(PgDialectTest, RewritesTheProgramsSqlForTheServer) {
     const QHash<QString, QString> names{
@@ -458,6 +495,15 @@ TEST(PgDialectTest, RewritesTheProgramsSqlForTheServer) {
          R"(create table "t" ("rowid" integer, "a" text))"},
         {"ALTER TABLE ShoppingLists ADD Coupon int",
          R"(ALTER TABLE "ShoppingLists" ADD "Coupon" int)"},
+        // Numbered marks, the file's name of the row key, and a subquery in FROM.
+        {"select _rowid_, * from t where a >= ?2 and b < ? and c like ?1",
+         "select rowid, * from t where a >= $2 and b < $3 and c ILIKE $1"},
+        {"select min(k) from (select k from t order by k limit 9) where k > 0",
+         "select min(k) from (select k from t order by k limit 9) AS basketeer_subquery_1 "
+         "where k > 0"},
+        {"select * from (select a from t) s join (select b from u) on 1 = 1",
+         "select * from (select a from t) s join (select b from u) AS basketeer_subquery_1 on "
+         "1 = 1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(db::PgDialect::translate(QString::fromUtf8(c.sql), names),
@@ -466,7 +512,7 @@ TEST(PgDialectTest, RewritesTheProgramsSqlForTheServer) {
     EXPECT_EQ(db::PgDialect::inKeyOrder(QStringLiteral("select k, a from t where a = ? limit 2")),
               QStringLiteral("select k, a from t where a = ? ORDER BY 1 limit 2"));
     EXPECT_EQ(db::PgDialect::inKeyOrder(QStringLiteral("select k, a from t order by a")),
-              QStringLiteral("select k, a from t order by a"));
+              QStringLiteral("select k, a from t order by a, 1"));
     EXPECT_TRUE(db::PgDialect::selectsEveryColumn(QStringLiteral("select * from t where a = 1")));
     EXPECT_TRUE(db::PgDialect::selectsEveryColumn(QStringLiteral("select id, * from t")));
     EXPECT_FALSE(db::PgDialect::selectsEveryColumn(QStringLiteral("select count(*) from t")));
@@ -477,6 +523,36 @@ class ServerDatabaseTest : public DatabaseFixture {
   protected:
     void SetUp() override { openOn(DbEngine::Server); }
 };
+
+// A connection the server ends (restart, network) is made again by the next statement; but
+// within a transaction the writes before the loss are gone, so nothing after it is written
+// alone until the transaction is ended.
+TEST_F(ServerDatabaseTest, ALostConnectionIsMadeAgainButNeverHalfAChange) {
+    const auto insert = [this](int id) {
+        connection.execute(QStringLiteral("INSERT INTO Items (ID, Name) VALUES (?, 'New')"), {id});
+    };
+    {
+        db::Transaction transaction(connection);
+        insert(10);
+        database->server()->setReachable(false);
+        database->server()->setReachable(true);
+        EXPECT_THROW(insert(11), db::DbError);
+        try {
+            insert(12);
+            ADD_FAILURE() << "written after the loss";
+        } catch (const db::DbError& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("was lost during a change")))
+                << error.message().toStdString();
+        }
+        EXPECT_THROW(transaction.commit(), db::DbError);
+    }
+    EXPECT_EQ(names(), (QStringList{"Milk", "Bread", "Eggs"}));
+    // Outside a transaction the next statement simply reconnects.
+    database->server()->setReachable(false);
+    database->server()->setReachable(true);
+    insert(13);
+    EXPECT_EQ(names().size(), 4);
+}
 
 // The server's hidden row key finds rows again but is no column of the table for the callers.
 TEST_F(ServerDatabaseTest, TheHiddenRowKeyStaysHidden) {
@@ -513,15 +589,16 @@ TEST_F(ServerDatabaseTest, AServerThatCannotBeReachedIsNamedWithTheReason) {
         other.open(address);
         FAIL() << "opened";
     } catch (const db::DbError& error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("no-server-here:5432/nosuchdatabase")))
+        EXPECT_TRUE(error.message().startsWith(
+            QStringLiteral("The database server \"%1\" cannot be reached: ").arg(address)))
             << error.message().toStdString();
         EXPECT_TRUE(error.message().contains(QStringLiteral("No such file or directory")))
             << error.message().toStdString();
     }
     EXPECT_FALSE(other.isOpen());
-    // A login the server refuses.
+    // A login the server refuses; the password given for it is not shown.
     QString refused = path;
-    refused.replace(QStringLiteral("//basketeer@"), QStringLiteral("//nobody_known@"));
+    refused.replace(QStringLiteral("//basketeer@"), QStringLiteral("//nobody_known:s3cret@"));
     try {
         other.open(refused);
         FAIL() << "opened";
@@ -529,6 +606,10 @@ TEST_F(ServerDatabaseTest, AServerThatCannotBeReachedIsNamedWithTheReason) {
         EXPECT_TRUE(
             error.message().contains(QStringLiteral("role \"nobody_known\" does not exist")))
             << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(
+            QString(refused).replace(QStringLiteral(":s3cret@"), QStringLiteral("@"))))
+            << error.message().toStdString();
+        EXPECT_FALSE(error.message().contains(QStringLiteral("s3cret")));
     }
 }
 

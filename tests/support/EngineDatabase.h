@@ -35,6 +35,8 @@ class EngineDatabase {
     const QString& location() const { return location_; }
     // Makes the database with statements, all or nothing.
     void create(const QStringList& statements) const;
+    // The server database; null on a file.
+    const PgTestDatabase* server() const { return server_.get(); }
 
   private:
     DbEngine engine_;

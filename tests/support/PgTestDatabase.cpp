@@ -97,3 +97,21 @@ QList<QStringList> PgTestDatabase::query(const QString& sql) const {
     }
     return rows;
 }
+
+void PgTestDatabase::setReachable(bool reachable) const {
+    const PgConnection admin = connect(clusterAddress());
+    run(admin.get(), QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                         .arg(name_, reachable ? QStringLiteral("true") : QStringLiteral("false")));
+    if (reachable)
+        return;
+    const QByteArray name = name_.toUtf8();
+    const char* values[] = {name.constData()};
+    const PgResult ended(
+        PQexecParams(admin.get(),
+                     "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
+                     "WHERE datname = $1 AND pid <> pg_backend_pid()",
+                     1, nullptr, values, nullptr, nullptr, 0));
+    if (PQresultStatus(ended.get()) != PGRES_TUPLES_OK)
+        throw std::runtime_error(std::string("ending the connections: ") +
+                                 PQerrorMessage(admin.get()));
+}

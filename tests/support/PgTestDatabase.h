@@ -29,6 +29,9 @@ class PgTestDatabase {
     void execute(const QString& sql) const;
     // Runs a query in this database; each row's values as text (null as the empty text).
     QList<QStringList> query(const QString& sql) const;
+    // Makes the database refuse new connections and ends those it has, as a server that goes
+    // down does to its users; true lets it take connections again.
+    void setReachable(bool reachable) const;
 
   private:
     QString name_;

@@ -10,7 +10,7 @@
 
 namespace {
 
-using ReportPdfTest = DesktopDataFixture;
+using ReportPdfTest = DesktopDataOnBothEngines;
 
 QStringList simplifiedLines(const QString& text) {
     QStringList lines;
@@ -20,7 +20,7 @@ QStringList simplifiedLines(const QString& text) {
     return lines;
 }
 
-TEST_F(ReportPdfTest, TheShoppingListIsWrittenToPdfAsLaidOut) {
+TEST_P(ReportPdfTest, TheShoppingListIsWrittenToPdfAsLaidOut) {
     const QString pdf = folder.path("list.pdf");
     QString error;
     ASSERT_TRUE(ReportPainter::writePdf(ShoppingReports::definition(ReportKind::ShoppingListNormal),
@@ -37,7 +37,7 @@ TEST_F(ReportPdfTest, TheShoppingListIsWrittenToPdfAsLaidOut) {
     EXPECT_EQ(pdfTitle(pdf), "Shopping List");
 }
 
-TEST_F(ReportPdfTest, ALongCatalogTakesSeveralNumberedPages) {
+TEST_P(ReportPdfTest, ALongCatalogTakesSeveralNumberedPages) {
     data.Connection1().ensureOpen();
     for (int id = 100; id < 160; ++id)
         data.Connection1().execute(
@@ -64,7 +64,7 @@ TEST_F(ReportPdfTest, ALongCatalogTakesSeveralNumberedPages) {
 
 // A name of 30 bold characters and a line total of hundreds of millions, in the columns the
 // given layout leaves too narrow for them.
-TEST_F(ReportPdfTest, ALongNameAndALargeAmountPrintWholeInsideTheMargins) {
+TEST_P(ReportPdfTest, ALongNameAndALargeAmountPrintWholeInsideTheMargins) {
     data.Connection1().ensureOpen();
     data.Connection1().execute(
         "insert into shoppinglists (ID, ItemName, QtyToBuy, UnitOfPurchase, Dept, Store, Price, "
@@ -100,7 +100,7 @@ TEST_F(ReportPdfTest, ALongNameAndALargeAmountPrintWholeInsideTheMargins) {
 // FreshMart's heading would fit below them, but not its first item. 24 of FreshMart's items
 // fill page 2, 23 more page 3 below the repeated heading, and the total would not fit beside
 // the 48th.
-TEST_F(ReportPdfTest, PagesBreakAsAReaderExpects) {
+TEST_P(ReportPdfTest, PagesBreakAsAReaderExpects) {
     data.Connection1().ensureOpen();
     data.Connection1().execute("delete from shoppinglists");
     for (int id = 1; id <= 70; ++id)
@@ -131,7 +131,7 @@ TEST_F(ReportPdfTest, PagesBreakAsAReaderExpects) {
 
 // Each store keeps its own walk through the departments: the printed list follows each
 // store's order, store by store.
-TEST_F(ReportPdfTest, EachStoreIsPrintedInItsOwnWalk) {
+TEST_P(ReportPdfTest, EachStoreIsPrintedInItsOwnWalk) {
     data.Connection1().ensureOpen();
     data.Connection1().execute("delete from shoppinglists");
     const struct {
@@ -164,7 +164,7 @@ TEST_F(ReportPdfTest, EachStoreIsPrintedInItsOwnWalk) {
 
 // The file is begun with the first page: a report whose fields are not among its rows
 // throws before anything is written.
-TEST_F(ReportPdfTest, AReportThatCannotBeLaidOutLeavesNoFile) {
+TEST_P(ReportPdfTest, AReportThatCannotBeLaidOutLeavesNoFile) {
     ReportDefinition catalog = ShoppingReports::definition(ReportKind::MasterCatalog);
     catalog.detail.elements.back().text = QStringLiteral("NoSuchColumn");
     const QString pdf = folder.path("catalog.pdf");
@@ -174,12 +174,15 @@ TEST_F(ReportPdfTest, AReportThatCannotBeLaidOutLeavesNoFile) {
     EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
-TEST_F(ReportPdfTest, AFileThatCannotBeWrittenIsReported) {
+TEST_P(ReportPdfTest, AFileThatCannotBeWrittenIsReported) {
     QString error;
     EXPECT_FALSE(ReportPainter::writePdf(ShoppingReports::definition(ReportKind::MasterCatalog),
                                          ShoppingReports::read(data, ReportKind::MasterCatalog),
                                          folder.path("no such folder/catalog.pdf"), &error));
     EXPECT_TRUE(error.contains("no such folder/catalog.pdf"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportPdfTest,
+                         ::testing::Values(DbEngine::File, DbEngine::Server), DbEngineName());
 
 } // namespace

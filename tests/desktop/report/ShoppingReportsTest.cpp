@@ -34,7 +34,7 @@ TEST(MoneyFormatTest, DollarsWithGroupingAndTwoDecimals) {
         EXPECT_EQ(formatMoney(c.value), c.text) << c.value.toText().toStdString();
 }
 
-class ShoppingReportsTest : public DesktopDataFixture {
+class ShoppingReportsTest : public DesktopDataOnBothEngines {
   protected:
     QStringList lines(ReportKind kind) {
         const ReportDefinition report = ShoppingReports::definition(kind);
@@ -46,7 +46,7 @@ class ShoppingReportsTest : public DesktopDataFixture {
 
 // The sample: Tea has no store and Soap an empty one; Kroger is spelt in two letter cases;
 // the Apricots have no price.
-TEST_F(ShoppingReportsTest, TheNormalListGroupsTheNeededItemsByStoreWithNotesAndTotal) {
+TEST_P(ShoppingReportsTest, TheNormalListGroupsTheNeededItemsByStoreWithNotesAndTotal) {
     EXPECT_EQ(lines(ReportKind::ShoppingListNormal),
               (QStringList{
                   "Shopping List",
@@ -66,7 +66,7 @@ TEST_F(ShoppingReportsTest, TheNormalListGroupsTheNeededItemsByStoreWithNotesAnd
               }));
 }
 
-TEST_F(ShoppingReportsTest, TheCondensedListHasColumnCaptionsAndNoNotes) {
+TEST_P(ShoppingReportsTest, TheCondensedListHasColumnCaptionsAndNoNotes) {
     const QStringList condensed = lines(ReportKind::ShoppingListCondensed);
     EXPECT_EQ(condensed.mid(0, 4), (QStringList{"Shopping List", "Price Per|Subtotal|Cpn?",
                                                 "1|box|Tea|Drinks #1|$4.00|$4.00|0",
@@ -76,7 +76,7 @@ TEST_F(ShoppingReportsTest, TheCondensedListHasColumnCaptionsAndNoNotes) {
               (QStringList{"Estimated total:|$15.00", "Page 1 of 1"}));
 }
 
-TEST_F(ShoppingReportsTest, TheCatalogShowsEveryItemByStoreWithoutTotals) {
+TEST_P(ShoppingReportsTest, TheCatalogShowsEveryItemByStoreWithoutTotals) {
     EXPECT_EQ(lines(ReportKind::MasterCatalog), (QStringList{
                                                     "Master Catalog",
                                                     "1|box|Tea|Drinks #1|$4.00",
@@ -93,14 +93,14 @@ TEST_F(ShoppingReportsTest, TheCatalogShowsEveryItemByStoreWithoutTotals) {
                                                 }));
 }
 
-TEST_F(ShoppingReportsTest, AnEmptyListPrintsItsHeaderAndAZeroTotal) {
+TEST_P(ShoppingReportsTest, AnEmptyListPrintsItsHeaderAndAZeroTotal) {
     data.ClearList();
     EXPECT_EQ(lines(ReportKind::ShoppingListNormal),
               (QStringList{"Shopping List", "Estimated total:|$0.00", "Page 1 of 1"}));
     EXPECT_EQ(lines(ReportKind::MasterCatalog).size(), 12);
 }
 
-TEST_F(ShoppingReportsTest, EachReadTakesTheRowsAsTheyAreThen) {
+TEST_P(ShoppingReportsTest, EachReadTakesTheRowsAsTheyAreThen) {
     const ReportData before = ShoppingReports::read(data, ReportKind::ShoppingListNormal);
     data.Connection1().execute("update shoppinglists set qtytobuy = 5 where id = 2");
     const ReportData after = ShoppingReports::read(data, ReportKind::ShoppingListNormal);
@@ -108,7 +108,7 @@ TEST_F(ShoppingReportsTest, EachReadTakesTheRowsAsTheyAreThen) {
     EXPECT_EQ(after.totalRows(), 6);
 }
 
-TEST_F(ShoppingReportsTest, ADatabaseThatCannotBeOpenedIsAnError) {
+TEST_P(ShoppingReportsTest, ADatabaseThatCannotBeOpenedIsAnError) {
     const QString broken = folder.path("broken.mdb");
     folder.writeFile(broken, "not a list");
     data.setDatabasePath(broken);
@@ -149,7 +149,7 @@ class OddItemsTest : public ShoppingReportsTest {
     }
 };
 
-TEST_F(OddItemsTest, NamesAndNotesPrintAsStoredAndLongNotesWrap) {
+TEST_P(OddItemsTest, NamesAndNotesPrintAsStoredAndLongNotesWrap) {
     const QString note = QString("very long note ").repeated(40).trimmed();
     for (const ReportKind kind : {ReportKind::ShoppingListNormal, ReportKind::MasterCatalog}) {
         const ReportDefinition report = ShoppingReports::definition(kind);
@@ -178,7 +178,7 @@ TEST_F(OddItemsTest, NamesAndNotesPrintAsStoredAndLongNotesWrap) {
     }
 }
 
-TEST_F(OddItemsTest, LongValuesAreShownWholeWithinThePage) {
+TEST_P(OddItemsTest, LongValuesAreShownWholeWithinThePage) {
     const QString name = "Organic Free Range Eggs 18 pkg";
     ASSERT_EQ(name.size(), 30);
     PcItem eggs = PcItem::named(3, name, 10000);
@@ -217,9 +217,11 @@ TEST_F(OddItemsTest, LongValuesAreShownWholeWithinThePage) {
     }
 }
 
-TEST_F(ShoppingReportsTest, CaptionsAndTheTotalStayWithTheirColumnsWhenTheseWiden) {
+TEST_P(ShoppingReportsTest, CaptionsAndTheTotalStayWithTheirColumnsWhenTheseWiden) {
     data.Connection1().ensureOpen();
-    data.Connection1().execute("update shoppinglists set qtytobuy = 100000, price = 9999.99 "
+    // A quantity the PC list can hold (the server keeps it in a smallint) at a price that makes
+    // the line total nine digits wide.
+    data.Connection1().execute("update shoppinglists set qtytobuy = 30000, price = 33333.30 "
                                "where itemname = 'Bread'");
     const ReportDocument document =
         ReportLayouter(ShoppingReports::definition(ReportKind::ShoppingListCondensed),
@@ -235,13 +237,13 @@ TEST_F(ShoppingReportsTest, CaptionsAndTheTotalStayWithTheirColumnsWhenTheseWide
     // As given: "Subtotal" 30 twips left of its column, "Price Per" and "Cpn?" likewise, the
     // total 15 twips right of it; the wide line total moved the coupon column.
     EXPECT_EQ(leftOf("$999,999,000.00") - leftOf("Subtotal"), 30);
-    EXPECT_EQ(leftOf("$9,999.99") - leftOf("Price Per"), 30);
+    EXPECT_EQ(leftOf("$33,333.30") - leftOf("Price Per"), 30);
     EXPECT_EQ(leftOf("$999,999,013.00") - leftOf("$999,999,000.00"), 15);
     EXPECT_GT(leftOf("0"), 7635);
     EXPECT_EQ(leftOf("Cpn?") - leftOf("0"), 30);
 }
 
-TEST_F(ShoppingReportsTest, PaintedPagesShowTheTickBoxesAndTheGreyBar) {
+TEST_P(ShoppingReportsTest, PaintedPagesShowTheTickBoxesAndTheGreyBar) {
     const ReportDefinition report = ShoppingReports::definition(ReportKind::ShoppingListNormal);
     const ReportDocument document =
         ReportLayouter(report, QSize(8000, 4000))
@@ -259,5 +261,10 @@ TEST_F(ShoppingReportsTest, PaintedPagesShowTheTickBoxesAndTheGreyBar) {
     EXPECT_LT(image.pixelColor(11, detailTop + 10).lightness(), 128);
     EXPECT_EQ(image.pixelColor(18, detailTop + 10), QColor(Qt::white));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ShoppingReportsTest,
+                         ::testing::Values(DbEngine::File, DbEngine::Server), DbEngineName());
+INSTANTIATE_TEST_SUITE_P(Engines, OddItemsTest, ::testing::Values(DbEngine::File, DbEngine::Server),
+                         DbEngineName());
 
 } // namespace

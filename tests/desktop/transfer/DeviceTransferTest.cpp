@@ -42,7 +42,9 @@ std::string describe(const Row& row) {
 
 class DeviceTransferTest : public TransferFixture {
   protected:
-    DeviceTransferTest() { writeConfirmSound(); }
+    explicit DeviceTransferTest(DbEngine engine = DbEngine::File) : TransferFixture(engine) {
+        writeConfirmSound();
+    }
 
     QString notConnected() const {
         return QStringLiteral("The handheld is not connected: there is no device folder at "
@@ -70,6 +72,16 @@ class DeviceTransferTest : public TransferFixture {
         EXPECT_EQ(fake.sounds().size(), row.expected.sounds) << describe(row);
     }
 };
+
+// The send and the copy back with the PC list in a file and on a server.
+class PcListTransferTest : public DeviceTransferTest,
+                           public ::testing::WithParamInterface<DbEngine> {
+  protected:
+    PcListTransferTest() : DeviceTransferTest(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, PcListTransferTest,
+                         ::testing::Values(DbEngine::File, DbEngine::Server), DbEngineName());
 
 } // namespace
 
@@ -115,7 +127,7 @@ TEST_F(DeviceTransferTest, SendToDeviceReportsEachOutcome) {
     }
 }
 
-TEST_F(DeviceTransferTest, ASuccessfulSendPutsThePcTableOnTheHandheld) {
+TEST_P(PcListTransferTest, ASuccessfulSendPutsThePcTableOnTheHandheld) {
     SendToDevice(context());
     ASSERT_EQ(fake.messageTexts(), QStringList{kSentMessage});
     // The sound comes before the labels change.
@@ -132,7 +144,7 @@ TEST_F(DeviceTransferTest, ASuccessfulSendPutsThePcTableOnTheHandheld) {
 
 // A send replaces the handheld's list: when that list holds items the PC list lacks (by ID and
 // name), the user is asked first, told how many; a send that loses nothing is not asked.
-TEST_F(DeviceTransferTest, ASendThatWouldLoseHandheldItemsAsksFirst) {
+TEST_P(PcListTransferTest, ASendThatWouldLoseHandheldItemsAsksFirst) {
     const QString handheld = QStringLiteral("\\Windows\\shoplistdata.cdb");
     const QString all = QStringLiteral("SELECT ID, ItemName FROM ShoppingLists ORDER BY ID");
     // The handheld holds the PC's seven items and three of its own.
@@ -293,7 +305,7 @@ TEST_F(DeviceTransferTest, GetFromDeviceReportsEachOutcome) {
     }
 }
 
-TEST_F(DeviceTransferTest, GetFromDeviceOverwritesAnOlderCopyAndChangesTheLabelsFirst) {
+TEST_P(PcListTransferTest, GetFromDeviceOverwritesAnOlderCopyAndChangesTheLabelsFirst) {
     SendToDevice(context());
     fake.clear();
     progress.log.clear();

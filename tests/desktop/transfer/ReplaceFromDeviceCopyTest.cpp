@@ -26,14 +26,14 @@ const QString kPcRows = QStringLiteral(
     "SELECT ID, ItemName, QtyToBuy, UnitOfPurchase, ItemNameDetail, Dept, Store, GiftFor, "
     "Checked, DeptOrder, ID1, ID2, Price, Coupon FROM ShoppingLists ORDER BY rowid");
 
-class ReplaceFromDeviceCopyTest : public DesktopDataFixture {
+class ReplaceFromDeviceCopyTest : public DesktopDataOnBothEngines {
   protected:
     QString copy() const { return folder.path(QStringLiteral("app/slist_pda.mdb")); }
 };
 
 } // namespace
 
-TEST_F(ReplaceFromDeviceCopyTest, ThePcTableHoldsExactlyTheHandheldsRows) {
+TEST_P(ReplaceFromDeviceCopyTest, ThePcTableHoldsExactlyTheHandheldsRows) {
     db::Connection::createDatabase(
         copy(), {kFullCopyTable,
                  QStringLiteral("INSERT INTO ShoppingLists VALUES ('Eggs', 40, 12, 'doz', "
@@ -56,14 +56,14 @@ TEST_F(ReplaceFromDeviceCopyTest, ThePcTableHoldsExactlyTheHandheldsRows) {
                   {"41", "Eggs", "1", "pkg", "", "Dairy", "Aldi", "", "0", "3", "", "", "", "1"},
               }));
     // Empty texts stay empty texts, nulls stay null.
-    EXPECT_EQ(folder.query(database, QStringLiteral("SELECT typeof(ItemNameDetail), "
-                                                    "typeof(GiftFor) FROM ShoppingLists WHERE "
+    EXPECT_EQ(folder.query(database, QStringLiteral("SELECT ItemNameDetail IS NULL, "
+                                                    "GiftFor IS NULL FROM ShoppingLists WHERE "
                                                     "ID = 12")),
-              (QList<QStringList>{{"text", "null"}}));
+              (QList<QStringList>{{"0", "1"}}));
     EXPECT_EQ(all.recordCount(), 3);
 }
 
-TEST_F(ReplaceFromDeviceCopyTest, ATableMadeOnTheHandheldLeavesId1AndId2Empty) {
+TEST_P(ReplaceFromDeviceCopyTest, ATableMadeOnTheHandheldLeavesId1AndId2Empty) {
     db::Connection::createDatabase(
         copy(), {kHandheldMadeTable,
                  QStringLiteral("INSERT INTO ShoppingLists VALUES (5, 'Tea', 2, 'box', NULL, "
@@ -74,13 +74,13 @@ TEST_F(ReplaceFromDeviceCopyTest, ATableMadeOnTheHandheldLeavesId1AndId2Empty) {
                                    "", "3.5", "1"}}));
 }
 
-TEST_F(ReplaceFromDeviceCopyTest, ACopyWithoutRowsEmptiesThePcTable) {
+TEST_P(ReplaceFromDeviceCopyTest, ACopyWithoutRowsEmptiesThePcTable) {
     db::Connection::createDatabase(copy(), {kHandheldMadeTable});
     ReplaceFromDeviceCopy(data, copy());
     EXPECT_TRUE(folder.query(database, kPcRows).isEmpty());
 }
 
-TEST_F(ReplaceFromDeviceCopyTest, ACopyThatCannotBeReadToTheEndLeavesThePcTableAsItWas) {
+TEST_P(ReplaceFromDeviceCopyTest, ACopyThatCannotBeReadToTheEndLeavesThePcTableAsItWas) {
     const QList<QStringList> before = folder.query(database, kPcRows);
     ResultSet& all = data.rsAllFields();
     all.open();
@@ -117,3 +117,6 @@ TEST_F(ReplaceFromDeviceCopyTest, ACopyThatCannotBeReadToTheEndLeavesThePcTableA
     }
     EXPECT_EQ(all.recordCount(), before.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReplaceFromDeviceCopyTest,
+                         ::testing::Values(DbEngine::File, DbEngine::Server), DbEngineName());

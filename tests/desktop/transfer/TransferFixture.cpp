@@ -14,8 +14,8 @@ void restore(const char* name, const QByteArray& value) {
 
 } // namespace
 
-TransferFixture::TransferFixture()
-    : savedDeviceRoot_(qgetenv("BASKETEER_DEVICE_ROOT")),
+TransferFixture::TransferFixture(DbEngine engine)
+    : DesktopDataBase(engine), savedDeviceRoot_(qgetenv("BASKETEER_DEVICE_ROOT")),
       savedSyncDir_(qgetenv("BASKETEER_SYNC_DIR")),
       savedTimeout_(qgetenv("BASKETEER_TRANSFER_LOCK_TIMEOUT_MS")) {
     qputenv("BASKETEER_DEVICE_ROOT", QFile::encodeName(device.device().root()));

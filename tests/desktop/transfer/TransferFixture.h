@@ -83,12 +83,13 @@ enum class FilterKind {
     SmallStatus,    // a filter that answers status 3
 };
 
-// The data environment over the sample catalog, a device folder (present or taken away), the
+// The data environment over the sample catalog (in a file or on the test server), a device
+// folder (present or taken away), the
 // services, the progress window and a filter. The filter library reads the device folder and
 // the sync folder from the environment, which the fixture sets.
-class TransferFixture : public DesktopDataFixture {
+class TransferFixture : public DesktopDataBase {
   protected:
-    TransferFixture();
+    explicit TransferFixture(DbEngine engine = DbEngine::File);
     ~TransferFixture() override;
 
     // Uses the given filter from now on.

@@ -31,7 +31,7 @@ const QList<PcItem> kShop = {
     item(5, "Tea", 1, "", "Aldi", "Drinks"),
 };
 
-class AddBoxTest : public GridFixture {
+class AddBoxTest : public GridOnBothEngines {
   protected:
     QString selected() const { return addBox()->selectedText(); }
     void btnClrClick() { QTest::mouseClick(child<QPushButton>("btnClr"), Qt::LeftButton); }
@@ -42,7 +42,7 @@ class AddBoxTest : public GridFixture {
     }
 };
 
-TEST_F(AddBoxTest, TypingCompletesTheFirstStoredNameAndEnterPutsItOnTheList) {
+TEST_P(AddBoxTest, TypingCompletesTheFirstStoredNameAndEnterPutsItOnTheList) {
     folder.writeFile(folder.path(QStringLiteral("app/buttonding.wav")), "RIFF");
     open(kShop);
     typeInAddBox(QStringLiteral("a"));
@@ -69,7 +69,7 @@ TEST_F(AddBoxTest, TypingCompletesTheFirstStoredNameAndEnterPutsItOnTheList) {
     EXPECT_TRUE(messages().isEmpty());
 }
 
-TEST_F(AddBoxTest, BackspaceRemovesTheCompletionThenATypedLetter) {
+TEST_P(AddBoxTest, BackspaceRemovesTheCompletionThenATypedLetter) {
     open(kShop);
     typeInAddBox(QStringLiteral("apr"));
     EXPECT_EQ(addBox()->text(), QStringLiteral("apricots"));
@@ -84,7 +84,7 @@ TEST_F(AddBoxTest, BackspaceRemovesTheCompletionThenATypedLetter) {
     EXPECT_EQ(selected(), QStringLiteral("les"));
 }
 
-TEST_F(AddBoxTest, QuotesHashAndStarVanishAtOnce) {
+TEST_P(AddBoxTest, QuotesHashAndStarVanishAtOnce) {
     open(kShop);
     typeInAddBox(QStringLiteral("'\"#*"));
     EXPECT_EQ(addBox()->text(), QString());
@@ -102,7 +102,7 @@ TEST_F(AddBoxTest, QuotesHashAndStarVanishAtOnce) {
     EXPECT_TRUE(messages().isEmpty());
 }
 
-TEST_F(AddBoxTest, AddUsesTheQuantityBox) {
+TEST_P(AddBoxTest, AddUsesTheQuantityBox) {
     open(kShop);
     typeInAddBox(QStringLiteral("Apple "));
     EXPECT_EQ(addBox()->text(), QStringLiteral("Apple juice"));
@@ -122,7 +122,7 @@ TEST_F(AddBoxTest, AddUsesTheQuantityBox) {
     EXPECT_EQ(storedQuantity(3), QStringLiteral("0"));
 }
 
-TEST_F(AddBoxTest, AnUnknownNameOpensTheAddFormWithTheTypedNameAndThePresets) {
+TEST_P(AddBoxTest, AnUnknownNameOpensTheAddFormWithTheTypedNameAndThePresets) {
     open(kShop);
     clickTab(QStringLiteral("Aldi"));
     chooseDepartment(QStringLiteral("Drinks"));
@@ -159,7 +159,7 @@ TEST_F(AddBoxTest, AnUnknownNameOpensTheAddFormWithTheTypedNameAndThePresets) {
 }
 
 // Letters beyond ASCII complete whatever their case, as the ASCII ones do.
-TEST_F(AddBoxTest, CompletionIgnoresTheCaseOfEveryLetter) {
+TEST_P(AddBoxTest, CompletionIgnoresTheCaseOfEveryLetter) {
     open({item(1, "Zucchini", 0, "each", "Aldi", "Produce"),
           item(2, "Äpfel", 0, "kg", "Aldi", "Produce"),
           item(3, "Éclairs", 1, "box", "Aldi", "Bakery")});
@@ -179,5 +179,8 @@ TEST_F(AddBoxTest, CompletionIgnoresTheCaseOfEveryLetter) {
     EXPECT_EQ(unitLabel(), QString());
     EXPECT_TRUE(messages().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, AddBoxTest, ::testing::Values(DbEngine::File, DbEngine::Server),
+                         DbEngineName());
 
 } // namespace

@@ -24,7 +24,10 @@ using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
 
-using EditGridTest = GridFixture;
+// What the list shows and how it is edited, on a file and on a server.
+using EditGridTest = GridOnBothEngines;
+// The file's own conditions (missing, read-only, locked) and what needs no database.
+using EditGridOnFileTest = GridFixture;
 using Rows = QList<QStringList>;
 
 // The sample catalog's list, store by store (items without a store first), each store in
@@ -37,7 +40,7 @@ const Rows kList = {
     {"1", "loaf", "Bread", "$2.00", "Trader Joe's", "Bakery"},
 };
 
-TEST_F(EditGridTest, OpensOnTheNeedTabWithTheListItsLineTotalsAndSubtotal) {
+TEST_P(EditGridTest, OpensOnTheNeedTabWithTheListItsLineTotalsAndSubtotal) {
     EditGrid& window = open();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Basketeer -- Shopping List on PC (local)"));
     // Items without a store, null or empty, share the "Null" tab; store names that differ in
@@ -69,7 +72,7 @@ TEST_F(EditGridTest, OpensOnTheNeedTabWithTheListItsLineTotalsAndSubtotal) {
     EXPECT_EQ(view->model()->index(0, GridModel::IdColumn).data().toString(), QStringLiteral("5"));
 }
 
-TEST_F(EditGridTest, AStoreTabShowsTheWholeCatalogOfThatStoreWithUnitPrices) {
+TEST_P(EditGridTest, AStoreTabShowsTheWholeCatalogOfThatStoreWithUnitPrices) {
     EditGrid& window = open();
     clickTab(QStringLiteral("Trader Joe's"));
     EXPECT_EQ(window.getcurrentstore(), QStringLiteral("Trader Joe's"));
@@ -97,7 +100,7 @@ TEST_F(EditGridTest, AStoreTabShowsTheWholeCatalogOfThatStoreWithUnitPrices) {
               QStringLiteral("Price"));
 }
 
-TEST_F(EditGridTest, StoresAndDepartmentsWithQuotesAndWildcardsWorkInEveryView) {
+TEST_P(EditGridTest, StoresAndDepartmentsWithQuotesAndWildcardsWorkInEveryView) {
     const QString odd = QStringLiteral("O'Brien's \"#1\" 100%_*;--");
     PcItem item = PcItem::named(1, QStringLiteral("Cod"), 2);
     item.store = odd;
@@ -129,7 +132,7 @@ TEST_F(EditGridTest, StoresAndDepartmentsWithQuotesAndWildcardsWorkInEveryView) 
     EXPECT_TRUE(messages().isEmpty());
 }
 
-TEST_F(EditGridTest, AnEmptyTableIsAnEmptyListWithoutAMessage) {
+TEST_P(EditGridTest, AnEmptyTableIsAnEmptyListWithoutAMessage) {
     EditGrid& window = open({});
     EXPECT_EQ(tabCaptions(), QStringList{"Need"});
     EXPECT_TRUE(shownRows().isEmpty());
@@ -140,7 +143,7 @@ TEST_F(EditGridTest, AnEmptyTableIsAnEmptyListWithoutAMessage) {
     EXPECT_TRUE(messages().isEmpty());
 }
 
-TEST_F(EditGridTest, SubtotalFollowsTheUsersCurrencyFormat) {
+TEST_P(EditGridTest, SubtotalFollowsTheUsersCurrencyFormat) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     open();
     EXPECT_EQ(subtotal(), QLocale().toCurrencyString(15.0));
@@ -148,7 +151,7 @@ TEST_F(EditGridTest, SubtotalFollowsTheUsersCurrencyFormat) {
     EXPECT_TRUE(subtotal().contains(QStringLiteral("€")));
 }
 
-TEST_F(EditGridTest, DepartmentFilterThenAllItems) {
+TEST_P(EditGridTest, DepartmentFilterThenAllItems) {
     open();
     chooseDepartment(QStringLiteral("Produce"));
     // On the Need tab: items of the list in that department, across stores.
@@ -176,7 +179,7 @@ TEST_F(EditGridTest, DepartmentFilterThenAllItems) {
     EXPECT_EQ(addBox()->text(), QString());
 }
 
-TEST_F(EditGridTest, ClearListAndClearCouponsAskFirst) {
+TEST_P(EditGridTest, ClearListAndClearCouponsAskFirst) {
     EditGrid& window = open();
     fake.answer(MessageAnswer::No);
     runTool("ClearList");
@@ -206,7 +209,7 @@ TEST_F(EditGridTest, ClearListAndClearCouponsAskFirst) {
     EXPECT_EQ(shownColumn(GridModel::ItemColumn), QStringList{"Milk"});
 }
 
-TEST_F(EditGridTest, DeleteItemFromTheMenuAndFromTheGrid) {
+TEST_P(EditGridTest, DeleteItemFromTheMenuAndFromTheGrid) {
     open();
     QTableView* view = gridView();
     QAbstractItemModelTester tester(view->model(),
@@ -249,7 +252,7 @@ TEST_F(EditGridTest, DeleteItemFromTheMenuAndFromTheGrid) {
 }
 
 // A delete the list refuses (another program holds it) is said, from the menu and the key.
-TEST_F(EditGridTest, ADeleteThatFailsIsReportedAndTheRowStays) {
+TEST_F(EditGridOnFileTest, ADeleteThatFailsIsReportedAndTheRowStays) {
     open();
     QTableView* view = gridView();
     view->setCurrentIndex(view->model()->index(3, GridModel::ItemColumn)); // Milk
@@ -272,7 +275,7 @@ TEST_F(EditGridTest, ADeleteThatFailsIsReportedAndTheRowStays) {
               Rows{{"1"}});
 }
 
-TEST_F(EditGridTest, SyncAsksForSynchronizationAndTheButtonRefreshesLater) {
+TEST_F(EditGridOnFileTest, SyncAsksForSynchronizationAndTheButtonRefreshesLater) {
     open();
     runTool("Sync");
     EXPECT_EQ(child<QLabel>("lblSyncStatus")->text(), QStringLiteral("Synchronizing..."));
@@ -301,7 +304,7 @@ TEST_F(EditGridTest, SyncAsksForSynchronizationAndTheButtonRefreshesLater) {
 }
 
 // The sync service's outcome shows in the window, and the grid is read again when it is done.
-TEST_F(EditGridTest, SyncShowsTheOutcomeAndRefreshesWhenDone) {
+TEST_F(EditGridOnFileTest, SyncShowsTheOutcomeAndRefreshesWhenDone) {
     open();
     QLabel* status = child<QLabel>("lblSyncStatus");
     clickTab(QStringLiteral("Trader Joe's"));
@@ -327,7 +330,7 @@ TEST_F(EditGridTest, SyncShowsTheOutcomeAndRefreshesWhenDone) {
 }
 
 // A sync service that cannot be started is said; nothing waits for it.
-TEST_F(EditGridTest, ASyncServiceThatCannotStartIsReported) {
+TEST_F(EditGridOnFileTest, ASyncServiceThatCannotStartIsReported) {
     open();
     fake.failLaunches(true);
     QTest::mouseClick(child<QWidget>("Command1"), Qt::LeftButton);
@@ -339,7 +342,7 @@ TEST_F(EditGridTest, ASyncServiceThatCannotStartIsReported) {
     EXPECT_EQ(child<QLabel>("lblSyncStatus")->text(), QString());
 }
 
-TEST_F(EditGridTest, CellsAreEditedInPlaceAndWrittenAtOnce) {
+TEST_P(EditGridTest, CellsAreEditedInPlaceAndWrittenAtOnce) {
     open();
     clickTab(QStringLiteral("Trader Joe's"));
     QTableView* view = gridView();
@@ -403,7 +406,7 @@ TEST_F(EditGridTest, CellsAreEditedInPlaceAndWrittenAtOnce) {
         << "the row's line total follows its quantity";
 }
 
-TEST_F(EditGridTest, AMissingDatabaseIsReportedWhileLoading) {
+TEST_F(EditGridOnFileTest, AMissingDatabaseIsReportedWhileLoading) {
     settings.setFilePath(folder.path(QStringLiteral("gone.mdb")));
     data.resolveDatabasePath();
     auto* window = new EditGrid(data, fake.services());
@@ -425,7 +428,7 @@ TEST_F(EditGridTest, AMissingDatabaseIsReportedWhileLoading) {
 
 // A list that cannot be written is said once, when the grid opens; every change is refused
 // with that sentence, and nothing is written.
-TEST_F(EditGridTest, AReadOnlyListIsSaidOnceAndEveryChangeRefused) {
+TEST_F(EditGridOnFileTest, AReadOnlyListIsSaidOnceAndEveryChangeRefused) {
     folder.createDatabase(database, PcFolder::sampleCatalog());
     // Marked read-only, the list is not written even by a user (root) whom the system would
     // let write it.
@@ -448,10 +451,13 @@ TEST_F(EditGridTest, AReadOnlyListIsSaidOnceAndEveryChangeRefused) {
     delete window;
 }
 
-TEST_F(EditGridTest, TheWindowIsDeletedWhenClosed) {
+TEST_F(EditGridOnFileTest, TheWindowIsDeletedWhenClosed) {
     QPointer<EditGrid> window = &open();
     window->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, EditGridTest, ::testing::Values(DbEngine::File, DbEngine::Server),
+                         DbEngineName());
 
 } // namespace

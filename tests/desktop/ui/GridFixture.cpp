@@ -18,9 +18,10 @@
 #include <QTest>
 #include <QTimer>
 
-GridFixture::GridFixture()
-    : database(folder.path(QStringLiteral("slist40.mdb"))), settings(folder.settingsFile()),
-      data(settings, folder.applicationFolder()) {
+GridFixture::GridFixture(DbEngine engine)
+    : server(engine == DbEngine::Server ? std::make_unique<PgTestDatabase>() : nullptr),
+      database(server ? server->address() : folder.path(QStringLiteral("slist40.mdb"))),
+      settings(folder.settingsFile()), data(settings, folder.applicationFolder()) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     previousFolder_ = QDir::currentPath();
     QDir::setCurrent(folder.applicationFolder());

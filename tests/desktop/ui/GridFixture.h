@@ -4,6 +4,7 @@
 #include "desktop/data/DesktopSettings.h"
 #include "desktop/ui/EditGrid.h"
 #include "tests/desktop/data/PcFolder.h"
+#include "tests/support/EngineDatabase.h"
 #include "tests/support/FakeServices.h"
 
 #include <QLocale>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QComboBox;
@@ -21,12 +23,13 @@ class QTableView;
 class frmAddNewItem;
 class frmEditDialog;
 
-// A grid editor opened over a PC database in a temporary folder, driven as the user would,
-// with message boxes answered by FakeServices. Money is shown in the United States' form; the
-// application folder is the working folder, as the program makes it.
+// A grid editor opened over a PC database, a file in a temporary folder or a database of its
+// own on the test server, driven as the user would, with message boxes answered by
+// FakeServices. Money is shown in the United States' form; the application folder is the
+// working folder, as the program makes it.
 class GridFixture : public ::testing::Test {
   protected:
-    GridFixture();
+    explicit GridFixture(DbEngine engine = DbEngine::File);
     ~GridFixture() override;
 
     // Makes the database with items, opens the grid editor and waits until it is active.
@@ -78,6 +81,8 @@ class GridFixture : public ::testing::Test {
     QStringList messages() const { return fake.messageTexts(); }
 
     PcFolder folder;
+    std::unique_ptr<PgTestDatabase> server;
+    // The list's file path or server address.
     QString database;
     DesktopSettings settings;
     DataEnvironment1 data;
@@ -88,4 +93,10 @@ class GridFixture : public ::testing::Test {
     QString previousFolder_;
     QPointer<EditGrid> grid_;
     int clicks_ = 0;
+};
+
+// The same grid cases on a file and on a server.
+class GridOnBothEngines : public GridFixture, public ::testing::WithParamInterface<DbEngine> {
+  protected:
+    GridOnBothEngines() : GridFixture(GetParam()) {}
 };

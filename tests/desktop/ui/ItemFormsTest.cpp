@@ -18,7 +18,7 @@ namespace {
 
 using Rows = QList<QStringList>;
 
-class ItemFormsTest : public GridFixture {
+class ItemFormsTest : public GridOnBothEngines {
   protected:
     // Types a name no item has into the add box and presses Add; fill then types into the
     // form's fields and presses a button.
@@ -66,7 +66,7 @@ class ItemFormsTest : public GridFixture {
     }
 };
 
-TEST_F(ItemFormsTest, TheAddFormStoresANewItemWithTheNextIdAndTheDepartmentsOrder) {
+TEST_P(ItemFormsTest, TheAddFormStoresANewItemWithTheNextIdAndTheDepartmentsOrder) {
     open();
     // A gap in the IDs is not filled: the new ID is the highest plus 1.
     folder.query(database, QStringLiteral("update shoppinglists set id = 40 where id = 7"));
@@ -106,7 +106,7 @@ TEST_F(ItemFormsTest, TheAddFormStoresANewItemWithTheNextIdAndTheDepartmentsOrde
 }
 
 // Whatever is refused, the form stays open with everything typed, to be mended.
-TEST_F(ItemFormsTest, TheAddFormRefusesWhatItCannotStoreAndKeepsWhatWasTyped) {
+TEST_P(ItemFormsTest, TheAddFormRefusesWhatItCannotStoreAndKeepsWhatWasTyped) {
     open();
     addThroughForm(QStringLiteral("Figs"), [&](frmAddNewItem& form) {
         type(&form, "cmbStore", QString());
@@ -142,7 +142,7 @@ TEST_F(ItemFormsTest, TheAddFormRefusesWhatItCannotStoreAndKeepsWhatWasTyped) {
               (Rows{{"8", "2", "Aldi", "Produce", "1", "2.1", "", "0", "ripe ones"}}));
 }
 
-TEST_F(ItemFormsTest, NoNewItemOnceTheIdsReach32767AndTheFirstItemGetsId1) {
+TEST_P(ItemFormsTest, NoNewItemOnceTheIdsReach32767AndTheFirstItemGetsId1) {
     open({PcItem::named(32767, QStringLiteral("Last"), 0)});
     fake.clear();
     addThroughForm(QStringLiteral("One more"), [&](frmAddNewItem& form) {
@@ -164,7 +164,7 @@ TEST_F(ItemFormsTest, NoNewItemOnceTheIdsReach32767AndTheFirstItemGetsId1) {
               (Rows{{"1", "First"}}));
 }
 
-TEST_F(ItemFormsTest, AddAnotherStoresTheItemAndShowsTheFormAgainForTheNext) {
+TEST_P(ItemFormsTest, AddAnotherStoresTheItemAndShowsTheFormAgainForTheNext) {
     open();
     clickTab(QStringLiteral("Trader Joe's"));
     QStringList namesShown;
@@ -193,7 +193,7 @@ TEST_F(ItemFormsTest, AddAnotherStoresTheItemAndShowsTheFormAgainForTheNext) {
               (Rows{{"Limes", "4", "Trader Joe's", "1"}, {"Lemons", "4", "Trader Joe's", "1"}}));
 }
 
-TEST_F(ItemFormsTest, DoubleClickingARowEditsItsItem) {
+TEST_P(ItemFormsTest, DoubleClickingARowEditsItsItem) {
     open();
     doubleClickRow(3); // Milk
     frmEditDialog* form = editForm();
@@ -226,7 +226,7 @@ TEST_F(ItemFormsTest, DoubleClickingARowEditsItsItem) {
     EXPECT_TRUE(messages().isEmpty());
 }
 
-TEST_F(ItemFormsTest, TheButtonInTheItemCellEditsTheItemToo) {
+TEST_P(ItemFormsTest, TheButtonInTheItemCellEditsTheItemToo) {
     open();
     QTableView* view = gridView();
     const QModelIndex bread = view->model()->index(4, GridModel::ItemColumn);
@@ -242,7 +242,7 @@ TEST_F(ItemFormsTest, TheButtonInTheItemCellEditsTheItemToo) {
     EXPECT_FALSE(editForm()->isVisible());
 }
 
-TEST_F(ItemFormsTest, TheEditFormsTypingRules) {
+TEST_P(ItemFormsTest, TheEditFormsTypingRules) {
     open();
     ASSERT_TRUE(grid().editForm().LoadItemForEdit(2)); // apples, coupon 1
     frmEditDialog* form = editForm();
@@ -272,7 +272,7 @@ TEST_F(ItemFormsTest, TheEditFormsTypingRules) {
               (Rows{{"Green apples", "Fruit", "Joe's #2", "1", QString(50, QLatin1Char('z'))}}));
 }
 
-TEST_F(ItemFormsTest, TypingAnotherItemsNameSwitchesTheFormToThatItem) {
+TEST_P(ItemFormsTest, TypingAnotherItemsNameSwitchesTheFormToThatItem) {
     open();
     ASSERT_TRUE(grid().editForm().LoadItemForEdit(1)); // Milk
     frmEditDialog* form = editForm();
@@ -290,7 +290,7 @@ TEST_F(ItemFormsTest, TypingAnotherItemsNameSwitchesTheFormToThatItem) {
               Rows{{"Milk"}});
 }
 
-TEST_F(ItemFormsTest, AnItemThatIsGoneIsReportedInsteadOfSavedInSilence) {
+TEST_P(ItemFormsTest, AnItemThatIsGoneIsReportedInsteadOfSavedInSilence) {
     open();
     EXPECT_FALSE(grid().editForm().LoadItemForEdit(99));
     EXPECT_EQ(messages(), QStringList{"Record does not exist."});
@@ -310,7 +310,7 @@ TEST_F(ItemFormsTest, AnItemThatIsGoneIsReportedInsteadOfSavedInSilence) {
 }
 
 // The edit form is not closed over typed changes: closing the grid editor asks.
-TEST_F(ItemFormsTest, ClosingTheGridEditorKeepsTheEditFormsTypedChanges) {
+TEST_P(ItemFormsTest, ClosingTheGridEditorKeepsTheEditFormsTypedChanges) {
     open();
     ASSERT_TRUE(grid().editForm().LoadItemForEdit(1)); // Milk
     QPointer<frmEditDialog> form = editForm();
@@ -331,7 +331,7 @@ TEST_F(ItemFormsTest, ClosingTheGridEditorKeepsTheEditFormsTypedChanges) {
               Rows{{"7"}});
 }
 
-TEST_F(ItemFormsTest, ClosingTheGridEditorDropsTheEditFormsChangesOnlyWhenTheUserSaysSo) {
+TEST_P(ItemFormsTest, ClosingTheGridEditorDropsTheEditFormsChangesOnlyWhenTheUserSaysSo) {
     open();
     ASSERT_TRUE(grid().editForm().LoadItemForEdit(1)); // Milk
     QPointer<EditGrid> window = &grid();
@@ -343,7 +343,7 @@ TEST_F(ItemFormsTest, ClosingTheGridEditorDropsTheEditFormsChangesOnlyWhenTheUse
               Rows{{"Kroger"}});
 }
 
-TEST_F(ItemFormsTest, AnUnchangedEditFormClosesWithTheGridEditorWithoutAWord) {
+TEST_P(ItemFormsTest, AnUnchangedEditFormClosesWithTheGridEditorWithoutAWord) {
     open();
     ASSERT_TRUE(grid().editForm().LoadItemForEdit(1)); // Milk
     // A field typed back to what it was is no change.
@@ -352,5 +352,8 @@ TEST_F(ItemFormsTest, AnUnchangedEditFormClosesWithTheGridEditorWithoutAWord) {
     EXPECT_TRUE(grid().close());
     EXPECT_TRUE(messages().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ItemFormsTest,
+                         ::testing::Values(DbEngine::File, DbEngine::Server), DbEngineName());
 
 } // namespace

@@ -225,7 +225,7 @@ TEST_F(OptionsWindowTest, ServerAddressesThatCannotBeUsedAreRefusedWithTheReason
         {withPassword, {"holds a password", "~/.pgpass", "~/.pg_service.conf"}},
         {unknownUser, {"cannot be used", "role \"stranger\" does not exist"}},
         {down,
-         {"cannot be used", "no-server-here:5432/shopping\" cannot be reached",
+         {"cannot be used", "host=" + QDir::tempPath() + "/no-server-here\" cannot be reached",
           "No such file or directory"}},
     };
     frmOptions& options = openOptions();
