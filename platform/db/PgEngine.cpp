@@ -27,6 +27,27 @@ constexpr Oid kNumeric = 1700;
 
 constexpr int kDefaultLockTimeoutMs = 5000;
 
+// The lock every writing transaction of this program's connections to one database takes
+// first, so that they follow each other as on a file: a check of a row and the write after it
+// see no other writer's commit in between, and the highest ID read is still the highest at the
+// insert. Advisory locks are counted per database: the key needs no name of the database.
+constexpr std::int64_t kWriteLockKey = 0x4253'4B54'5752;
+
+// The trigger and its function that tell a table's changes (announceChanges).
+const QString kAnnounceName = QStringLiteral("basketeer_announce_change");
+
+bool startsWriteTransaction(const QString& sql) {
+    static const QRegularExpression begin(QStringLiteral(R"(^\s*BEGIN\s+IMMEDIATE\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return begin.match(sql).hasMatch();
+}
+
+bool writesRows(const QString& sql) {
+    static const QRegularExpression write(QStringLiteral(R"(^\s*(INSERT|UPDATE|DELETE)\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return write.match(sql).hasMatch();
+}
+
 QString quoted(const QString& name) {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
@@ -229,11 +250,44 @@ QString PgEngine::translate(const QString& sql) {
     return PgDialect::translate(sql, names());
 }
 
+void PgEngine::beginWriting() {
+    run(QStringLiteral("BEGIN"), {});
+    try {
+        run(QStringLiteral("SELECT pg_advisory_xact_lock($1)"),
+            {Value(static_cast<std::int64_t>(kWriteLockKey))});
+    } catch (const DbError&) {
+        PQclear(PQexec(connection_, "ROLLBACK"));
+        throw;
+    }
+}
+
+template <typename Step> auto PgEngine::aloneAmongWriters(bool writes, Step step) {
+    ensureConnected();
+    if (!writes || PQtransactionStatus(connection_) != PQTRANS_IDLE)
+        return step();
+    beginWriting();
+    try {
+        auto outcome = step();
+        run(QStringLiteral("COMMIT"), {});
+        return outcome;
+    } catch (const DbError&) {
+        if (PQtransactionStatus(connection_) != PQTRANS_IDLE)
+            PQclear(PQexec(connection_, "ROLLBACK"));
+        throw;
+    }
+}
+
 int PgEngine::execute(const QString& sql, const QList<Value>& params) {
+    if (startsWriteTransaction(sql)) {
+        ensureConnected();
+        beginWriting();
+        return 0;
+    }
     const QString translated = translate(sql);
     if (PgDialect::isCreateTable(sql) && translated.contains(QStringLiteral("citext")))
         run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"), {});
-    const Result result = run(translated, params);
+    const Result result =
+        aloneAmongWriters(writesRows(sql), [&] { return run(translated, params); });
     if (PgDialect::changesSchema(sql)) {
         namesRead_ = false;
         tables_.clear();
@@ -366,7 +420,8 @@ Value PgEngine::insert(const KeyedStatement& target, const QStringList& columns,
         sql += QStringLiteral("(%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
     }
     sql += QStringLiteral(" RETURNING ") + target.key;
-    const Result result = run(translate(sql), values);
+    const QString translated = translate(sql);
+    const Result result = aloneAmongWriters(true, [&] { return run(translated, values); });
     Value key = PQntuples(result.get()) > 0 ? valueOf(result.get(), 0, 0) : Value();
     lastKey_ = key.toInteger().value_or(0);
     return key;
@@ -390,6 +445,70 @@ bool PgEngine::isReadOnly() {
     const Result result =
         run(QStringLiteral("SELECT current_setting('transaction_read_only')"), {});
     return QByteArray(PQgetvalue(result.get(), 0, 0)) == "on";
+}
+
+void PgEngine::announceChanges(const QString& table, const QString& channel) {
+    // Under the writers' lock, so that two programs opening an older table at once do not
+    // both make the trigger.
+    try {
+        aloneAmongWriters(true, [&] {
+            const Result found = run(
+                QStringLiteral("SELECT c.relname, EXISTS (SELECT 1 FROM pg_trigger t WHERE "
+                               "t.tgrelid = c.oid AND t.tgname = $2) FROM pg_class c WHERE "
+                               "lower(c.relname) = lower($1) AND c.relkind IN ('r', 'p') AND "
+                               "pg_table_is_visible(c.oid)"),
+                {table, kAnnounceName});
+            if (PQntuples(found.get()) == 0 || PQgetvalue(found.get(), 0, 1)[0] == 't')
+                return 0;
+            const QString name = QString::fromUtf8(PQgetvalue(found.get(), 0, 0));
+            // The channel goes in as the trigger's argument: a statement that makes a trigger
+            // takes no bound values.
+            static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+            if (!plain.match(channel).hasMatch())
+                throw DbError(SQLITE_MISUSE,
+                              QStringLiteral("\"%1\" is not a channel name.").arg(channel));
+            run(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE "
+                               "plpgsql AS $body$ BEGIN PERFORM pg_notify(TG_ARGV[0], ''); "
+                               "RETURN NULL; END $body$")
+                    .arg(kAnnounceName),
+                {});
+            run(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE "
+                               "ON %2 FOR EACH STATEMENT EXECUTE FUNCTION %1('%3')")
+                    .arg(kAnnounceName, quoted(name), channel),
+                {});
+            return 0;
+        });
+    } catch (const DbError& error) {
+        // A user who may read and write the list but not change its design still uses it;
+        // only the other PCs' changes are then not seen at once.
+        if (error.code() == SQLITE_CANTOPEN || error.code() == SQLITE_MISUSE)
+            throw;
+    }
+}
+
+std::int64_t PgEngine::sessionId() {
+    return PQbackendPID(connection_);
+}
+
+void PgEngine::listen(const QString& channel) {
+    run(QStringLiteral("LISTEN ") + quoted(channel), {});
+}
+
+int PgEngine::socket() const {
+    return PQsocket(connection_);
+}
+
+std::vector<std::int64_t> PgEngine::takeNotices() {
+    if (!PQconsumeInput(connection_) || PQstatus(connection_) != CONNECTION_OK)
+        throw DbError(SQLITE_CANTOPEN,
+                      QStringLiteral("The database server %1 cannot be reached: %2")
+                          .arg(serverName(), trimmed(PQerrorMessage(connection_))));
+    std::vector<std::int64_t> sessions;
+    while (PGnotify* notice = PQnotifies(connection_)) {
+        sessions.push_back(notice->be_pid);
+        PQfreemem(notice);
+    }
+    return sessions;
 }
 
 void PgEngine::setBusyTimeout(int milliseconds) {

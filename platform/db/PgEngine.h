@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <map>
+#include <vector>
 #include <memory>
 
 struct pg_conn;
@@ -33,6 +34,17 @@ class PgEngine : public Engine {
     bool isReadOnly() override;
     void setBusyTimeout(int milliseconds) override;
     std::int64_t lastInsertRowId() override { return lastKey_; }
+    void announceChanges(const QString& table, const QString& channel) override;
+    std::int64_t sessionId() override;
+
+    // For a connection that waits for the notices of announceChanges: starts listening on
+    // channel.
+    void listen(const QString& channel);
+    // The connection's socket, readable when the server has sent something.
+    int socket() const;
+    // Reads what the server sent: the sessions whose notices arrived since (one entry for
+    // each). Throws DbError when the connection is lost.
+    std::vector<std::int64_t> takeNotices();
 
     // See Connection::addressHoldsPassword.
     static bool holdsPassword(const QString& address);
@@ -55,6 +67,11 @@ class PgEngine : public Engine {
     };
 
     Result run(const QString& translated, const QList<Value>& params);
+    // Starts a transaction that waits until no other writer of this database has one: what
+    // BEGIN IMMEDIATE is on a file.
+    void beginWriting();
+    // Runs step in a writing transaction of its own unless one is already under way.
+    template <typename Step> auto aloneAmongWriters(bool writes, Step step);
     [[noreturn]] void fail(const pg_result* result) const;
     void ensureConnected();
     const TableInfo* tableInfo(unsigned oid);
