@@ -65,8 +65,11 @@ QList<Token> tokens(const QString& sql) {
                 ++i;
             result.append({Kind::Symbol, sql.mid(start, i - start)});
         } else if (c == QLatin1Char('?')) {
+            // "?NNN" names its value by number, as the file engine reads it.
             ++i;
-            result.append({Kind::Mark, QStringLiteral("?")});
+            while (i < n && sql[i].isDigit())
+                ++i;
+            result.append({Kind::Mark, sql.mid(start, i - start)});
         } else {
             ++i;
             result.append({Kind::Symbol, QString(c)});
@@ -329,7 +332,8 @@ QString translate(const QString& sql, const QHash<QString, QString>& names) {
     int mark = 0;
     for (Token& token : list)
         if (token.kind == Kind::Mark)
-            token.text = QLatin1Char('$') + QString::number(++mark);
+            token.text = token.text.size() > 1 ? QLatin1Char('$') + token.text.mid(1)
+                                               : QLatin1Char('$') + QString::number(++mark);
     if (at.size() >= 2 && is(list[at[0]], "BEGIN") && is(list[at[1]], "IMMEDIATE"))
         list[at[1]].text.clear();
     if (isCreateTable(sql))

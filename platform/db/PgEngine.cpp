@@ -386,8 +386,10 @@ RowsRead PgEngine::read(const QString& sql, const QList<Value>& params, bool key
             const auto column = info->columns.find(PQftablecol(raw, i));
             if (column != info->columns.end())
                 origin = column->second;
-            // "SELECT *" leaves the hidden row key out, as the file engine leaves out rowid.
-            if (everyColumn && info->hiddenKey && origin == PgDialect::kRowKey)
+            // "SELECT *" leaves the hidden row key out, as the file engine leaves out rowid; the
+            // key asked for by another name stays.
+            if (everyColumn && info->hiddenKey && origin == PgDialect::kRowKey &&
+                QString::fromUtf8(PQfname(raw, i)) == PgDialect::kRowKey)
                 continue;
         }
         shown.push_back(i);

@@ -4,6 +4,7 @@
 #include "desktop/data/DesktopSettings.h"
 #include "desktop/ui/EditGrid.h"
 #include "tests/desktop/data/PcFolder.h"
+#include "tests/support/EngineDatabase.h"
 #include "tests/support/FakeServices.h"
 
 #include <QLocale>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QComboBox;
@@ -29,6 +31,9 @@ class GridFixture : public ::testing::Test {
     GridFixture();
     ~GridFixture() override;
 
+    // Keeps the PC list on engine: on the server, in a database of its own on the test cluster.
+    // Called before open().
+    void putListOn(DbEngine engine);
     // Makes the database with items, opens the grid editor and waits until it is active.
     EditGrid& open(const QList<PcItem>& items = PcFolder::sampleCatalog());
     EditGrid& grid() { return *grid_; }
@@ -84,6 +89,7 @@ class GridFixture : public ::testing::Test {
     FakeServices fake;
 
   private:
+    std::unique_ptr<PgTestDatabase> server_;
     QLocale previousLocale_;
     QString previousFolder_;
     QPointer<EditGrid> grid_;

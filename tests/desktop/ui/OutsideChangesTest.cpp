@@ -20,8 +20,10 @@ namespace {
 
 using Rows = QList<QStringList>;
 
-class OutsideChangesTest : public GridFixture {
+// On a file and on a database server, where the other companion is on another PC.
+class OutsideChangesTest : public GridFixture, public ::testing::WithParamInterface<DbEngine> {
   protected:
+    OutsideChangesTest() { putListOn(GetParam()); }
     // Another companion's or the sync service's connection to the same file.
     void otherProgramWrites(const QString& statement) {
         db::Connection other;
@@ -64,7 +66,7 @@ class OutsideChangesTest : public GridFixture {
     }
 };
 
-TEST_F(OutsideChangesTest, TheEditFormWritesOnlyWhatTheUserChanged) {
+TEST_P(OutsideChangesTest, TheEditFormWritesOnlyWhatTheUserChanged) {
     open();
     frmEditDialog* form = openEditForm(3); // Milk: 2 gal at 3.50, no coupon
     ASSERT_NE(form, nullptr);
@@ -80,7 +82,7 @@ TEST_F(OutsideChangesTest, TheEditFormWritesOnlyWhatTheUserChanged) {
               (Rows{{"6", "4.25", "-1", "Kroger", "2% fat"}}));
 }
 
-TEST_F(OutsideChangesTest, TheEditFormRefusesToWriteOverAFieldChangedElsewhere) {
+TEST_P(OutsideChangesTest, TheEditFormRefusesToWriteOverAFieldChangedElsewhere) {
     open();
     frmEditDialog* form = openEditForm(3); // Milk
     ASSERT_NE(form, nullptr);
@@ -108,7 +110,7 @@ TEST_F(OutsideChangesTest, TheEditFormRefusesToWriteOverAFieldChangedElsewhere) 
               (Rows{{"5", "Joe's", "Organic"}}));
 }
 
-TEST_F(OutsideChangesTest, ACellEditIsWrittenOnlyOverTheValueTheCellShowed) {
+TEST_P(OutsideChangesTest, ACellEditIsWrittenOnlyOverTheValueTheCellShowed) {
     struct Case {
         const char* what;
         int row;
@@ -149,7 +151,7 @@ TEST_F(OutsideChangesTest, ACellEditIsWrittenOnlyOverTheValueTheCellShowed) {
     }
 }
 
-TEST_F(OutsideChangesTest, ACellOfARowDeletedMeanwhileIsReportedAndNothingIsRecreated) {
+TEST_P(OutsideChangesTest, ACellOfARowDeletedMeanwhileIsReportedAndNothingIsRecreated) {
     open();
     ASSERT_EQ(shownRows().size(), 5);
     editCellMeanwhile(1, GridModel::QuantityColumn, QStringLiteral("7"),
@@ -160,5 +162,8 @@ TEST_F(OutsideChangesTest, ACellOfARowDeletedMeanwhileIsReportedAndNothingIsRecr
     EXPECT_EQ(stored(QStringLiteral("select count(*) from shoppinglists where id = 6")),
               Rows{{"0"}});
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, OutsideChangesTest,
+                         ::testing::Values(DbEngine::File, DbEngine::Server), DbEngineName());
 
 } // namespace
