@@ -27,8 +27,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QTableView>
 #include <QRegularExpression>
+#include <QTableView>
 
 #include <libpq-fe.h>
 #include <sys/select.h>
@@ -91,7 +91,8 @@ RawRows rawRead(PGconn* connection, const QString& sql, const QList<db::Value>& 
             const char* text = PQgetvalue(result, row, column);
             if (PQgetisnull(result, row, column))
                 cells.emplace_back();
-            else if (const Oid type = PQftype(result, column); type == 20 || type == 21 || type == 23)
+            else if (const Oid type = PQftype(result, column);
+                     type == 20 || type == 21 || type == 23)
                 cells.emplace_back(std::atoll(text));
             else if (type == 700 || type == 701)
                 cells.emplace_back(std::atof(text));
@@ -205,8 +206,8 @@ void BM_ServerCompletion(benchmark::State& state) {
     const bool found = ItemNameLookup::find(shop.names(), typed);
     const RawRows raw = rawRead(shop.raw(), sql, params);
     if (found != !raw.empty() ||
-        (found && shop.names().value(QStringLiteral("itemname")).toText() !=
-                      std::get<QString>(raw[0][2]))) {
+        (found &&
+         shop.names().value(QStringLiteral("itemname")).toText() != std::get<QString>(raw[0][2]))) {
         state.SkipWithError("the completion differs from the statement's row");
         return;
     }
@@ -334,8 +335,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     theShop = std::make_unique<ServerShop>(cluster);
-    const int result = runPairedBenchmarks(
-        argc, argv, {{"BM_ServerGridView", 1.5}, {"BM_ServerCompletion", 1.5}});
+    const int result =
+        runPairedBenchmarks(argc, argv, {{"BM_ServerGridView", 1.5}, {"BM_ServerCompletion", 1.5}});
     theShop.reset();
     return result;
 }

@@ -35,11 +35,9 @@ double median(std::vector<double> values) {
     return (*middle + *std::max_element(values.begin(), middle)) / 2;
 }
 
-void measurePairedOn(double (*clock)(), benchmark::State& state,
-                     const std::function<void()>& ours, const std::function<void()>& raw) {
-    const auto timed = [clock](const std::function<void()>& work) {
-        return timedOn(clock, work);
-    };
+void measurePairedOn(double (*clock)(), benchmark::State& state, const std::function<void()>& ours,
+                     const std::function<void()>& raw) {
+    const auto timed = [clock](const std::function<void()>& work) { return timedOn(clock, work); };
     std::vector<double> ratios;
     bool oursFirst = true;
     for (auto _ : state) {

@@ -36,6 +36,14 @@ constexpr std::int64_t kWriteLockKey = 0x4253'4B54'5752;
 // The trigger and its function that tell a table's changes (announceChanges).
 const QString kAnnounceName = QStringLiteral("basketeer_announce_change");
 
+// Reads and row writes are run often with other values; statements that change the design or
+// the transaction are not kept, nor statements a changed design might leave unplannable.
+bool preparedWorthIt(const QString& translated) {
+    static const QRegularExpression kept(QStringLiteral(R"(^\s*(SELECT|INSERT|UPDATE|DELETE)\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return kept.match(translated).hasMatch();
+}
+
 bool startsWriteTransaction(const QString& sql) {
     static const QRegularExpression begin(QStringLiteral(R"(^\s*BEGIN\s+IMMEDIATE\b)"),
                                           QRegularExpression::CaseInsensitiveOption);
@@ -172,6 +180,8 @@ void PgEngine::ensureConnected() {
                           .arg(serverName(), trimmed(PQerrorMessage(connection_))));
     namesRead_ = false;
     tables_.clear();
+    prepared_.clear();
+    keyedStatements_.clear();
     setBusyTimeout(kDefaultLockTimeoutMs);
 }
 
@@ -217,8 +227,32 @@ PgEngine::Result PgEngine::run(const QString& translated, const QList<Value>& pa
     }
     for (std::size_t i = 0; i < texts.size(); ++i)
         values.push_back(params[qsizetype(i)].isNull() ? nullptr : texts[i].constData());
-    Result result(PQexecParams(connection_, translated.toUtf8().constData(), int(params.size()),
-                               types.data(), values.data(), nullptr, nullptr, 0));
+    Result result;
+    if (preparedWorthIt(translated)) {
+        // The server plans a statement once per connection, not at every run: a completion
+        // step or a reload would otherwise spend more on planning than on reading.
+        QByteArray key = translated.toUtf8();
+        for (const Oid type : types)
+            key += ';' + QByteArray::number(type);
+        auto found = prepared_.find(key);
+        if (found == prepared_.end()) {
+            const QByteArray name = "basketeer_" + QByteArray::number(++preparedCount_);
+            const Result made(PQprepare(connection_, name.constData(),
+                                        translated.toUtf8().constData(), int(types.size()),
+                                        types.data()));
+            if (PQresultStatus(made.get()) != PGRES_COMMAND_OK)
+                fail(made.get());
+            found = prepared_.emplace(key, name).first;
+        }
+        result.reset(PQexecPrepared(connection_, found->second.constData(), int(values.size()),
+                                    values.data(), nullptr, nullptr, 0));
+        // A table whose columns another program changed is planned anew next time.
+        if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR)
+            prepared_.erase(found);
+    } else {
+        result.reset(PQexecParams(connection_, translated.toUtf8().constData(), int(params.size()),
+                                  types.data(), values.data(), nullptr, nullptr, 0));
+    }
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(result.get());
@@ -291,6 +325,8 @@ int PgEngine::execute(const QString& sql, const QList<Value>& params) {
     if (PgDialect::changesSchema(sql)) {
         namesRead_ = false;
         tables_.clear();
+        prepared_.clear();
+        keyedStatements_.clear();
     }
     return QByteArray(PQcmdTuples(result.get())).toInt();
 }
@@ -322,6 +358,10 @@ const PgEngine::TableInfo* PgEngine::tableInfo(unsigned oid) {
 
 std::optional<KeyedStatement> PgEngine::keyed(const QString& sql) {
     ensureConnected();
+    // The answer stands until the design changes: a record set opened again on the same
+    // statement (each completion step) asks the server nothing.
+    if (const auto known = keyedStatements_.find(sql); known != keyedStatements_.end())
+        return known->second;
     // A statement the server cannot prepare would spoil a transaction under way: the probe
     // runs in a savepoint of its own there.
     const bool inTransaction = PQtransactionStatus(connection_) == PQTRANS_INTRANS;
@@ -365,6 +405,9 @@ std::optional<KeyedStatement> PgEngine::keyed(const QString& sql) {
             run(QStringLiteral("ROLLBACK TO SAVEPOINT basketeer_probe"), {});
         run(QStringLiteral("RELEASE SAVEPOINT basketeer_probe"), {});
     }
+    // A statement on a table not there yet is asked again, once another program may have made it.
+    if (result)
+        keyedStatements_.emplace(sql, result);
     return result;
 }
 
@@ -373,6 +416,8 @@ RowsRead PgEngine::read(const QString& sql, const QList<Value>& params, bool key
     if (PgDialect::changesSchema(sql)) {
         namesRead_ = false;
         tables_.clear();
+        prepared_.clear();
+        keyedStatements_.clear();
     }
     PGresult* raw = result.get();
     const int first = keyFirst ? 1 : 0;
@@ -454,12 +499,12 @@ void PgEngine::announceChanges(const QString& table, const QString& channel) {
     // both make the trigger.
     try {
         aloneAmongWriters(true, [&] {
-            const Result found = run(
-                QStringLiteral("SELECT c.relname, EXISTS (SELECT 1 FROM pg_trigger t WHERE "
-                               "t.tgrelid = c.oid AND t.tgname = $2) FROM pg_class c WHERE "
-                               "lower(c.relname) = lower($1) AND c.relkind IN ('r', 'p') AND "
-                               "pg_table_is_visible(c.oid)"),
-                {table, kAnnounceName});
+            const Result found =
+                run(QStringLiteral("SELECT c.relname, EXISTS (SELECT 1 FROM pg_trigger t WHERE "
+                                   "t.tgrelid = c.oid AND t.tgname = $2) FROM pg_class c WHERE "
+                                   "lower(c.relname) = lower($1) AND c.relkind IN ('r', 'p') AND "
+                                   "pg_table_is_visible(c.oid)"),
+                    {table, kAnnounceName});
             if (PQntuples(found.get()) == 0 || PQgetvalue(found.get(), 0, 1)[0] == 't')
                 return 0;
             const QString name = QString::fromUtf8(PQgetvalue(found.get(), 0, 0));

@@ -5,8 +5,8 @@
 #include <QHash>
 
 #include <map>
-#include <vector>
 #include <memory>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -81,6 +81,10 @@ class PgEngine : public Engine {
     QHash<QString, QString> names_;
     bool namesRead_ = false;
     std::map<unsigned, TableInfo> tables_;
+    // The statements prepared on this connection, by their text and value types.
+    std::map<QByteArray, QByteArray> prepared_;
+    qulonglong preparedCount_ = 0;
+    std::map<QString, std::optional<KeyedStatement>> keyedStatements_;
     std::int64_t lastKey_ = 0;
 };
 

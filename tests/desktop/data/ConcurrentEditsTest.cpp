@@ -21,8 +21,8 @@ enum class Outcome { Written, Refused, Failed };
 
 class ConcurrentEditsTest : public DesktopDataOnBothEngines {
   protected:
-    ConcurrentEditsTest() : otherSettings(folder.settingsFile()),
-                            other(otherSettings, folder.applicationFolder()) {
+    ConcurrentEditsTest()
+        : otherSettings(folder.settingsFile()), other(otherSettings, folder.applicationFolder()) {
         other.resolveDatabasePath();
         data.Connection1().ensureOpen();
         other.Connection1().ensureOpen();
@@ -111,15 +111,15 @@ TEST_P(ConcurrentEditsTest, TwoCompanionsWritingAtOnceEndAsOneOrderOfTheirWrites
              EXPECT_EQ(stored(QStringLiteral("select qtytobuy from shoppinglists where id = 1")),
                        (Rows{{a == Outcome::Written ? "5" : "7"}}));
          }},
-        {"different rows",
-         [&](DataEnvironment1& c) { return editOverShown(c, 3, qty, 1, 4); },
+        {"different rows", [&](DataEnvironment1& c) { return editOverShown(c, 3, qty, 1, 4); },
          [&](DataEnvironment1& c) { return editOverShown(c, 6, qty, 2, 9); },
          [&](Outcome a, Outcome b) {
              EXPECT_EQ(a, Outcome::Written);
              EXPECT_EQ(b, Outcome::Written);
-             EXPECT_EQ(stored(QStringLiteral(
-                           "select id, qtytobuy from shoppinglists where id in (3, 6) order by id")),
-                       (Rows{{"3", "4"}, {"6", "9"}}));
+             EXPECT_EQ(
+                 stored(QStringLiteral(
+                     "select id, qtytobuy from shoppinglists where id in (3, 6) order by id")),
+                 (Rows{{"3", "4"}, {"6", "9"}}));
          }},
         {"both adding new items",
          [&](DataEnvironment1& c) { return addItems(c, QStringLiteral("First "), 8); },
@@ -155,8 +155,8 @@ TEST_P(ConcurrentEditsTest, TwoCompanionsWritingAtOnceEndAsOneOrderOfTheirWrites
         for (int round = 0; round < 3; ++round) {
             data.Connection1().execute(restore);
             data.Connection1().execute(QStringLiteral("DELETE FROM ShoppingLists WHERE ID > 7"));
-            const auto [a, b] = atOnce([&] { return test.first(data); },
-                                       [&] { return test.second(other); });
+            const auto [a, b] =
+                atOnce([&] { return test.first(data); }, [&] { return test.second(other); });
             test.check(a, b);
         }
     }

@@ -20,7 +20,8 @@ constexpr int kSeenWithinMs = 3000;
 class GridFollowsServerTest : public GridFixture {
   protected:
     GridFollowsServerTest()
-        : otherSettings(folder.settingsFile()), otherData(otherSettings, folder.applicationFolder()) {
+        : otherSettings(folder.settingsFile()),
+          otherData(otherSettings, folder.applicationFolder()) {
         putListOn(DbEngine::Server);
     }
     ~GridFollowsServerTest() override { delete otherGrid_.data(); }
@@ -86,9 +87,9 @@ TEST_F(GridFollowsServerTest, AfterTheServerDropsTheListeningConnectionTheGridLi
     db::ChangeNotices* listener = notices(grid());
     ASSERT_TRUE(listener && listener->isListening());
     QSignalSpy told(listener, &db::ChangeNotices::changed);
-    otherProgramWrites(QStringLiteral(
-        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
-        "current_database() AND pid <> pg_backend_pid() AND query LIKE 'LISTEN%'"));
+    otherProgramWrites(
+        QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                       "current_database() AND pid <> pg_backend_pid() AND query LIKE 'LISTEN%'"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !listener->isListening(); }, kSeenWithinMs));
     // The dead socket is not read again and again: the next try comes after a pause, and tells
     // once that changes may have been missed.
