@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -140,6 +141,10 @@ TEST_P(OutsideChangesTest, ACellEditIsWrittenOnlyOverTheValueTheCellShowed) {
     open();
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
+        // The grid follows the previous case's outside write before the next edit starts: a
+        // follow that lands just as an editor is being opened closes it.
+        QSignalSpy followed(gridView()->model(), &QAbstractItemModel::modelReset);
+        followed.wait(1000);
         fake.clear();
         editCellMeanwhile(test.row, test.column, test.typed, test.outside);
         EXPECT_EQ(stored(test.check), test.stored);
