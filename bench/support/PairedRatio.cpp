@@ -13,10 +13,16 @@ double threadSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-double timed(const std::function<void()>& work) {
-    const double start = threadSeconds();
+double wallSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double timedOn(double (*clock)(), const std::function<void()>& work) {
+    const double start = clock();
     work();
-    return threadSeconds() - start;
+    return clock() - start;
 }
 
 double median(std::vector<double> values) {
@@ -29,10 +35,9 @@ double median(std::vector<double> values) {
     return (*middle + *std::max_element(values.begin(), middle)) / 2;
 }
 
-} // namespace
-
-void measurePaired(benchmark::State& state, const std::function<void()>& ours,
-                   const std::function<void()>& raw) {
+void measurePairedOn(double (*clock)(), benchmark::State& state, const std::function<void()>& ours,
+                     const std::function<void()>& raw) {
+    const auto timed = [clock](const std::function<void()>& work) { return timedOn(clock, work); };
     std::vector<double> ratios;
     bool oursFirst = true;
     for (auto _ : state) {
@@ -51,6 +56,18 @@ void measurePaired(benchmark::State& state, const std::function<void()>& ours,
             ratios.push_back(oursSeconds / rawSeconds);
     }
     state.counters["x raw"] = median(std::move(ratios));
+}
+
+} // namespace
+
+void measurePaired(benchmark::State& state, const std::function<void()>& ours,
+                   const std::function<void()>& raw) {
+    measurePairedOn(threadSeconds, state, ours, raw);
+}
+
+void measurePairedWall(benchmark::State& state, const std::function<void()>& ours,
+                       const std::function<void()>& raw) {
+    measurePairedOn(wallSeconds, state, ours, raw);
 }
 
 void PairedRatioReporter::ReportRuns(const std::vector<Run>& runs) {

@@ -14,6 +14,10 @@
 // iterations' ratios ours / raw.
 void measurePaired(benchmark::State& state, const std::function<void()>& ours,
                    const std::function<void()>& raw);
+// The same on the wall clock: for work that waits on another process (a database server),
+// whose time the thread's CPU clock leaves out.
+void measurePairedWall(benchmark::State& state, const std::function<void()>& ours,
+                       const std::function<void()>& raw);
 
 // Shows the repetitions' aggregates in the console table, then for each paired benchmark the
 // median of its repetitions' "x raw" with their spread (lowest to highest), against its limit.

@@ -57,6 +57,8 @@ void DataConnection::open() {
                                                        "it has no table %2.")
                                             .arg(path, PcShoppingListTable::kTableName));
     }
+    if (!database_.isReadOnly())
+        PcShoppingListTable::announceChanges(database_);
 }
 
 void DataConnection::ensureOpen() {

@@ -5,6 +5,7 @@
 #include "desktop/data/ItemId.h"
 #include "desktop/data/PcShoppingListTable.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -125,4 +126,31 @@ std::optional<int> DataEnvironment1::newItemId() {
     const db::Value highest = maxId.isEof() ? db::Value() : maxId.value(QStringLiteral("maxid"));
     maxId.close();
     return ItemId::next(highest);
+}
+
+std::optional<int> DataEnvironment1::addItem(const QList<std::pair<QString, db::Value>>& fields) {
+    connection_.ensureOpen();
+    ResultSet& all = rsAllFields();
+    all.close();
+    // A write transaction waits for any other writer first (on the server too), so the highest
+    // ID read here is still the highest when the row goes in.
+    db::Transaction transaction(connection_.database());
+    const std::optional<int> id = newItemId();
+    if (!id)
+        return std::nullopt;
+    try {
+        // Only the new row is needed: no other row is read.
+        all.open(QStringLiteral("select * from shoppinglists where 1 = 0"));
+        all.addNew();
+        all.setValue(QStringLiteral("ID"), *id);
+        for (const auto& [column, value] : fields)
+            all.setValue(column, value);
+        all.update();
+        all.close();
+    } catch (const db::DbError&) {
+        all.close();
+        throw;
+    }
+    transaction.commit();
+    return id;
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class DesktopSettings;
 
@@ -80,6 +81,11 @@ class DataEnvironment1 {
     // The ID for a new item, read through rsMaxID: the highest ID plus 1. Nothing when the
     // highest ID is already 32767 (see ItemId::kLimitMessage).
     std::optional<int> newItemId();
+    // Adds an item with the fields given (column, value) and the ID for a new item, taken in
+    // the same transaction as the insert: two PCs adding at once wait for each other and never
+    // give one ID twice. Nothing is added, and nothing comes back, when the highest ID is
+    // already 32767. Throws db::DbError.
+    std::optional<int> addItem(const QList<std::pair<QString, db::Value>>& fields);
 
   private:
     DesktopSettings& settings_;

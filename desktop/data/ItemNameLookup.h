@@ -22,7 +22,7 @@ namespace ItemNameLookup {
 inline const QString kStatement = QStringLiteral(
     "select rowid as rowid, id, itemname, unitofpurchase, qtytobuy from shoppinglists where "
     "rowid = coalesce((select min(rowid) from (select rowid, itemname from shoppinglists order "
-    "by rowid limit 256) where itemname like ?3 escape '\\'), (select min(rowid) from "
+    "by rowid limit 256) as firstrows where itemname like ?3 escape '\\'), (select min(rowid) from "
     "shoppinglists where itemname >= ?1 and itemname < ?2 and itemname like ?3 escape '\\'))");
 
 // The values bound to kStatement for typed: the lowest and an upper bound of the names that

@@ -24,8 +24,8 @@ ItemRowsState ItemRowsState::read(db::Connection& connection, const QList<int>& 
     for (const int id : ids) {
         state.rows_[id];
         state.readRows(connection,
-                       QStringLiteral("SELECT _rowid_, * FROM ShoppingLists WHERE ID = ? ORDER "
-                                      "BY _rowid_"),
+                       QStringLiteral("SELECT rowid AS row_key, * FROM ShoppingLists WHERE ID "
+                                      "= ? ORDER BY rowid"),
                        {db::Value(id)});
     }
     return state;
@@ -34,7 +34,7 @@ ItemRowsState ItemRowsState::read(db::Connection& connection, const QList<int>& 
 ItemRowsState ItemRowsState::readAll(db::Connection& connection) {
     ItemRowsState state;
     state.readRows(connection,
-                   QStringLiteral("SELECT _rowid_, * FROM ShoppingLists ORDER BY _rowid_"), {});
+                   QStringLiteral("SELECT rowid AS row_key, * FROM ShoppingLists ORDER BY rowid"), {});
     return state;
 }
 
@@ -199,7 +199,7 @@ void ItemRowsState::writeOver(db::Connection& connection, const ItemRowsState& c
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(kTable, names.join(u','), marks.join(u','));
     const QString update =
-        QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?").arg(kTable, assignments.join(u','));
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(kTable, assignments.join(u','));
     for (const auto& [id, wanted] : rows_) {
         const auto found = current.rows_.find(id);
         const QList<Row> stored = found == current.rows_.end() ? QList<Row>() : found->second;

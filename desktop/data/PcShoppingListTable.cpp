@@ -1,5 +1,6 @@
 #include "desktop/data/PcShoppingListTable.h"
 
+#include "platform/db/ChangeNotices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 
@@ -33,6 +34,7 @@ void createTable(db::Connection& connection) {
     db::Transaction transaction(connection);
     for (const QString& sql : newDatabaseStatements())
         connection.execute(sql);
+    announceChanges(connection);
     transaction.commit();
 }
 
@@ -72,6 +74,10 @@ QString shapeProblem(const QStringList& columns) {
                                    : QStringLiteral(" and with the columns ")) +
                 extra.join(QStringLiteral(", "));
     return text + QStringLiteral(".  Nothing was changed in it.");
+}
+
+void announceChanges(db::Connection& connection) {
+    connection.announceChanges(kTableName, db::ChangeNotices::channelOf(kTableName));
 }
 
 bool hasTable(db::Connection& connection) {

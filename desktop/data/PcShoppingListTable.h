@@ -26,6 +26,11 @@ void createTable(db::Connection& connection);
 
 bool hasTable(db::Connection& connection);
 
+// On a server, makes the table tell other PCs' open windows of each change (a table made by an
+// older program gets it when first opened); nothing on a file, whose changes are seen on the
+// file itself.
+void announceChanges(db::Connection& connection);
+
 // The PC table's columns, in their order.
 QStringList columnNames();
 // Why a table of these columns is not the PC table (the columns it lacks or has beyond it,

@@ -184,6 +184,8 @@ void EditGrid::load() {
     window.reread = [this] { return views_->rereadKeepingView(); };
     follower_ = new GridFileFollower(data_.Connection1().databasePath(), *ui_.DataGrid1, *model_,
                                      std::move(window), this);
+    follower_->addOwnConnection(data_.Connection1().database());
+    follower_->addOwnConnection(datPrimaryRS_.connection().database());
     try {
         views_->RefreshStoreTabs();
         views_->fillDepartmentFilter();

@@ -1,6 +1,9 @@
 #include "desktop/ui/GridFileFollower.h"
 
+#include "desktop/data/PcShoppingListTable.h"
 #include "desktop/ui/GridModel.h"
+#include "platform/db/ChangeNotices.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/filewatch/FileWatch.h"
 
@@ -12,19 +15,40 @@ GridFileFollower::GridFileFollower(const QString& path, QTableView& grid, GridMo
                                    Window window, QObject* parent)
     : QObject(parent), grid_(grid), model_(model), window_(std::move(window)) {
     // The sync service and other programs write the list while the window shows it.
-    watch_ = new platform::FileWatch(path, platform::FileWatch::kDefaultDebounceMs, this);
-    watch_->setObjectName(QStringLiteral("ListFileWatch"));
-    connect(watch_, &platform::FileWatch::changed, this, &GridFileFollower::fileChanged);
+    if (db::Connection::isServerAddress(path)) {
+        notices_ = new db::ChangeNotices(path, PcShoppingListTable::kTableName, this);
+        notices_->setObjectName(QStringLiteral("ListChangeNotices"));
+        connect(notices_, &db::ChangeNotices::changed, this, &GridFileFollower::listChanged);
+        noticeRetry_.setSingleShot(true);
+        noticeRetry_.setInterval(platform::FileWatch::kDefaultDebounceMs);
+        connect(&noticeRetry_, &QTimer::timeout, this, &GridFileFollower::listChanged);
+    } else {
+        watch_ = new platform::FileWatch(path, platform::FileWatch::kDefaultDebounceMs, this);
+        watch_->setObjectName(QStringLiteral("ListFileWatch"));
+        connect(watch_, &platform::FileWatch::changed, this, &GridFileFollower::listChanged);
+    }
 }
 
-void GridFileFollower::fileChanged() {
+void GridFileFollower::addOwnConnection(const db::Connection& connection) {
+    if (notices_)
+        notices_->addOwnConnection(&connection);
+}
+
+void GridFileFollower::listChanged() {
     // A cell being edited, a form, a message or a drop-down list that is open is not
     // disturbed: the window follows once it has closed.
     if (window_.busy()) {
-        watch_->retryLater();
+        retryLater();
         return;
     }
     follow();
+}
+
+void GridFileFollower::retryLater() {
+    if (watch_)
+        watch_->retryLater();
+    else
+        noticeRetry_.start();
 }
 
 void GridFileFollower::follow() {
@@ -41,8 +65,9 @@ void GridFileFollower::follow() {
             return;
     } catch (const db::DbError&) {
         // A list that cannot be read just now (another program holds it) is followed later; a
-        // list file that is gone is followed when it comes back.
-        if (QFileInfo::exists(watch_->path()))
+        // list file that is gone is followed when it comes back, a server that is gone when
+        // its notices come again.
+        if (watch_ && QFileInfo::exists(watch_->path()))
             watch_->retryLater();
         return;
     }
@@ -65,10 +90,11 @@ void GridFileFollower::follow() {
 }
 
 void GridFileFollower::beginOwnWrite() {
-    outsideChangeBeforeOwnWrite_ = watch_->changedSinceTold();
+    if (watch_)
+        outsideChangeBeforeOwnWrite_ = watch_->changedSinceTold();
 }
 
 void GridFileFollower::endOwnWrite() {
-    if (!outsideChangeBeforeOwnWrite_)
+    if (watch_ && !outsideChangeBeforeOwnWrite_)
         watch_->takeCurrentStateAsTold();
 }

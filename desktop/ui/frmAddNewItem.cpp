@@ -150,34 +150,26 @@ bool frmAddNewItem::insertItem() {
         txtPrice_->setFocus();
         return false;
     }
-    ResultSet& all = data_.rsAllFields();
     try {
-        all.close();
-        const std::optional<int> id = data_.newItemId();
+        const QString dept = cmbDept_->currentText();
+        const int deptOrder = LookupDeptOrder(data_, dept, cmbStore_->currentText());
+        const std::optional<int> id = data_.addItem({
+            {QStringLiteral("Itemname"), txtItemName_->text()},
+            {QStringLiteral("Store"), cmbStore_->currentText()},
+            {QStringLiteral("UnitOfPurchase"), cmbUnitOfPurchase_->currentText()},
+            {QStringLiteral("Dept"), dept},
+            {QStringLiteral("QtyToBuy"), *quantity},
+            {QStringLiteral("Price"), *price},
+            {QStringLiteral("ItemNameDetail"), txtItemDetail_->toPlainText()},
+            {QStringLiteral("DeptOrder"), deptOrder},
+            {QStringLiteral("Coupon"), Coupon_->isChecked() ? 1 : 0},
+        });
         if (!id) {
             ShowInfo(services_.messageBox, ItemId::kLimitMessage);
             return false;
         }
-        const QString dept = cmbDept_->currentText();
-        const int deptOrder = LookupDeptOrder(data_, dept, cmbStore_->currentText());
-        // Only the new row is needed: no other row is read.
-        all.open(QStringLiteral("select * from shoppinglists where 1 = 0"));
-        all.addNew();
-        all.setValue(QStringLiteral("ID"), *id);
-        all.setValue(QStringLiteral("Itemname"), txtItemName_->text());
-        all.setValue(QStringLiteral("Store"), cmbStore_->currentText());
-        all.setValue(QStringLiteral("UnitOfPurchase"), cmbUnitOfPurchase_->currentText());
-        all.setValue(QStringLiteral("Dept"), dept);
-        all.setValue(QStringLiteral("QtyToBuy"), *quantity);
-        all.setValue(QStringLiteral("Price"), *price);
-        all.setValue(QStringLiteral("ItemNameDetail"), txtItemDetail_->toPlainText());
-        all.setValue(QStringLiteral("DeptOrder"), deptOrder);
-        all.setValue(QStringLiteral("Coupon"), Coupon_->isChecked() ? 1 : 0);
-        all.update();
-        all.close();
         emit itemAdded(*id);
     } catch (const db::DbError& error) {
-        all.close();
         showError(error.message());
         return false;
     }

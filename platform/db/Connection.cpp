@@ -134,6 +134,14 @@ std::int64_t Connection::lastInsertRowId() const {
     return engine_ ? engine_->lastInsertRowId() : 0;
 }
 
+void Connection::announceChanges(const QString& table, const QString& channel) {
+    openEngine().announceChanges(table, channel);
+}
+
+std::int64_t Connection::sessionId() const {
+    return engine_ ? engine_->sessionId() : 0;
+}
+
 void Connection::createDatabase(const QString& path, const QStringList& statements) {
     if (QFileInfo::exists(path))
         throw DbError(SQLITE_CANTOPEN,

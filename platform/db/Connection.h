@@ -70,6 +70,14 @@ public:
     // could not be completed is removed again.
     static void createDatabase(const QString& path, const QStringList& statements);
 
+    // Makes the table tell every committed change to it on channel, so that ChangeNotices of
+    // other connections learn of it; nothing on a file, whose changes are seen on the file.
+    // Nothing either when the server refuses (a user who may not change the table's design).
+    void announceChanges(const QString& table, const QString& channel);
+    // The server's session of this connection (0 on a file or when closed): the notices of its
+    // own writes carry it.
+    std::int64_t sessionId() const;
+
     // For the record sets of this connection.
     std::shared_ptr<Engine> engine() const { return engine_; }
     // The file engine's own handle, for code that works on database files only. Throws

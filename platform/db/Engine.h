@@ -55,6 +55,12 @@ class Engine {
     virtual bool isReadOnly() = 0;
     virtual void setBusyTimeout(int milliseconds) = 0;
     virtual std::int64_t lastInsertRowId() = 0;
+
+    // Makes the table tell every change to it on channel, for ChangeNotices; a file has no
+    // such notices and is left as it is.
+    virtual void announceChanges(const QString& /*table*/, const QString& /*channel*/) {}
+    // The server's session of this connection, which its change notices carry; 0 on a file.
+    virtual std::int64_t sessionId() { return 0; }
 };
 
 } // namespace db

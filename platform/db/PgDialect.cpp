@@ -67,8 +67,11 @@ QList<Token> tokens(const QString& sql) {
                 ++i;
             result.append({Kind::Symbol, sql.mid(start, i - start)});
         } else if (c == QLatin1Char('?')) {
+            // "?NNN" names its value by number, as the file engine reads it.
             ++i;
-            result.append({Kind::Mark, QStringLiteral("?")});
+            while (i < n && sql[i].isDigit())
+                ++i;
+            result.append({Kind::Mark, sql.mid(start, i - start)});
         } else {
             ++i;
             result.append({Kind::Symbol, QString(c)});
@@ -408,19 +411,16 @@ QString translate(const QString& sql, const QHash<QString, QString>& names) {
     const QList<qsizetype> at = meaningful(list);
     // A bare mark takes the number after the highest so far; "?3" keeps its own, as on the file.
     int mark = 0;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list[i].kind != Kind::Mark)
+    for (Token& token : list) {
+        if (token.kind != Kind::Mark)
             continue;
         bool numbered = false;
-        const int number = i + 1 < list.size() && list[i + 1].kind == Kind::Symbol
-                               ? list[i + 1].text.toInt(&numbered)
-                               : 0;
+        const int number = token.text.mid(1).toInt(&numbered);
         if (numbered && number > 0) {
-            list[i + 1].text.clear();
             mark = std::max(mark, number);
-            list[i].text = QLatin1Char('$') + QString::number(number);
+            token.text = QLatin1Char('$') + QString::number(number);
         } else {
-            list[i].text = QLatin1Char('$') + QString::number(++mark);
+            token.text = QLatin1Char('$') + QString::number(++mark);
         }
     }
     if (at.size() >= 2 && is(list[at[0]], "BEGIN") && is(list[at[1]], "IMMEDIATE"))

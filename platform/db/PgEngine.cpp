@@ -28,6 +28,35 @@ constexpr Oid kNumeric = 1700;
 
 constexpr int kDefaultLockTimeoutMs = 5000;
 
+// The lock every writing transaction of this program's connections to one database takes
+// first, so that they follow each other as on a file: a check of a row and the write after it
+// see no other writer's commit in between, and the highest ID read is still the highest at the
+// insert. Advisory locks are counted per database: the key needs no name of the database.
+constexpr std::int64_t kWriteLockKey = 0x4253'4B54'5752;
+
+// The trigger and its function that tell a table's changes (announceChanges).
+const QString kAnnounceName = QStringLiteral("basketeer_announce_change");
+
+// Reads and row writes are run often with other values; statements that change the design or
+// the transaction are not kept, nor statements a changed design might leave unplannable.
+bool preparedWorthIt(const QString& translated) {
+    static const QRegularExpression kept(QStringLiteral(R"(^\s*(SELECT|INSERT|UPDATE|DELETE)\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return kept.match(translated).hasMatch();
+}
+
+bool startsWriteTransaction(const QString& sql) {
+    static const QRegularExpression begin(QStringLiteral(R"(^\s*BEGIN\s+IMMEDIATE\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return begin.match(sql).hasMatch();
+}
+
+bool writesRows(const QString& sql) {
+    static const QRegularExpression write(QStringLiteral(R"(^\s*(INSERT|UPDATE|DELETE)\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return write.match(sql).hasMatch();
+}
+
 QString quoted(const QString& name) {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
@@ -204,6 +233,7 @@ void PgEngine::ensureConnected() {
         failToReach();
     namesRead_ = false;
     tables_.clear();
+    prepared_.clear();
     keyedStatements_.clear();
     setBusyTimeout(kDefaultLockTimeoutMs);
 }
@@ -269,8 +299,32 @@ PgEngine::Result PgEngine::run(const QString& translated, const QList<Value>& pa
     }
     for (std::size_t i = 0; i < texts.size(); ++i)
         values.push_back(params[qsizetype(i)].isNull() ? nullptr : texts[i].constData());
-    Result result(PQexecParams(connection_, translated.toUtf8().constData(), int(params.size()),
-                               types.data(), values.data(), nullptr, nullptr, 0));
+    Result result;
+    if (preparedWorthIt(translated)) {
+        // The server plans a statement once per connection, not at every run: a completion
+        // step or a reload would otherwise spend more on planning than on reading.
+        QByteArray key = translated.toUtf8();
+        for (const Oid type : types)
+            key += ';' + QByteArray::number(type);
+        auto found = prepared_.find(key);
+        if (found == prepared_.end()) {
+            const QByteArray name = "basketeer_" + QByteArray::number(++preparedCount_);
+            const Result made(PQprepare(connection_, name.constData(),
+                                        translated.toUtf8().constData(), int(types.size()),
+                                        types.data()));
+            if (PQresultStatus(made.get()) != PGRES_COMMAND_OK)
+                fail(made.get());
+            found = prepared_.emplace(key, name).first;
+        }
+        result.reset(PQexecPrepared(connection_, found->second.constData(), int(values.size()),
+                                    values.data(), nullptr, nullptr, 0));
+        // A table whose columns another program changed is planned anew next time.
+        if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR)
+            prepared_.erase(found);
+    } else {
+        result.reset(PQexecParams(connection_, translated.toUtf8().constData(), int(params.size()),
+                                  types.data(), values.data(), nullptr, nullptr, 0));
+    }
     if (PQstatus(connection_) == CONNECTION_OK)
         inTransaction_ = PQtransactionStatus(connection_) != PQTRANS_IDLE;
     const ExecStatusType status = PQresultStatus(result.get());
@@ -304,15 +358,49 @@ QString PgEngine::translate(const QString& sql) {
     return PgDialect::translate(sql, names());
 }
 
+void PgEngine::beginWriting() {
+    run(QStringLiteral("BEGIN"), {});
+    try {
+        run(QStringLiteral("SELECT pg_advisory_xact_lock($1)"),
+            {Value(static_cast<std::int64_t>(kWriteLockKey))});
+    } catch (const DbError&) {
+        PQclear(PQexec(connection_, "ROLLBACK"));
+        throw;
+    }
+}
+
+template <typename Step> auto PgEngine::aloneAmongWriters(bool writes, Step step) {
+    ensureConnected();
+    if (!writes || PQtransactionStatus(connection_) != PQTRANS_IDLE)
+        return step();
+    beginWriting();
+    try {
+        auto outcome = step();
+        run(QStringLiteral("COMMIT"), {});
+        return outcome;
+    } catch (const DbError&) {
+        if (PQtransactionStatus(connection_) != PQTRANS_IDLE)
+            PQclear(PQexec(connection_, "ROLLBACK"));
+        throw;
+    }
+}
+
 int PgEngine::execute(const QString& sql, const QList<Value>& params) {
     refuseAfterLostTransaction(sql);
+    if (startsWriteTransaction(sql)) {
+        ensureConnected();
+        beginWriting();
+        return 0;
+    }
     const QString translated = translate(sql);
     if (PgDialect::isCreateTable(sql) && translated.contains(QStringLiteral("citext")))
         run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"), {});
-    const Result result = run(translated, params);
+    const Result result =
+        aloneAmongWriters(writesRows(sql), [&] { return run(translated, params); });
     if (PgDialect::changesSchema(sql)) {
         namesRead_ = false;
         tables_.clear();
+        prepared_.clear();
         keyedStatements_.clear();
     }
     return QByteArray(PQcmdTuples(result.get())).toInt();
@@ -345,6 +433,10 @@ const PgEngine::TableInfo* PgEngine::tableInfo(unsigned oid) {
 
 std::optional<KeyedStatement> PgEngine::keyed(const QString& sql) {
     ensureConnected();
+    // The answer stands until the design changes: a record set opened again on the same
+    // statement (each completion step) asks the server nothing.
+    if (const auto known = keyedStatements_.find(sql); known != keyedStatements_.end())
+        return known->second;
     // A statement the server cannot prepare would spoil a transaction under way: the probe
     // runs in a savepoint of its own there.
     const bool inTransaction = PQtransactionStatus(connection_) == PQTRANS_INTRANS;
@@ -388,13 +480,10 @@ std::optional<KeyedStatement> PgEngine::keyed(const QString& sql) {
             run(QStringLiteral("ROLLBACK TO SAVEPOINT basketeer_probe"), {});
         run(QStringLiteral("RELEASE SAVEPOINT basketeer_probe"), {});
     }
+    // A statement on a table not there yet is asked again, once another program may have made it.
+    if (result)
+        keyedStatements_.emplace(sql, result);
     return result;
-}
-
-const std::optional<KeyedStatement>& PgEngine::keyedOnce(const QString& sql) {
-    if (const auto found = keyedStatements_.constFind(sql); found != keyedStatements_.constEnd())
-        return *found;
-    return *keyedStatements_.insert(sql, keyed(sql));
 }
 
 RowsRead PgEngine::read(const QString& sql, const QList<Value>& params, bool keyFirst) {
@@ -403,7 +492,7 @@ RowsRead PgEngine::read(const QString& sql, const QList<Value>& params, bool key
     // the row key, read first, breaks the ties.
     if (!keyFirst && PgDialect::ordersOneTable(sql)) {
         // A copy: reading may reconnect, which forgets the remembered statements.
-        if (const std::optional<KeyedStatement> withKey = keyedOnce(sql)) {
+        if (const std::optional<KeyedStatement> withKey = keyed(sql)) {
             RowsRead rows = read(withKey->sql, params, true);
             rows.keys.clear();
             for (QString& origin : rows.originColumns)
@@ -415,6 +504,7 @@ RowsRead PgEngine::read(const QString& sql, const QList<Value>& params, bool key
     if (PgDialect::changesSchema(sql)) {
         namesRead_ = false;
         tables_.clear();
+        prepared_.clear();
         keyedStatements_.clear();
     }
     PGresult* raw = result.get();
@@ -435,9 +525,10 @@ RowsRead PgEngine::read(const QString& sql, const QList<Value>& params, bool key
             const auto column = info->columns.find(number);
             if (column != info->columns.end())
                 origin = column->second;
-            // "SELECT *" leaves the hidden row key out, as the file engine leaves out rowid;
-            // the key named in the select list itself stays.
+            // "SELECT *" leaves the hidden row key out, as the file engine leaves out rowid; the
+            // key named in the select list itself, or asked for by another name, stays.
             if (everyColumn && info->hiddenKey && origin == PgDialect::kRowKey &&
+                QString::fromUtf8(PQfname(raw, i)) == PgDialect::kRowKey &&
                 (isColumn(i - 1, table, number - 1) || isColumn(i + 1, table, number + 1)))
                 continue;
         }
@@ -472,7 +563,8 @@ Value PgEngine::insert(const KeyedStatement& target, const QStringList& columns,
         sql += QStringLiteral("(%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
     }
     sql += QStringLiteral(" RETURNING ") + target.key;
-    const Result result = run(translate(sql), values);
+    const QString translated = translate(sql);
+    const Result result = aloneAmongWriters(true, [&] { return run(translated, values); });
     Value key = PQntuples(result.get()) > 0 ? valueOf(result.get(), 0, 0) : Value();
     lastKey_ = key.toInteger().value_or(0);
     return key;
@@ -496,6 +588,70 @@ bool PgEngine::isReadOnly() {
     const Result result =
         run(QStringLiteral("SELECT current_setting('transaction_read_only')"), {});
     return QByteArray(PQgetvalue(result.get(), 0, 0)) == "on";
+}
+
+void PgEngine::announceChanges(const QString& table, const QString& channel) {
+    // Under the writers' lock, so that two programs opening an older table at once do not
+    // both make the trigger.
+    try {
+        aloneAmongWriters(true, [&] {
+            const Result found =
+                run(QStringLiteral("SELECT c.relname, EXISTS (SELECT 1 FROM pg_trigger t WHERE "
+                                   "t.tgrelid = c.oid AND t.tgname = $2) FROM pg_class c WHERE "
+                                   "lower(c.relname) = lower($1) AND c.relkind IN ('r', 'p') AND "
+                                   "pg_table_is_visible(c.oid)"),
+                    {table, kAnnounceName});
+            if (PQntuples(found.get()) == 0 || PQgetvalue(found.get(), 0, 1)[0] == 't')
+                return 0;
+            const QString name = QString::fromUtf8(PQgetvalue(found.get(), 0, 0));
+            // The channel goes in as the trigger's argument: a statement that makes a trigger
+            // takes no bound values.
+            static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+            if (!plain.match(channel).hasMatch())
+                throw DbError(SQLITE_MISUSE,
+                              QStringLiteral("\"%1\" is not a channel name.").arg(channel));
+            run(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE "
+                               "plpgsql AS $body$ BEGIN PERFORM pg_notify(TG_ARGV[0], ''); "
+                               "RETURN NULL; END $body$")
+                    .arg(kAnnounceName),
+                {});
+            run(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE "
+                               "ON %2 FOR EACH STATEMENT EXECUTE FUNCTION %1('%3')")
+                    .arg(kAnnounceName, quoted(name), channel),
+                {});
+            return 0;
+        });
+    } catch (const DbError& error) {
+        // A user who may read and write the list but not change its design still uses it;
+        // only the other PCs' changes are then not seen at once.
+        if (error.code() == SQLITE_CANTOPEN || error.code() == SQLITE_MISUSE)
+            throw;
+    }
+}
+
+std::int64_t PgEngine::sessionId() {
+    return PQbackendPID(connection_);
+}
+
+void PgEngine::listen(const QString& channel) {
+    run(QStringLiteral("LISTEN ") + quoted(channel), {});
+}
+
+int PgEngine::socket() const {
+    return PQsocket(connection_);
+}
+
+std::vector<std::int64_t> PgEngine::takeNotices() {
+    if (!PQconsumeInput(connection_) || PQstatus(connection_) != CONNECTION_OK)
+        throw DbError(SQLITE_CANTOPEN,
+                      QStringLiteral("The database server %1 cannot be reached: %2")
+                          .arg(serverName(), trimmed(PQerrorMessage(connection_))));
+    std::vector<std::int64_t> sessions;
+    while (PGnotify* notice = PQnotifies(connection_)) {
+        sessions.push_back(notice->be_pid);
+        PQfreemem(notice);
+    }
+    return sessions;
 }
 
 void PgEngine::setBusyTimeout(int milliseconds) {

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -33,6 +34,17 @@ class PgEngine : public Engine {
     bool isReadOnly() override;
     void setBusyTimeout(int milliseconds) override;
     std::int64_t lastInsertRowId() override { return lastKey_; }
+    void announceChanges(const QString& table, const QString& channel) override;
+    std::int64_t sessionId() override;
+
+    // For a connection that waits for the notices of announceChanges: starts listening on
+    // channel.
+    void listen(const QString& channel);
+    // The connection's socket, readable when the server has sent something.
+    int socket() const;
+    // Reads what the server sent: the sessions whose notices arrived since (one entry for
+    // each). Throws DbError when the connection is lost.
+    std::vector<std::int64_t> takeNotices();
 
     // See Connection::addressHoldsPassword.
     static bool holdsPassword(const QString& address);
@@ -60,8 +72,11 @@ class PgEngine : public Engine {
     // Refuses a statement that would follow a transaction lost with its connection, until the
     // caller ends that transaction.
     void refuseAfterLostTransaction(const QString& sql);
-    // keyed(), remembered for each statement until the tables change.
-    const std::optional<KeyedStatement>& keyedOnce(const QString& sql);
+    // Starts a transaction that waits until no other writer of this database has one: what
+    // BEGIN IMMEDIATE is on a file.
+    void beginWriting();
+    // Runs step in a writing transaction of its own unless one is already under way.
+    template <typename Step> auto aloneAmongWriters(bool writes, Step step);
     [[noreturn]] void fail(const pg_result* result) const;
     void ensureConnected();
     bool closedWhileIdle();
@@ -80,7 +95,10 @@ class PgEngine : public Engine {
     QHash<QString, QString> names_;
     bool namesRead_ = false;
     std::map<unsigned, TableInfo> tables_;
-    QHash<QString, std::optional<KeyedStatement>> keyedStatements_;
+    // The statements prepared on this connection, by their text and value types.
+    std::map<QByteArray, QByteArray> prepared_;
+    qulonglong preparedCount_ = 0;
+    std::map<QString, std::optional<KeyedStatement>> keyedStatements_;
     std::int64_t lastKey_ = 0;
 };
 

@@ -33,6 +33,13 @@ GridFixture::~GridFixture() {
     QDir::setCurrent(previousFolder_);
 }
 
+void GridFixture::putListOn(DbEngine engine) {
+    if (engine == DbEngine::Server) {
+        server_ = std::make_unique<PgTestDatabase>();
+        database = server_->address();
+    }
+}
+
 EditGrid& GridFixture::open(const QList<PcItem>& items) {
     folder.createDatabase(database, items);
     settings.setFilePath(database);

@@ -32,6 +32,9 @@ class GridFixture : public ::testing::Test {
     explicit GridFixture(DbEngine engine = DbEngine::File);
     ~GridFixture() override;
 
+    // Keeps the PC list on engine: on the server, in a database of its own on the test cluster.
+    // Called before open().
+    void putListOn(DbEngine engine);
     // Makes the database with items, opens the grid editor and waits until it is active.
     EditGrid& open(const QList<PcItem>& items = PcFolder::sampleCatalog());
     EditGrid& grid() { return *grid_; }
@@ -89,6 +92,7 @@ class GridFixture : public ::testing::Test {
     FakeServices fake;
 
   private:
+    std::unique_ptr<PgTestDatabase> server_;
     QLocale previousLocale_;
     QString previousFolder_;
     QPointer<EditGrid> grid_;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -20,8 +21,10 @@ namespace {
 
 using Rows = QList<QStringList>;
 
-class OutsideChangesTest : public GridFixture {
+// On a file and on a database server, where the other companion is on another PC.
+class OutsideChangesTest : public GridFixture, public ::testing::WithParamInterface<DbEngine> {
   protected:
+    OutsideChangesTest() { putListOn(GetParam()); }
     // Another companion's or the sync service's connection to the same file.
     void otherProgramWrites(const QString& statement) {
         db::Connection other;
@@ -64,7 +67,7 @@ class OutsideChangesTest : public GridFixture {
     }
 };
 
-TEST_F(OutsideChangesTest, TheEditFormWritesOnlyWhatTheUserChanged) {
+TEST_P(OutsideChangesTest, TheEditFormWritesOnlyWhatTheUserChanged) {
     open();
     frmEditDialog* form = openEditForm(3); // Milk: 2 gal at 3.50, no coupon
     ASSERT_NE(form, nullptr);
@@ -80,7 +83,7 @@ TEST_F(OutsideChangesTest, TheEditFormWritesOnlyWhatTheUserChanged) {
               (Rows{{"6", "4.25", "-1", "Kroger", "2% fat"}}));
 }
 
-TEST_F(OutsideChangesTest, TheEditFormRefusesToWriteOverAFieldChangedElsewhere) {
+TEST_P(OutsideChangesTest, TheEditFormRefusesToWriteOverAFieldChangedElsewhere) {
     open();
     frmEditDialog* form = openEditForm(3); // Milk
     ASSERT_NE(form, nullptr);
@@ -108,7 +111,7 @@ TEST_F(OutsideChangesTest, TheEditFormRefusesToWriteOverAFieldChangedElsewhere) 
               (Rows{{"5", "Joe's", "Organic"}}));
 }
 
-TEST_F(OutsideChangesTest, ACellEditIsWrittenOnlyOverTheValueTheCellShowed) {
+TEST_P(OutsideChangesTest, ACellEditIsWrittenOnlyOverTheValueTheCellShowed) {
     struct Case {
         const char* what;
         int row;
@@ -138,6 +141,10 @@ TEST_F(OutsideChangesTest, ACellEditIsWrittenOnlyOverTheValueTheCellShowed) {
     open();
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
+        // The grid follows the previous case's outside write before the next edit starts: a
+        // follow that lands just as an editor is being opened closes it.
+        QSignalSpy followed(gridView()->model(), &QAbstractItemModel::modelReset);
+        followed.wait(1000);
         fake.clear();
         editCellMeanwhile(test.row, test.column, test.typed, test.outside);
         EXPECT_EQ(stored(test.check), test.stored);
@@ -149,7 +156,7 @@ TEST_F(OutsideChangesTest, ACellEditIsWrittenOnlyOverTheValueTheCellShowed) {
     }
 }
 
-TEST_F(OutsideChangesTest, ACellOfARowDeletedMeanwhileIsReportedAndNothingIsRecreated) {
+TEST_P(OutsideChangesTest, ACellOfARowDeletedMeanwhileIsReportedAndNothingIsRecreated) {
     open();
     ASSERT_EQ(shownRows().size(), 5);
     editCellMeanwhile(1, GridModel::QuantityColumn, QStringLiteral("7"),
@@ -160,5 +167,8 @@ TEST_F(OutsideChangesTest, ACellOfARowDeletedMeanwhileIsReportedAndNothingIsRecr
     EXPECT_EQ(stored(QStringLiteral("select count(*) from shoppinglists where id = 6")),
               Rows{{"0"}});
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, OutsideChangesTest,
+                         ::testing::Values(DbEngine::File, DbEngine::Server), DbEngineName());
 
 } // namespace
