@@ -31,8 +31,10 @@ ServerEngineModule::ServerEngineModule(QStringList folders) : folders_(std::move
 
 QStringList ServerEngineModule::defaultFolders() {
     const QString folder = programFolder();
-    return {folder, QDir::cleanPath(folder + QStringLiteral("/../lib/basketeer")),
-            QStringLiteral(BASKETEER_DB_BUILD_DIR)};
+    QStringList folders{folder, QDir::cleanPath(folder + QStringLiteral("/../lib/basketeer")),
+                        QStringLiteral(BASKETEER_DB_BUILD_DIR)};
+    folders.removeDuplicates();
+    return folders;
 }
 
 ServerEngineModule& ServerEngineModule::programModule() {
@@ -49,10 +51,9 @@ bool ServerEngineModule::holdsPassword(const QString& address) {
 }
 
 void ServerEngineModule::fail(const QString& reason) {
-    throw DbError(SQLITE_CANTOPEN,
-                  QStringLiteral("The database server cannot be used: its engine %1 cannot be "
-                                 "loaded: %2")
-                      .arg(moduleFileName(), reason));
+    throw DbError(
+        SQLITE_CANTOPEN,
+        QStringLiteral("The server engine %1 cannot be loaded: %2").arg(moduleFileName(), reason));
 }
 
 const server_engine::Entry& ServerEngineModule::entry() {
