@@ -2,7 +2,8 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/PgEngine.h"
+#include "platform/db/Engine.h"
+#include "platform/db/ServerEngineModule.h"
 
 #include <QSocketNotifier>
 
@@ -40,7 +41,7 @@ bool ChangeNotices::isListening() const {
 
 void ChangeNotices::connectToServer() {
     try {
-        auto listener = std::make_unique<PgEngine>(address_);
+        std::unique_ptr<Engine> listener = ServerEngineModule::programModule().open(address_);
         listener->listen(channel_);
         listener_ = std::move(listener);
     } catch (const DbError&) {

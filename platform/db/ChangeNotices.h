@@ -12,7 +12,7 @@ class QSocketNotifier;
 namespace db {
 
 class Connection;
-class PgEngine;
+class Engine;
 
 // Tells a window at once when another program changed a table on a database server: it
 // listens, over a connection of its own, for the notices the table sends
@@ -46,7 +46,7 @@ class ChangeNotices : public QObject {
 
     QString address_;
     QString channel_;
-    std::unique_ptr<PgEngine> listener_;
+    std::unique_ptr<Engine> listener_;
     QSocketNotifier* socket_ = nullptr;
     QTimer retry_;
     int pauseMs_;

@@ -1,7 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/DbError.h"
-#include "platform/db/PgEngine.h"
+#include "platform/db/ServerEngineModule.h"
 #include "platform/db/SqliteEngine.h"
 #include "platform/db/SqliteHandle.h"
 
@@ -44,7 +44,7 @@ bool Connection::isServerAddress(const QString& text) {
 }
 
 bool Connection::addressHoldsPassword(const QString& address) {
-    return PgEngine::holdsPassword(address);
+    return ServerEngineModule::programModule().holdsPassword(address);
 }
 
 QString Connection::shownAddress(const QString& path) {
@@ -54,7 +54,7 @@ QString Connection::shownAddress(const QString& path) {
 void Connection::open(const QString& path) {
     close();
     if (isServerAddress(path)) {
-        engine_ = std::make_shared<PgEngine>(path);
+        engine_ = ServerEngineModule::programModule().open(path);
         path_ = path;
         return;
     }

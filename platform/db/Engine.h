@@ -61,6 +61,14 @@ class Engine {
     virtual void announceChanges(const QString& /*table*/, const QString& /*channel*/) {}
     // The server's session of this connection, which its change notices carry; 0 on a file.
     virtual std::int64_t sessionId() { return 0; }
+    // For a connection that waits for the notices of announceChanges (a server's only): starts
+    // listening on channel.
+    virtual void listen(const QString& /*channel*/) {}
+    // The connection's socket, readable when the server has sent something; -1 on a file.
+    virtual int socket() const { return -1; }
+    // The sessions of the notices come in since the last call; throws DbError when the
+    // connection is lost.
+    virtual std::vector<std::int64_t> takeNotices() { return {}; }
 };
 
 } // namespace db

@@ -37,14 +37,11 @@ class PgEngine : public Engine {
     void announceChanges(const QString& table, const QString& channel) override;
     std::int64_t sessionId() override;
 
-    // For a connection that waits for the notices of announceChanges: starts listening on
-    // channel.
-    void listen(const QString& channel);
-    // The connection's socket, readable when the server has sent something.
-    int socket() const;
+    void listen(const QString& channel) override;
+    int socket() const override;
     // Reads what the server sent: the sessions whose notices arrived since (one entry for
-    // each). Throws DbError when the connection is lost.
-    std::vector<std::int64_t> takeNotices();
+    // each).
+    std::vector<std::int64_t> takeNotices() override;
 
     // See Connection::addressHoldsPassword.
     static bool holdsPassword(const QString& address);

@@ -38,4 +38,14 @@ for program in basketeer deskbridge basketeer-sync; do
     fail "$program --help"
   [[ "$help" == *"--version"* ]] || fail "$program --help does not list its options: $help"
 done
+# The programs start without libpq; the companion loads the server engine installed for it at
+# its first server address (here one where no server answers).
+for program in basketeer deskbridge basketeer-sync; do
+  if ldd "$prefix/bin/$program" | grep -q 'libpq\.'; then fail "$program loads libpq as it starts"; fi
+done
+engine="$prefix/lib/basketeer/libbasketeer-pg-engine.so"
+[ -f "$engine" ] || fail "the server engine is not installed at $engine"
+loaded="$(LD_DEBUG=files "$prefix/bin/deskbridge" --copy-list \
+  "postgresql://nobody@/none?host=$prefix/no-server" "$prefix/copy.mdb" 2>&1 || true)"
+grep -q "file=$engine " <<<"$loaded" || fail "deskbridge did not load $engine"
 echo "installed and checked in $prefix"

@@ -1,0 +1,94 @@
+#include "platform/db/ServerEngineModule.h"
+
+#include "platform/db/DbError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+QString moduleFileName() {
+    return QStringLiteral("lib%1.so").arg(QLatin1String(server_engine::kModuleName));
+}
+
+QString programFolder() {
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    // No application object yet: the running program's own file tells.
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+} // namespace
+
+ServerEngineModule::ServerEngineModule(QStringList folders) : folders_(std::move(folders)) {}
+
+QStringList ServerEngineModule::defaultFolders() {
+    const QString folder = programFolder();
+    QStringList folders{folder, QDir::cleanPath(folder + QStringLiteral("/../lib/basketeer")),
+                        QStringLiteral(BASKETEER_DB_BUILD_DIR)};
+    folders.removeDuplicates();
+    return folders;
+}
+
+ServerEngineModule& ServerEngineModule::programModule() {
+    static ServerEngineModule module(defaultFolders());
+    return module;
+}
+
+std::unique_ptr<Engine> ServerEngineModule::open(const QString& address) {
+    return entry().open(address);
+}
+
+bool ServerEngineModule::holdsPassword(const QString& address) {
+    return entry().holdsPassword(address);
+}
+
+void ServerEngineModule::fail(const QString& reason) {
+    throw DbError(
+        SQLITE_CANTOPEN,
+        QStringLiteral("The server engine %1 cannot be loaded: %2").arg(moduleFileName(), reason));
+}
+
+const server_engine::Entry& ServerEngineModule::entry() {
+    // Connections may open on several threads at once; the module is loaded by one of them.
+    const QMutexLocker locked(&loading_);
+    if (entry_)
+        return *entry_;
+    QString found;
+    for (const QString& folder : folders_) {
+        const QString candidate = QDir(folder).filePath(moduleFileName());
+        if (QFileInfo(candidate).isFile()) {
+            found = candidate;
+            break;
+        }
+    }
+    if (found.isEmpty())
+        fail(QStringLiteral("it is in none of the folders %1.")
+                 .arg(folders_.join(QStringLiteral(", "))));
+    library_.setFileName(found);
+    if (!library_.load())
+        fail(library_.errorString());
+    const auto entryFunction =
+        reinterpret_cast<server_engine::EntryFunction>(library_.resolve(server_engine::kEntryName));
+    const server_engine::Entry* entry = entryFunction ? entryFunction() : nullptr;
+    if (entry && entry->interfaceVersion == server_engine::kInterfaceVersion) {
+        entry_ = entry;
+        return *entry_;
+    }
+    const QString reason =
+        entry ? QStringLiteral("%1 was built for another version of this program.").arg(found)
+              : QStringLiteral("%1 has no function %2.")
+                    .arg(found, QLatin1String(server_engine::kEntryName));
+    // A file put right later is then loaded afresh, not found loaded already.
+    library_.unload();
+    fail(reason);
+}
+
+} // namespace db
