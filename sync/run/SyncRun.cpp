@@ -353,9 +353,10 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     enlargePageCache(handheld, kMain);
 
     // Always the PC (with the record) first, then the handheld: two runs never wait for
-    // each other crosswise. The record is written last, on its own. Both are read under read locks, merged with neither held, and
+    // each other crosswise. Both are read under read locks, merged with neither held, and
     // locked for writing only to write, so that an edit made meanwhile waits at most for the
     // writes; the run that holds them throughout is the last resort against steady edits.
+    // The record is locked for writing only for its own commit, the last.
     const FileLock::Mode readMode = holdThroughout ? FileLock::Mode::Write : FileLock::Mode::Read;
     FileLock pcLock(pc, kTakePcWriteLock);
     FileLock handheldLock(handheld);
