@@ -58,8 +58,16 @@ class FileLock {
         connection_.execute(immediate ? QStringLiteral("BEGIN IMMEDIATE")
                                       : QStringLiteral("BEGIN"));
         open_ = true;
-        if (mode == Mode::Write && !immediate)
-            connection_.execute(takingWriteLock_);
+        if (mode == Mode::Write && !immediate) {
+            try {
+                connection_.execute(takingWriteLock_);
+            } catch (const db::DbError& error) {
+                // A file that cannot be written keeps its read lock: the run refuses it, with
+                // its reason, before it writes anything.
+                if ((error.code() & 0xff) != SQLITE_READONLY)
+                    throw;
+            }
+        }
     }
     void commit() {
         connection_.execute(QStringLiteral("COMMIT"));
