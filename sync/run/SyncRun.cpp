@@ -37,22 +37,37 @@ SyncOutcome outcome(SyncOutcome::Status status, const QString& message, int conf
 }
 
 // A transaction on one file that can end early: for reading (the file's read lock, taken by
-// the first read), or for writing (BEGIN IMMEDIATE takes the write lock at once, so that no
-// other program commits between the check and the writing).
+// the first read), or for writing (the write lock taken at once, so that no other program
+// commits between the check and the writing).
 class FileLock {
   public:
     enum class Mode { Read, Write };
 
-    explicit FileLock(db::Connection& connection) : connection_(connection) {}
+    // takingWriteLock: a statement that takes the write lock of this lock's one file and
+    // changes nothing; none for BEGIN IMMEDIATE, which takes it on every file of the
+    // connection.
+    explicit FileLock(db::Connection& connection, QString takingWriteLock = QString())
+        : connection_(connection), takingWriteLock_(std::move(takingWriteLock)) {}
     ~FileLock() { release(); }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
     void take(Mode mode) {
         release();
-        connection_.execute(mode == Mode::Write ? QStringLiteral("BEGIN IMMEDIATE")
-                                                : QStringLiteral("BEGIN"));
+        const bool immediate = mode == Mode::Write && takingWriteLock_.isEmpty();
+        connection_.execute(immediate ? QStringLiteral("BEGIN IMMEDIATE")
+                                      : QStringLiteral("BEGIN"));
         open_ = true;
+        if (mode == Mode::Write && !immediate) {
+            try {
+                connection_.execute(takingWriteLock_);
+            } catch (const db::DbError& error) {
+                // A file that cannot be written keeps its read lock: the run refuses it, with
+                // its reason, before it writes anything.
+                if ((error.code() & 0xff) != SQLITE_READONLY)
+                    throw;
+            }
+        }
     }
     void commit() {
         connection_.execute(QStringLiteral("COMMIT"));
@@ -72,8 +87,16 @@ class FileLock {
 
   private:
     db::Connection& connection_;
+    QString takingWriteLock_;
     bool open_ = false;
 };
+
+// The PC list and the record are two files of one connection, each written in a transaction
+// of its own: a transaction holding both write locks would commit them together through a
+// super-journal, several times the cost of two commits. A delete of no row takes the write
+// lock of its file alone.
+const QString kTakePcWriteLock = QStringLiteral("DELETE FROM main.ShoppingLists WHERE 0");
+const QString kTakeRecordWriteLock = QStringLiteral("DELETE FROM partnership.Partnership WHERE 0");
 
 // A number that changes whenever another connection commits to the schema's file: what tells
 // whether a file was written between the reading and the writing of a run.
@@ -341,9 +364,11 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     // each other crosswise. Both are read under read locks, merged with neither held, and
     // locked for writing only to write, so that an edit made meanwhile waits at most for the
     // writes; the run that holds them throughout is the last resort against steady edits.
+    // The record is locked for writing only for its own commit, the last.
     const FileLock::Mode readMode = holdThroughout ? FileLock::Mode::Write : FileLock::Mode::Read;
-    FileLock pcLock(pc);
+    FileLock pcLock(pc, kTakePcWriteLock);
     FileLock handheldLock(handheld);
+    FileLock recordLock(pc, kTakeRecordWriteLock);
     pcLock.take(readMode);
     handheldLock.take(readMode);
 
@@ -425,7 +450,16 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     if (handheldStamp)
         newState.handheldStamp = handheldStamp->afterWrites(writesHandheld ? 1 : 0);
 
-    if (!holdThroughout && (writes || newState != state)) {
+    // The record's write lock is taken only for its own commit, the last: no other program
+    // may have written it since the reading. The PC list is read again there when the run
+    // writes nothing else.
+    const auto recordUnchanged = [&](bool pcToo) {
+        return dataVersion(pc, kRecord) == recordVersion &&
+               (!pcToo ||
+                (dataVersion(pc, kMain) == pcVersion && sameFile(pcStamp, FileStamp::of(pc))));
+    };
+
+    if (!holdThroughout && writes) {
         pcLock.take(FileLock::Mode::Write);
         if (writesHandheld)
             handheldLock.take(FileLock::Mode::Write);
@@ -440,13 +474,16 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
 
     if (!writes) {
         handheldLock.release();
+        pcLock.release();
         // Written to since, but back to the same rows (a tick and its untick): only the
         // record learns the new stamps.
         if (newState != state) {
+            recordLock.take(FileLock::Mode::Write);
+            if (!recordUnchanged(true))
+                return std::nullopt;
             newState.write(pc, kRecord);
-            pcLock.commit();
+            recordLock.commit();
         }
-        pcLock.release();
         SyncOutcome done = inStep();
         if (leftOut > 0) {
             QString logTrouble;
@@ -509,8 +546,16 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
         }
     }
 
-    // The handheld's new log generation reaches the record only with the PC's commit: a stop
-    // between the two leaves the handheld with a log the next run does not trust.
+    // The declared types are read while the PC list is still locked.
+    const QStringList types =
+        snapshotTypes(pc, handheld, result.snapshot.columns, input.pc, input.handheld);
+
+    // Three commits, one file after the other: the handheld, the PC list, the record. Each
+    // list carries its new mark and its new change log, which reach the record only with its
+    // own commit: a stop between two commits leaves lists a generation ahead of the record,
+    // holding the same merged rows or one of them the rows of before, with logs the next run
+    // does not trust. That run compares the rows, finds both sides' identical changes agreed,
+    // and brings the record up to them.
     if (writesHandheld) {
         TableAccess::writeChanges(handheld, kMain, kTable, result.handheld);
         newState.handheldMarker = FileMarker::next(handheldMarker, state.handheldMarker);
@@ -532,15 +577,20 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
         newState.pcLogGeneration.reset();
         newState.handheldLogGeneration.reset();
     }
-    writeSnapshot(pc, result.snapshot,
-                  snapshotTypes(pc, handheld, result.snapshot.columns, input.pc, input.handheld));
+    pcLock.commit();
+
+    recordLock.take(FileLock::Mode::Write);
+    // Written meanwhile by another program: the next attempt finds the lists ahead of it.
+    if (!recordUnchanged(false))
+        return std::nullopt;
+    writeSnapshot(pc, result.snapshot, types);
     newState.snapshotRows = *state.snapshotRows + result.snapshot.count(Change::Kind::Insert) -
                             result.snapshot.count(Change::Kind::Delete);
     newState.lastConflicts = int(result.conflicts.size());
     newState.write(pc, kRecord);
     pc.execute(QStringLiteral("UPDATE partnership.Partnership SET Established = ?"),
                {QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
-    pcLock.commit();
+    recordLock.commit();
 
     const int conflicts = int(result.conflicts.size());
     if (log) {
