@@ -7,6 +7,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -16,35 +17,56 @@ namespace {
 
 const QString kTable = QStringLiteral("ShoppingLists");
 const QString kWrites = QStringLiteral("SyncWrites");
+// Rows written by one statement: well below the server's limit of bound values.
+constexpr std::size_t kRowsPerStatement = 500;
 
-// The change log's trigger functions, as the server keeps their bodies: what tells a log in
-// place from one altered or copied from elsewhere. Each changed row or-s its kind into its ID's
-// row (1 inserted, 2 updated, 4 deleted); a row whose ID changes counts as deleted under the
-// old ID and inserted under the new one. An ID that is none is logged as it is, and makes the
-// log untrusted.
-const QString kRowFunction = QStringLiteral("SyncLogChangedRow");
-const QString kRowBody = QStringLiteral(R"(
+// The change log's triggers and their functions, with the bodies as the server keeps them:
+// what tells a log in place from one altered or copied from elsewhere. Each statement that
+// writes to the list or-s the kinds of its rows' changes into their IDs' rows (1 inserted,
+// 2 updated, 4 deleted), all at once from the rows it changed: a row whose ID changes counts
+// as deleted under the old ID and inserted under the new one (the row key, which never
+// changes, pairs a row's old and new values). An ID that is none is logged as it is, and
+// makes the log untrusted.
+struct LogTrigger {
+    QString name;
+    QString function;
+    QString when;
+    QString body;
+};
+
+QString loggedKinds(const char* kinds) {
+    return QStringLiteral(R"(
 BEGIN
-  IF TG_OP = 'INSERT' OR (TG_OP = 'UPDATE' AND OLD."ID" IS DISTINCT FROM NEW."ID") THEN
-    INSERT INTO "SyncChangedIds" ("ID", "Kind") VALUES (NEW."ID", 1)
-      ON CONFLICT ("ID") DO UPDATE SET "Kind" = "SyncChangedIds"."Kind" | 1;
-  END IF;
-  IF TG_OP = 'DELETE' OR (TG_OP = 'UPDATE' AND OLD."ID" IS DISTINCT FROM NEW."ID") THEN
-    INSERT INTO "SyncChangedIds" ("ID", "Kind") VALUES (OLD."ID", 4)
-      ON CONFLICT ("ID") DO UPDATE SET "Kind" = "SyncChangedIds"."Kind" | 4;
-  END IF;
-  IF TG_OP = 'UPDATE' AND OLD."ID" IS NOT DISTINCT FROM NEW."ID" THEN
-    INSERT INTO "SyncChangedIds" ("ID", "Kind") VALUES (NEW."ID", 2)
-      ON CONFLICT ("ID") DO UPDATE SET "Kind" = "SyncChangedIds"."Kind" | 2;
-  END IF;
+  INSERT INTO "SyncChangedIds" ("ID", "Kind")
+    SELECT "ID", bit_or("Kind") FROM (%1) AS "SyncKinds" GROUP BY "ID"
+    ON CONFLICT ("ID") DO UPDATE SET "Kind" = "SyncChangedIds"."Kind" | excluded."Kind";
   RETURN NULL;
 END
-)");
-// One row for every statement that writes to the table: the list's change counter. Rows are
-// added, never updated, so that writers never wait for each other on it. TRUNCATE passes the
-// row triggers by: the log no longer stands for the table.
-const QString kStatementFunction = QStringLiteral("SyncCountWrite");
-const QString kStatementBody = QStringLiteral(R"(
+)")
+        .arg(QLatin1String(kinds));
+}
+
+const std::vector<LogTrigger>& logTriggers() {
+    static const std::vector<LogTrigger> triggers = {
+        {QStringLiteral("SyncLoggedInserts"), QStringLiteral("SyncLogInserted"),
+         QStringLiteral("AFTER INSERT ON ShoppingLists REFERENCING NEW TABLE AS "
+                        "\"SyncNewRows\" FOR EACH STATEMENT"),
+         loggedKinds(R"(SELECT "ID", 1 AS "Kind" FROM "SyncNewRows")")},
+        {QStringLiteral("SyncLoggedUpdates"), QStringLiteral("SyncLogUpdated"),
+         QStringLiteral("AFTER UPDATE ON ShoppingLists REFERENCING OLD TABLE AS \"SyncOldRows\" "
+                        "NEW TABLE AS \"SyncNewRows\" FOR EACH STATEMENT"),
+         loggedKinds(R"(SELECT n."ID", CASE WHEN o."ID" IS NOT DISTINCT FROM n."ID" THEN 2 ELSE 1 END AS "Kind" FROM "SyncOldRows" o JOIN "SyncNewRows" n ON n.rowid = o.rowid UNION ALL SELECT o."ID", 4 FROM "SyncOldRows" o JOIN "SyncNewRows" n ON n.rowid = o.rowid WHERE o."ID" IS DISTINCT FROM n."ID")")},
+        {QStringLiteral("SyncLoggedDeletes"), QStringLiteral("SyncLogDeleted"),
+         QStringLiteral("AFTER DELETE ON ShoppingLists REFERENCING OLD TABLE AS "
+                        "\"SyncOldRows\" FOR EACH STATEMENT"),
+         loggedKinds(R"(SELECT "ID", 4 AS "Kind" FROM "SyncOldRows")")},
+        // One row for every statement that writes to the list: its change counter. Rows are
+        // added, never updated, so that writers never wait for each other on it. TRUNCATE
+        // passes the other triggers by: the log no longer stands for the table.
+        {QStringLiteral("SyncCountedWrite"), QStringLiteral("SyncCountWrite"),
+         QStringLiteral("AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON ShoppingLists FOR EACH "
+                        "STATEMENT"),
+         QStringLiteral(R"(
 BEGIN
   INSERT INTO "SyncWrites" DEFAULT VALUES;
   IF TG_OP = 'TRUNCATE' THEN
@@ -52,21 +74,7 @@ BEGIN
   END IF;
   RETURN NULL;
 END
-)");
-
-// Trigger name, function name and the trigger's events and level.
-struct LogTrigger {
-    QString name;
-    QString function;
-    QString when;
-};
-const std::vector<LogTrigger>& logTriggers() {
-    static const std::vector<LogTrigger> triggers = {
-        {QStringLiteral("SyncChangedRow"), kRowFunction,
-         QStringLiteral("AFTER INSERT OR UPDATE OR DELETE ON \"ShoppingLists\" FOR EACH ROW")},
-        {QStringLiteral("SyncCountedWrite"), kStatementFunction,
-         QStringLiteral("AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON \"ShoppingLists\" "
-                        "FOR EACH STATEMENT")},
+)")},
     };
     return triggers;
 }
@@ -116,6 +124,7 @@ ServerListAccess::ServerListAccess(const QString& address, int busyTimeoutMs) {
 
 void ServerListAccess::begin(Lock lock) {
     release();
+    catalog_ = {};
     if (lock == Lock::Read) {
         // Every statement of the reading sees the list as it stood at its first.
         connection_.execute(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
@@ -131,7 +140,7 @@ void ServerListAccess::begin(Lock lock) {
 }
 
 std::int64_t ServerListAccess::version() {
-    if (!connection_.columnsOf(kWrites).isEmpty())
+    if (hasWriteCounter())
         return single(connection_, QStringLiteral("SELECT count(*) FROM SyncWrites"));
     if (!hasTable())
         return -1;
@@ -144,20 +153,27 @@ std::int64_t ServerListAccess::version() {
            rows.rows[0][1].toInteger().value_or(0);
 }
 
+bool ServerListAccess::hasWriteCounter() {
+    if (!catalog_.writeCounter)
+        catalog_.writeCounter = !connection_.columnsOf(kWrites).isEmpty();
+    return *catalog_.writeCounter;
+}
+
 std::optional<std::int64_t> ServerListAccess::tableId() {
+    if (catalog_.tableId)
+        return *catalog_.tableId;
     const db::RowsRead rows =
         query(connection_,
               QStringLiteral("SELECT c.oid FROM pg_class c WHERE lower(c.relname) = lower(?) AND "
                              "c.relkind IN ('r', 'p') AND pg_table_is_visible(c.oid)"),
               {kTable});
-    if (rows.rows.empty())
-        return std::nullopt;
-    return rows.rows[0][0].toInteger();
+    catalog_.tableId = rows.rows.empty() ? std::nullopt : rows.rows[0][0].toInteger();
+    return *catalog_.tableId;
 }
 
 std::optional<FileStamp> ServerListAccess::stamp() {
     const std::optional<std::int64_t> table = tableId();
-    if (!table || connection_.columnsOf(kWrites).isEmpty())
+    if (!table || !hasWriteCounter())
         return std::nullopt;
     const db::RowsRead rows =
         query(connection_,
@@ -189,14 +205,18 @@ bool ServerListAccess::canWrite() {
 }
 
 bool ServerListAccess::hasTable() {
-    return !connection_.columnsOf(kTable).isEmpty();
+    return !columnNames().isEmpty();
 }
 
 QStringList ServerListAccess::columnNames() {
-    return connection_.columnsOf(kTable);
+    if (!catalog_.columns)
+        catalog_.columns = connection_.columnsOf(kTable);
+    return *catalog_.columns;
 }
 
 QStringList ServerListAccess::declaredTypes() {
+    if (catalog_.types)
+        return *catalog_.types;
     const std::optional<std::int64_t> table = tableId();
     if (!table)
         return {};
@@ -209,6 +229,7 @@ QStringList ServerListAccess::declaredTypes() {
     QStringList types;
     for (const std::vector<db::Value>& row : rows.rows)
         types.append(row[0].toText());
+    catalog_.types = types;
     return types;
 }
 
@@ -312,40 +333,99 @@ std::vector<std::int64_t> ServerListAccess::wholeIds() {
     return ids;
 }
 
+// One statement for many rows: each a round trip to the server, where the file takes a
+// prepared statement per row. Updates and inserts touch different sets of columns; one
+// statement per set and batch.
 void ServerListAccess::writeChanges(const TableChanges& changes) {
     const QString key = db::PgDialect::kRowKey;
+    const QStringList tableColumns = columnNames();
+    const QStringList tableTypes = declaredTypes();
+    const auto typeOf = [&](const QString& column) {
+        const qsizetype at = tableColumns.indexOf(column);
+        return at < 0 ? QStringLiteral("text") : tableTypes.value(at, QStringLiteral("text"));
+    };
+    std::vector<std::int64_t> deletes;
+    std::map<std::vector<int>, std::vector<const Change*>> updates;
+    std::map<std::vector<int>, std::vector<const Change*>> inserts;
     for (const Change& change : changes.changes) {
-        QStringList names;
-        QList<db::Value> values;
-        for (const auto& [column, value] : change.values) {
-            names.append(quoteIdentifier(changes.columns[column]));
-            values.append(value);
-        }
+        std::vector<int> columns;
+        for (const auto& [column, value] : change.values)
+            columns.push_back(column);
         switch (change.kind) {
         case Change::Kind::Delete:
-            connection_.execute(QStringLiteral("DELETE FROM ShoppingLists WHERE %1 = ?").arg(key),
-                                {change.key});
+            deletes.push_back(change.key);
             break;
-        case Change::Kind::Update: {
-            QStringList sets;
-            for (const QString& name : names)
-                sets.append(name + QStringLiteral(" = ?"));
-            values.append(change.key);
-            connection_.execute(QStringLiteral("UPDATE ShoppingLists SET %1 WHERE %2 = ?")
-                                    .arg(sets.join(QStringLiteral(", ")), key),
-                                values);
+        case Change::Kind::Update:
+            updates[columns].push_back(&change);
+            break;
+        case Change::Kind::Insert:
+            inserts[columns].push_back(&change);
             break;
         }
-        case Change::Kind::Insert: {
-            QStringList marks;
-            for (qsizetype i = 0; i < names.size(); ++i)
-                marks.append(QStringLiteral("?"));
-            connection_.execute(QStringLiteral("INSERT INTO ShoppingLists (%1) VALUES (%2)")
+    }
+    if (!deletes.empty())
+        connection_.execute(
+            QStringLiteral("DELETE FROM ShoppingLists WHERE %1 = ANY (?::bigint[])").arg(key),
+            {idArray(deletes)});
+
+    for (const auto& [columns, rows] : updates) {
+        QStringList names;
+        QStringList sets;
+        QStringList marks{QStringLiteral("CAST(? AS bigint)")};
+        for (const int column : columns) {
+            const QString name = changes.columns[column];
+            names.append(quoteIdentifier(name));
+            sets.append(quoteIdentifier(name) + QStringLiteral(" = v.") + quoteIdentifier(name));
+            // The values' list has no column to take its types from: each is cast to its own.
+            marks.append(QStringLiteral("CAST(? AS %1)").arg(typeOf(name)));
+        }
+        const QString row = u'(' + marks.join(QStringLiteral(", ")) + u')';
+        for (std::size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
+            const std::size_t end = std::min(rows.size(), first + kRowsPerStatement);
+            QStringList values;
+            QList<db::Value> params;
+            std::vector<std::int64_t> keys;
+            for (std::size_t i = first; i < end; ++i) {
+                values.append(row);
+                params.append(rows[i]->key);
+                keys.push_back(rows[i]->key);
+                for (const auto& [column, value] : rows[i]->values)
+                    params.append(value);
+            }
+            // The keys once more as a list, so that the rows are found by the key's index
+            // rather than by reading the whole table to join it with the values.
+            params.append(idArray(keys));
+            connection_.execute(
+                QStringLiteral("UPDATE ShoppingLists AS t SET %1 FROM (VALUES %2) AS v (SyncKey, "
+                               "%3) WHERE t.%4 = v.SyncKey AND t.%4 = ANY (?::bigint[])")
+                    .arg(sets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                         names.join(QStringLiteral(", ")), key),
+                params);
+        }
+    }
+
+    for (const auto& [columns, rows] : inserts) {
+        QStringList names;
+        QStringList marks;
+        for (const int column : columns) {
+            names.append(quoteIdentifier(changes.columns[column]));
+            marks.append(QStringLiteral("?"));
+        }
+        const QString row = u'(' + marks.join(QStringLiteral(", ")) + u')';
+        for (std::size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
+            const std::size_t end = std::min(rows.size(), first + kRowsPerStatement);
+            QStringList values;
+            QList<db::Value> params;
+            for (std::size_t i = first; i < end; ++i) {
+                values.append(row);
+                for (const auto& [column, value] : rows[i]->values)
+                    params.append(value);
+            }
+            // Rows are added in the order the merge gives them, as on the file.
+            connection_.execute(QStringLiteral("INSERT INTO ShoppingLists (%1) VALUES %2")
                                     .arg(names.join(QStringLiteral(", ")),
-                                         marks.join(QStringLiteral(", "))),
-                                values);
-            break;
-        }
+                                         values.join(QStringLiteral(", "))),
+                                params);
         }
     }
 }
@@ -353,6 +433,9 @@ void ServerListAccess::writeChanges(const TableChanges& changes) {
 // Every table with its columns, and every trigger on the list with its function's body,
 // exactly as the log makes them.
 bool ServerListAccess::logInPlace() {
+    if (catalog_.logInPlace)
+        return *catalog_.logInPlace;
+    catalog_.logInPlace = false;
     for (const auto& [name, table] : logTables())
         if (connection_.columnsOf(name) != table.first)
             return false;
@@ -370,11 +453,11 @@ bool ServerListAccess::logInPlace() {
         found[row[0].toText()] = {row[1].toText(), row[2].toText()};
     for (const LogTrigger& trigger : logTriggers()) {
         const auto at = found.find(trigger.name);
-        const QString body = trigger.function == kRowFunction ? kRowBody : kStatementBody;
         if (at == found.end() || at->second.first != trigger.function ||
-            at->second.second != body)
+            at->second.second != trigger.body)
             return false;
     }
+    catalog_.logInPlace = true;
     return true;
 }
 
@@ -412,20 +495,21 @@ std::int64_t ServerListAccess::restartChangeLog() {
                 QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdentifier(name)));
         for (const auto& [name, table] : logTables())
             connection_.execute(table.second);
-        for (const QString& function : {kRowFunction, kStatementFunction})
+        for (const LogTrigger& trigger : logTriggers())
             connection_.execute(
                 QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql "
                                "AS $body$%2$body$")
-                    .arg(quoteIdentifier(function),
-                         function == kRowFunction ? kRowBody : kStatementBody));
+                    .arg(quoteIdentifier(trigger.function), trigger.body));
         for (const LogTrigger& trigger : logTriggers())
             connection_.execute(QStringLiteral("CREATE TRIGGER %1 %2 EXECUTE FUNCTION %3()")
                                     .arg(quoteIdentifier(trigger.name), trigger.when,
                                          quoteIdentifier(trigger.function)));
-        // The logged rows are looked up by ID.
+        // The logged rows are looked up by ID: the companion's own index, made where a table
+        // copied from elsewhere lacks it.
         connection_.execute(
-            QStringLiteral("CREATE INDEX IF NOT EXISTS SyncIdIdx ON ShoppingLists (ID)"));
+            QStringLiteral("CREATE INDEX IF NOT EXISTS IDIdx ON ShoppingLists (ID)"));
     }
+    catalog_ = {};
     // Any value but the one the record holds would do; a random one also tells this list's
     // log from a copy of it made before.
     const std::int64_t generation = std::int64_t(QRandomGenerator::system()->generate64() >> 1);

@@ -45,6 +45,18 @@ class ServerListAccess : public ListAccess {
     bool logInPlace();
     // The oid of the list's table; nothing when there is none.
     std::optional<std::int64_t> tableId();
+    bool hasWriteCounter();
+
+    // What the catalog said, each asked once per transaction: every question is a round trip
+    // to the server.
+    struct Catalog {
+        std::optional<std::optional<std::int64_t>> tableId;
+        std::optional<QStringList> columns;
+        std::optional<QStringList> types;
+        std::optional<bool> writeCounter;
+        std::optional<bool> logInPlace;
+    };
+    Catalog catalog_;
 };
 
 } // namespace syncservice

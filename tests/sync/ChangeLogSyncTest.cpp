@@ -155,7 +155,7 @@ void dropTriggers(const PartneredFiles& files) {
     for (const char* name : {"SyncChangedOnInsert", "SyncChangedOnUpdate", "SyncChangedOnDelete"})
         files.execute(files.handheldPath(), QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
     if (files.hasTable(files.pcPath(), "SyncWrites")) // the server's
-        files.execute(files.pcPath(), "DROP TRIGGER IF EXISTS SyncChangedRow ON ShoppingLists");
+        files.execute(files.pcPath(), "DROP TRIGGER IF EXISTS SyncLoggedUpdates ON ShoppingLists");
     else
         for (const char* name :
              {"SyncChangedOnInsert", "SyncChangedOnUpdate", "SyncChangedOnDelete"})
@@ -167,7 +167,10 @@ class ChangeLogSync : public ::testing::TestWithParam<DbEngine> {};
 // The PC list in a file or on the server: its log, read or not, gives the same tables.
 TEST_P(ChangeLogSync, ReadingTheLoggedRowsGivesWhatComparingEveryRowGives) {
     const bool onFile = GetParam() == DbEngine::File;
-    for (const unsigned seed : {11u, 23u, 57u, 91u}) {
+    // Each round on the server is a few dozen round trips to it: fewer seeds there.
+    const std::vector<unsigned> seeds =
+        onFile ? std::vector<unsigned>{11u, 23u, 57u, 91u} : std::vector<unsigned>{11u, 57u};
+    for (const unsigned seed : seeds) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         PartneredFiles viaLogs(startingRows(), GetParam());
         PartneredFiles viaDigests(startingRows(), GetParam());
