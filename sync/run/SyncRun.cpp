@@ -261,11 +261,12 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     // Always the PC first, then the record, then the handheld: two runs never wait for each
     // other crosswise. All are read under read locks, merged with none held, and locked for
     // writing only to write, so that an edit made meanwhile waits at most for the writes; the
-    // run that holds them throughout is the last resort against steady edits.
+    // run that holds the lists throughout is the last resort against steady edits. The record
+    // is locked for writing only for its own commit, the last.
     const ListAccess::Lock readMode =
         holdThroughout ? ListAccess::Lock::Write : ListAccess::Lock::Read;
     pc->begin(readMode);
-    record.begin(readMode);
+    record.begin(ListAccess::Lock::Read);
     handheld->begin(readMode);
     const auto releaseAll = [&] {
         handheld->release();
@@ -321,6 +322,7 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     const std::int64_t pcVersion = pc->version();
     const std::int64_t recordVersion = record.version();
     const std::int64_t handheldVersion = handheld->version();
+    record.release();
     if (!holdThroughout)
         releaseAll();
     const MergeInput& input = changed.input;
@@ -344,7 +346,7 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     newState.pcStamp = pcStamp;
     newState.handheldStamp = handheldStamp;
 
-    if (!holdThroughout && (writes || newState != state)) {
+    if (!holdThroughout && writes) {
         pc->begin(ListAccess::Lock::Write);
         record.begin(ListAccess::Lock::Write);
         if (writesHandheld)
@@ -358,16 +360,26 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
             return std::nullopt;
     }
 
+    // The record's write lock is taken only for its own commit, the last: no other program
+    // may have written it since the reading. The PC list is read again there when the run
+    // writes nothing else.
+    const auto recordUnchanged = [&](bool pcToo) {
+        return record.version() == recordVersion &&
+               (!pcToo || (pc->version() == pcVersion && sameFile(pcStamp, pc->stamp())));
+    };
+
     if (!writes) {
         handheld->release();
         pc->release();
         // Written to since, but back to the same rows (a tick and its untick): only the
         // record learns the new stamps.
         if (newState != state) {
+            record.begin(ListAccess::Lock::Write);
+            if (!recordUnchanged(true))
+                return std::nullopt;
             newState.write(record.connection(), kMain);
             record.commit();
         }
-        record.release();
         SyncOutcome done = inStep();
         if (leftOut > 0) {
             QString logTrouble;
@@ -430,10 +442,16 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
         }
     }
 
-    // The handheld, then the PC, then the record commit: the new marks and log generations
-    // reach the record only with its own commit, so a stop between two commits leaves a list
-    // one generation ahead (still its own) with a log the next run does not trust, and the
-    // next run converges.
+    // The declared types are read while the PC list is still locked.
+    const QStringList types =
+        snapshotTypes(*pc, *handheld, result.snapshot.columns, input.pc, input.handheld);
+
+    // Three commits, one list after the other: the handheld, the PC list, the record. Each
+    // list carries its new mark and its new change log, which reach the record only with its
+    // own commit: a stop between two commits leaves lists a generation ahead of the record,
+    // holding the same merged rows or one of them the rows of before, with logs the next run
+    // does not trust. That run compares the rows, finds both sides' identical changes agreed,
+    // and brings the record up to them.
     if (writesHandheld) {
         handheld->writeChanges(result.handheld);
         newState.handheldMarker = FileMarker::next(handheldMarker, state.handheldMarker);
@@ -459,8 +477,11 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
         newState.pcLogGeneration.reset();
         newState.handheldLogGeneration.reset();
     }
-    writeSnapshot(record.connection(), result.snapshot,
-                  snapshotTypes(*pc, *handheld, result.snapshot.columns, input.pc, input.handheld));
+    record.begin(ListAccess::Lock::Write);
+    // Written meanwhile by another program: the next attempt finds the lists ahead of it.
+    if (!recordUnchanged(false))
+        return std::nullopt;
+    writeSnapshot(record.connection(), result.snapshot, types);
     newState.snapshotRows = *state.snapshotRows + result.snapshot.count(Change::Kind::Insert) -
                             result.snapshot.count(Change::Kind::Delete);
     newState.lastConflicts = int(result.conflicts.size());

@@ -181,16 +181,19 @@ TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
     int late = std::max(2000, 3 * wholeRunMs);
     int killedAfterAWrite = 0;
     int stoppedBetweenSides = 0;
+    int stoppedBeforeTheRecord = 0;
     int rounds = 0;
     QElapsedTimer clock;
     clock.start();
     // Within the bounds, the rounds go on until the kills asserted below have landed.
-    while ((clock.elapsed() < kBudgetMs || stoppedBetweenSides == 0 || killedAfterAWrite < 3) &&
+    while ((clock.elapsed() < kBudgetMs || stoppedBetweenSides == 0 ||
+            stoppedBeforeTheRecord == 0 || killedAfterAWrite < 3) &&
            rounds < 400 && clock.elapsed() < 6 * kBudgetMs && !testing::Test::HasFailure()) {
         ++rounds;
         restore();
         const QByteArray pcBefore = bytesOf(files.pcPath());
         const QByteArray handheldBefore = bytesOf(files.handheldPath());
+        const QByteArray recordBefore = bytesOf(files.partnershipFile());
         // A little beyond both ends, so that the range can also widen again.
         const int killAfter =
             std::uniform_int_distribution<int>(early * 9 / 10, late * 11 / 10 + 1)(random);
@@ -213,6 +216,9 @@ TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
                 table(files, pristine + "/" + QFileInfo(files.handheldPath()).fileName()) &&
             !pcWritten)
             ++stoppedBetweenSides;
+        // Both lists hold the merged rows, the record still the state before the run.
+        if (!ended && pcWritten && bytesOf(files.partnershipFile()) == recordBefore)
+            ++stoppedBeforeTheRecord;
 
         files.execute(files.handheldPath(), kEditAfterKill);
         const syncservice::SyncOutcome next = files.sync();
@@ -227,10 +233,13 @@ TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
                   decisions.size());
     }
     std::printf("%d runs, %d killed after a file was written, %d of them between the "
-                "handheld's and the PC's commit (kills drawn from %d to %d ms)\n",
-                rounds, killedAfterAWrite, stoppedBetweenSides, early, late);
+                "handheld's and the PC's commit, %d between the PC's and the record's (kills "
+                "drawn from %d to %d ms)\n",
+                rounds, killedAfterAWrite, stoppedBetweenSides, stoppedBeforeTheRecord, early,
+                late);
     EXPECT_GE(killedAfterAWrite, 3);
     EXPECT_GE(stoppedBetweenSides, 1);
+    EXPECT_GE(stoppedBeforeTheRecord, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstRunAndInUse, SyncKillTest,
