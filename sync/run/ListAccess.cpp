@@ -33,6 +33,19 @@ QString ListAccess::describe(const QString& location) {
                                           QDir::toNativeSeparators(info.absolutePath()));
 }
 
+QString ListAccess::changeSignature(const QString& location) {
+    if (!db::Connection::isServerAddress(location))
+        return {};
+    try {
+        constexpr int kBusyTimeoutMs = 1000;
+        ServerListAccess list(location, kBusyTimeoutMs);
+        return QString::number(list.version());
+    } catch (const db::DbError&) {
+        // A run tells the user why; until the server answers again, nothing changes here.
+        return QStringLiteral("unreachable");
+    }
+}
+
 void ListAccess::commit() {
     connection_.execute(QStringLiteral("COMMIT"));
     inTransaction_ = false;

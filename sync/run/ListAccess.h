@@ -35,6 +35,9 @@ class ListAccess {
     static bool sameList(const QString& first, const QString& second);
     // The location as a message names it: "slist40.mdb in /home/me", or the server address.
     static QString describe(const QString& location);
+    // What changes with every write to a list that the file system cannot watch (one on a
+    // server: its change counter, asked there); empty for a file.
+    static QString changeSignature(const QString& location);
 
     virtual ~ListAccess() = default;
     ListAccess(const ListAccess&) = delete;
