@@ -149,8 +149,9 @@ std::int64_t ServerListAccess::version() {
     const db::RowsRead rows = query(
         connection_, QStringLiteral("SELECT count(*), coalesce(max(xmin::text::bigint), 0) "
                                    "FROM ShoppingLists"));
-    return (rows.rows[0][0].toInteger().value_or(0) << 40) ^
-           rows.rows[0][1].toInteger().value_or(0);
+    const auto count = std::uint64_t(rows.rows[0][0].toInteger().value_or(0));
+    const auto newest = std::uint64_t(rows.rows[0][1].toInteger().value_or(0));
+    return std::int64_t((count << 40) ^ newest);
 }
 
 bool ServerListAccess::hasWriteCounter() {
