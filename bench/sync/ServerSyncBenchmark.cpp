@@ -146,8 +146,8 @@ class Partnered {
         } else {
             administer(
                 QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(other.database_));
-            administer(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
-                           .arg(other.database_, database_));
+            administer(
+                QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(other.database_, database_));
             // A database in use: the server has made its catalog cache file at the first
             // connection to it, which a database made a moment ago still lacks.
             PGconn* first = PQconnectdb(other.pc().toUtf8().constData());
@@ -189,7 +189,8 @@ void prepareChanged(Partnered& files) {
 
 struct Fixture {
     QTemporaryDir dir;
-    const QString prefix = QStringLiteral("basketeer_bench_%1_").arg(QCoreApplication::applicationPid());
+    const QString prefix =
+        QStringLiteral("basketeer_bench_%1_").arg(QCoreApplication::applicationPid());
     Partnered fileChanged{dir.filePath(QStringLiteral("file-changed")), QString()};
     Partnered fileWork{dir.filePath(QStringLiteral("file-work")), QString()};
     Partnered serverChanged{dir.filePath(QStringLiteral("server-changed")), prefix + "changed"};
@@ -266,8 +267,7 @@ int main(int argc, char** argv) {
     std::printf("\n%-64s %8s %8s %8s %6s\n", "median of the paired ratios", "server", "file",
                 "ratio", "limit");
     std::printf("%-64s %8.1f %8.1f %8.2f %6.1f %s\n",
-                "sync, 1 % changed each side: PC list on the server / in a file",
-                median(serverMs), median(fileMs), ratio, kLimit,
-                ratio <= kLimit ? "ok" : "OVER");
+                "sync, 1 % changed each side: PC list on the server / in a file", median(serverMs),
+                median(fileMs), ratio, kLimit, ratio <= kLimit ? "ok" : "OVER");
     return ratio <= kLimit ? 0 : 1;
 }

@@ -79,12 +79,12 @@ bool hasRowKey(db::Connection& source, const QString& table) {
     for (const QString& column : source.columnsOf(table))
         if (column == db::PgDialect::kRowKey)
             return false; // a column of the table's own, not the hidden key
-    const db::RowsRead rows = query(
-        source,
-        QStringLiteral("SELECT count(*) FROM pg_attribute a JOIN pg_class c ON c.oid = "
-                       "a.attrelid WHERE c.relname = ? AND pg_table_is_visible(c.oid) AND "
-                       "a.attname = ? AND a.attidentity <> ''"),
-        {table, db::PgDialect::kRowKey});
+    const db::RowsRead rows =
+        query(source,
+              QStringLiteral("SELECT count(*) FROM pg_attribute a JOIN pg_class c ON c.oid = "
+                             "a.attrelid WHERE c.relname = ? AND pg_table_is_visible(c.oid) AND "
+                             "a.attname = ? AND a.attidentity <> ''"),
+              {table, db::PgDialect::kRowKey});
     return rows.rows[0][0].toInteger().value_or(0) > 0;
 }
 
@@ -138,8 +138,8 @@ void copyTable(db::Connection& source, db::Connection& target, const QString& ta
 
 } // namespace
 
-void copyServerTables(AtomicDatabaseFile& target, const QString& address,
-                      const QStringList& tables, TextComparison textColumns) {
+void copyServerTables(AtomicDatabaseFile& target, const QString& address, const QStringList& tables,
+                      TextComparison textColumns) {
     db::Connection source;
     QStringList chosen;
     try {

@@ -15,7 +15,7 @@ class AtomicDatabaseFile;
 // compared without letter case becomes plain text, or NOCASE text for the PC) and NOT NULL;
 // the key the server keeps for itself stays behind, and so do the synchronization's own
 // tables. Throws TableCopyError.
-void copyServerTables(AtomicDatabaseFile& target, const QString& address,
-                      const QStringList& tables, TextComparison textColumns);
+void copyServerTables(AtomicDatabaseFile& target, const QString& address, const QStringList& tables,
+                      TextComparison textColumns);
 
 } // namespace syncservice

@@ -71,8 +71,9 @@ QStringList FileListAccess::declaredTypes() {
 }
 
 std::int64_t FileListAccess::rowCount() {
-    db::Statement count(*connection_.handle(),
-                        QStringLiteral("SELECT count(*) FROM main.%1").arg(quoteIdentifier(kTable)));
+    db::Statement count(
+        *connection_.handle(),
+        QStringLiteral("SELECT count(*) FROM main.%1").arg(quoteIdentifier(kTable)));
     return count.step() ? count.column(0).toInteger().value_or(0) : 0;
 }
 

@@ -29,8 +29,8 @@ QString ListAccess::describe(const QString& location) {
     if (db::Connection::isServerAddress(location))
         return location;
     const QFileInfo info(location);
-    return QStringLiteral("%1 in %2").arg(info.fileName(),
-                                          QDir::toNativeSeparators(info.absolutePath()));
+    return QStringLiteral("%1 in %2")
+        .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
 }
 
 QString ListAccess::changeSignature(const QString& location) {

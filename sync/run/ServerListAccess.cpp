@@ -55,7 +55,11 @@ const std::vector<LogTrigger>& logTriggers() {
         {QStringLiteral("SyncLoggedUpdates"), QStringLiteral("SyncLogUpdated"),
          QStringLiteral("AFTER UPDATE ON ShoppingLists REFERENCING OLD TABLE AS \"SyncOldRows\" "
                         "NEW TABLE AS \"SyncNewRows\" FOR EACH STATEMENT"),
-         loggedKinds(R"(SELECT n."ID", CASE WHEN o."ID" IS NOT DISTINCT FROM n."ID" THEN 2 ELSE 1 END AS "Kind" FROM "SyncOldRows" o JOIN "SyncNewRows" n ON n.rowid = o.rowid UNION ALL SELECT o."ID", 4 FROM "SyncOldRows" o JOIN "SyncNewRows" n ON n.rowid = o.rowid WHERE o."ID" IS DISTINCT FROM n."ID")")},
+         loggedKinds(R"(SELECT n."ID", CASE WHEN o."ID" IS NOT DISTINCT FROM n."ID" THEN 2 )"
+                     R"(ELSE 1 END AS "Kind" FROM "SyncOldRows" o JOIN "SyncNewRows" n ON )"
+                     R"(n.rowid = o.rowid UNION ALL SELECT o."ID", 4 FROM "SyncOldRows" o )"
+                     R"(JOIN "SyncNewRows" n ON n.rowid = o.rowid WHERE o."ID" IS DISTINCT )"
+                     R"(FROM n."ID")")},
         {QStringLiteral("SyncLoggedDeletes"), QStringLiteral("SyncLogDeleted"),
          QStringLiteral("AFTER DELETE ON ShoppingLists REFERENCING OLD TABLE AS "
                         "\"SyncOldRows\" FOR EACH STATEMENT"),
@@ -111,8 +115,7 @@ db::RowsRead query(db::Connection& connection, const QString& sql,
 std::int64_t single(db::Connection& connection, const QString& sql,
                     const QList<db::Value>& params = {}) {
     const db::RowsRead rows = query(connection, sql, params);
-    return rows.rows.empty() || rows.rows[0].empty() ? 0
-                                                     : rows.rows[0][0].toInteger().value_or(0);
+    return rows.rows.empty() || rows.rows[0].empty() ? 0 : rows.rows[0][0].toInteger().value_or(0);
 }
 
 } // namespace
@@ -135,8 +138,7 @@ void ServerListAccess::begin(Lock lock) {
     inTransaction_ = true;
     // Taken by each run as well: two runs never write one list at once.
     if (hasTable())
-        connection_.execute(
-            QStringLiteral("LOCK TABLE ShoppingLists IN SHARE ROW EXCLUSIVE MODE"));
+        connection_.execute(QStringLiteral("LOCK TABLE ShoppingLists IN SHARE ROW EXCLUSIVE MODE"));
 }
 
 std::int64_t ServerListAccess::version() {
@@ -146,9 +148,9 @@ std::int64_t ServerListAccess::version() {
         return -1;
     // Before the first run has set up the counter: the rows' count and the newest
     // transaction that wrote one of them.
-    const db::RowsRead rows = query(
-        connection_, QStringLiteral("SELECT count(*), coalesce(max(xmin::text::bigint), 0) "
-                                   "FROM ShoppingLists"));
+    const db::RowsRead rows =
+        query(connection_, QStringLiteral("SELECT count(*), coalesce(max(xmin::text::bigint), 0) "
+                                          "FROM ShoppingLists"));
     const auto count = std::uint64_t(rows.rows[0][0].toInteger().value_or(0));
     const auto newest = std::uint64_t(rows.rows[0][1].toInteger().value_or(0));
     return std::int64_t((count << 40) ^ newest);
@@ -176,10 +178,9 @@ std::optional<FileStamp> ServerListAccess::stamp() {
     const std::optional<std::int64_t> table = tableId();
     if (!table || !hasWriteCounter())
         return std::nullopt;
-    const db::RowsRead rows =
-        query(connection_,
-              QStringLiteral("SELECT (SELECT oid FROM pg_database WHERE datname = "
-                             "current_database()), (SELECT count(*) FROM SyncWrites)"));
+    const db::RowsRead rows = query(
+        connection_, QStringLiteral("SELECT (SELECT oid FROM pg_database WHERE datname = "
+                                    "current_database()), (SELECT count(*) FROM SyncWrites)"));
     FileStamp stamp;
     stamp.device = std::uint64_t(rows.rows[0][0].toInteger().value_or(0));
     stamp.inode = std::uint64_t(*table);
@@ -245,11 +246,11 @@ RowSet ServerListAccess::readRowsWhere(const QString& condition, const QList<db:
     QStringList selected{db::PgDialect::kRowKey};
     for (const QString& column : rows.columns)
         selected.append(quoteIdentifier(column));
-    db::RowsRead read = query(connection_,
-                              QStringLiteral("SELECT %1 FROM ShoppingLists WHERE %2 ORDER BY %3")
-                                  .arg(selected.join(QStringLiteral(", ")), condition,
-                                       db::PgDialect::kRowKey),
-                              params);
+    db::RowsRead read =
+        query(connection_,
+              QStringLiteral("SELECT %1 FROM ShoppingLists WHERE %2 ORDER BY %3")
+                  .arg(selected.join(QStringLiteral(", ")), condition, db::PgDialect::kRowKey),
+              params);
     rows.rows.reserve(read.rows.size());
     for (std::vector<db::Value>& values : read.rows) {
         Row row;
@@ -423,10 +424,10 @@ void ServerListAccess::writeChanges(const TableChanges& changes) {
                     params.append(value);
             }
             // Rows are added in the order the merge gives them, as on the file.
-            connection_.execute(QStringLiteral("INSERT INTO ShoppingLists (%1) VALUES %2")
-                                    .arg(names.join(QStringLiteral(", ")),
-                                         values.join(QStringLiteral(", "))),
-                                params);
+            connection_.execute(
+                QStringLiteral("INSERT INTO ShoppingLists (%1) VALUES %2")
+                    .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+                params);
         }
     }
 }
@@ -468,10 +469,10 @@ ServerListAccess::readChangeLog(std::optional<std::int64_t> expectedGeneration) 
         return std::nullopt;
     const db::RowsRead generations =
         query(connection_, QStringLiteral("SELECT Generation FROM SyncLogGeneration"));
-    if (generations.rows.size() != 1 ||
-        generations.rows[0][0].toInteger() != expectedGeneration)
+    if (generations.rows.size() != 1 || generations.rows[0][0].toInteger() != expectedGeneration)
         return std::nullopt;
-    const db::RowsRead rows = query(connection_, QStringLiteral("SELECT ID, Kind FROM SyncChangedIds"));
+    const db::RowsRead rows =
+        query(connection_, QStringLiteral("SELECT ID, Kind FROM SyncChangedIds"));
     LoggedChanges changes;
     for (const std::vector<db::Value>& row : rows.rows) {
         // A row without an ID is not found by its ID.
