@@ -111,6 +111,23 @@ Synced mergeAndApply(const syncservice::MergeInput& input) {
     const syncservice::MergeResult second = syncservice::threeWayMerge(again);
     EXPECT_FALSE(second.changesAnyTable()) << "a second merge still changes the tables";
     EXPECT_TRUE(second.conflicts.empty());
+
+    // A run stopped after both lists committed but before the record: the next one merges the
+    // merged lists against the snapshot of before, without logs. Their identical changes are
+    // agreed (no row written to either list, no conflict), and only the record catches up.
+    syncservice::MergeInput stopped{input.snapshot,
+                                    synced.pc,
+                                    synced.handheld,
+                                    input.pcColumnsAtSnapshot,
+                                    input.handheldColumnsAtSnapshot,
+                                    input.idsInUse};
+    const syncservice::MergeResult settled = syncservice::threeWayMerge(stopped);
+    EXPECT_TRUE(settled.pc.isEmpty()) << "the settling run writes the PC list";
+    EXPECT_TRUE(settled.handheld.isEmpty()) << "the settling run writes the handheld list";
+    EXPECT_TRUE(settled.conflicts.empty());
+    syncservice::RowSet caughtUp = input.snapshot;
+    syncservice::applyChanges(caughtUp, settled.snapshot);
+    EXPECT_EQ(rowsText(caughtUp, synced.pc.columns), rowsText(synced.pc, synced.pc.columns));
     return synced;
 }
 

@@ -40,7 +40,9 @@ struct Synced {
 
 // Merges, applies the changes in memory, and checks what must hold after every
 // synchronization: both sides equal in their shared columns, the snapshot equal to them, IDs
-// unique, and a second merge changing nothing. Failures are reported through GoogleTest.
+// unique, a second merge changing nothing, and one against the snapshot of before (a run
+// stopped before the record's commit) writing neither list. Failures are reported through
+// GoogleTest.
 Synced mergeAndApply(const syncservice::MergeInput& input);
 
 } // namespace merge_fixture
