@@ -343,6 +343,7 @@ const QHash<QString, QString>& PgEngine::names() {
                 "WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND pg_table_is_visible(c.oid) "
                 "UNION SELECT a.attname::text FROM pg_attribute a JOIN pg_class c ON c.oid = "
                 "a.attrelid WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND "
+                "c.relnamespace <> 'pg_catalog'::regnamespace AND "
                 "pg_table_is_visible(c.oid) AND a.attnum > 0 AND NOT a.attisdropped) n "
                 "WHERE name <> lower(name)"),
             {});

@@ -39,7 +39,8 @@ std::uint32_t statusOf(const FileReplaceError& error) {
                                                             : transfer_filter::kTargetUnwritable;
 }
 
-// Marks the PC file as partnered by a new generation of its own mark. A generation later than
+// Marks the PC list (a file or a server's database) as partnered by a new generation of its
+// own mark. A generation later than
 // the one an earlier partnership recorded still matches that record, so a send that fails
 // afterwards leaves an existing partnership working. Nothing when the file cannot be written.
 std::optional<FileMarker> markPcFile(const QString& path, int lockTimeoutMs) {
@@ -128,7 +129,9 @@ std::uint32_t FilterTransfer::deviceToDesktop(const TransferRequest& request) co
 
 std::uint32_t FilterTransfer::copy(const QString& source, const QString& target,
                                    const TransferRequest& request, bool toDevice) const {
-    if (!QFileInfo(source).isFile())
+    // A PC list on a server is there as far as an address tells; a server that cannot be
+    // reached makes the copy fail as unreadable.
+    if (!db::Connection::isServerAddress(source) && !QFileInfo(source).isFile())
         return transfer_filter::kSourceMissing;
     if (QFileInfo::exists(target) && !request.overwrite)
         return transfer_filter::kTargetExists;
@@ -155,8 +158,11 @@ std::uint32_t FilterTransfer::copy(const QString& source, const QString& target,
                     marks.handheld->write(newFile.connection());
                     transaction.commit();
                 }
+                const QString pcList = db::Connection::isServerAddress(request.desktopPath)
+                                           ? request.desktopPath
+                                           : QFileInfo(request.desktopPath).absoluteFilePath();
                 partnership = Partnership::buildFromFile(
-                    partnershipFile_, QFileInfo(request.desktopPath).absoluteFilePath(),
+                    partnershipFile_, pcList,
                     request.devicePath, device_.root(), newFile.temporaryPath(), marks);
             } catch (const std::exception&) {
                 return transfer_filter::kPartnershipFailed;

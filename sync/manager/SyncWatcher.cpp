@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqliteHandle.h"
 #include "platform/device/DeviceFolder.h"
+#include "sync/run/ListAccess.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,6 +97,7 @@ QStringList SyncWatcher::watchedPaths() const {
 QString SyncWatcher::signature() const {
     const Paths paths = partnershipPaths(settings_.partnershipFile, settings_.deviceRoot);
     return QStringList({fileSignature(settings_.partnershipFile), fileSignature(paths.pcPath),
+                        ListAccess::changeSignature(paths.pcPath),
                         QDir(paths.deviceRoot).exists() ? QStringLiteral("+") : QStringLiteral("-"),
                         fileSignature(paths.handheldPath)})
         .join(u' ');

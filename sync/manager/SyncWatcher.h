@@ -17,7 +17,8 @@ namespace syncservice {
 // handheld database changes (once the changes have settled for a moment, but never later than
 // maxDelayMs after the first of them, however many follow), when the partnership record is
 // made or replaced, and when the device folder appears (the handheld put in its cradle). A
-// periodic check covers changes that the file system does not report. The first run, and a run
+// periodic check covers changes that the file system does not report, and those of a PC list on
+// a server, whose change counter it asks there. The first run, and a run
 // at least every wholeCompareMs, compares the whole tables. After a failed run the
 // next waits longer (doubling up to a minute), and a failure is reported once until another
 // kind of outcome comes.

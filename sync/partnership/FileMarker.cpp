@@ -1,7 +1,7 @@
 #include "sync/partnership/FileMarker.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/SqliteHandle.h"
+#include "platform/db/Recordset.h"
 
 #include <QRandomGenerator>
 
@@ -16,19 +16,15 @@ FileMarker FileMarker::fresh() {
 }
 
 std::optional<FileMarker> FileMarker::read(db::Connection& connection) {
-    db::Statement exists(*connection.handle(),
-                         QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = "
-                                        "'table' AND name = ? COLLATE NOCASE"));
-    exists.bind({kTable});
-    if (!exists.step() || exists.column(0).toInteger().value_or(0) == 0)
+    if (connection.columnsOf(kTable).isEmpty())
         return std::nullopt;
-    db::Statement rows(*connection.handle(),
-                       QStringLiteral("SELECT Token, Generation FROM main.%1").arg(kTable));
-    if (!rows.step())
+    db::Recordset rows;
+    rows.open(connection, QStringLiteral("SELECT Token, Generation FROM %1").arg(kTable));
+    if (rows.recordCount() != 1)
         return std::nullopt;
-    const db::Value token = rows.column(0);
-    const std::optional<std::int64_t> generation = rows.column(1).toInteger();
-    if (rows.step() || token.type() != db::Value::Type::Text || !generation)
+    const db::Value token = rows.value(0);
+    const std::optional<std::int64_t> generation = rows.value(1).toInteger();
+    if (token.type() != db::Value::Type::Text || !generation)
         return std::nullopt;
     return FileMarker{token.toText(), *generation};
 }
@@ -49,19 +45,18 @@ bool FileMarker::matches(const std::optional<FileMarker>& found, const FileMarke
 
 void FileMarker::write(db::Connection& connection) const {
     // The usual case, the mark of the run before: rewritten in place (a new table would change
-    // the file's schema, which every reader then reads again).
+    // the database's schema, which every reader then reads again).
     if (read(connection)) {
-        connection.execute(
-            QStringLiteral("UPDATE main.%1 SET Token = ?, Generation = ?").arg(kTable),
-            {token, generation});
+        connection.execute(QStringLiteral("UPDATE %1 SET Token = ?, Generation = ?").arg(kTable),
+                           {token, generation});
         return;
     }
-    connection.execute(QStringLiteral("DROP TABLE IF EXISTS main.%1").arg(kTable));
+    connection.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kTable));
     connection.execute(
-        QStringLiteral("CREATE TABLE main.%1 (Token text NOT NULL, Generation integer NOT NULL)")
+        QStringLiteral("CREATE TABLE %1 (Token text NOT NULL, Generation integer NOT NULL)")
             .arg(kTable));
     connection.execute(
-        QStringLiteral("INSERT INTO main.%1 (Token, Generation) VALUES (?, ?)").arg(kTable),
+        QStringLiteral("INSERT INTO %1 (Token, Generation) VALUES (?, ?)").arg(kTable),
         {token, generation});
 }
 

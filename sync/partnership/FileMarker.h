@@ -25,8 +25,8 @@ struct FileMarker {
 
     // A new line of descent: a random token, generation 1.
     static FileMarker fresh();
-    // The mark of the connection's main database; nothing when there is none or it is not one
-    // whole row.
+    // The mark of the connection's database (a file or a server's); nothing when there is
+    // none or it is not one whole row.
     static std::optional<FileMarker> read(db::Connection& connection);
     // The mark a run that writes the file leaves: found's token (a fresh one for a file
     // without) and a generation above both found's and the record's.
@@ -36,7 +36,7 @@ struct FileMarker {
     // (a run stopped between its two commits leaves the handheld a generation ahead).
     static bool matches(const std::optional<FileMarker>& found, const FileMarker& recorded);
 
-    // Replaces the mark of the connection's main database, in the caller's transaction.
+    // Replaces the mark of the connection's database, in the caller's transaction.
     void write(db::Connection& connection) const;
 
     QString toText() const;

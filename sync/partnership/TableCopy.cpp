@@ -6,6 +6,7 @@
 #include "platform/db/SqliteHandle.h"
 #include "sync/partnership/AtomicDatabaseFile.h"
 #include "sync/partnership/FileReplaceError.h"
+#include "sync/partnership/ServerTableCopy.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -329,6 +330,10 @@ void reindexKeptKeys(db::Connection& copy) {
 
 void copyTables(AtomicDatabaseFile& target, const QString& sourceFile, const QStringList& tables,
                 TextComparison textColumns) {
+    if (db::Connection::isServerAddress(sourceFile)) {
+        copyServerTables(target, sourceFile, tables, textColumns);
+        return;
+    }
     if (!QFileInfo(sourceFile).isFile())
         throw TableCopyError(
             Reason::SourceUnreadable,

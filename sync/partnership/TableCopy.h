@@ -38,7 +38,7 @@ class TableCopyError : public std::runtime_error {
 // moment, even while another program writes to it: a source with nothing to leave behind is
 // copied whole under its read lock and its definitions converted; any other (with indexes,
 // tables not asked for, or in write-ahead mode) is copied row by row in one read transaction.
-// Throws TableCopyError.
+// A source on a server (an address) is copied by copyServerTables. Throws TableCopyError.
 void copyTables(AtomicDatabaseFile& target, const QString& sourceFile, const QStringList& tables,
                 TextComparison textColumns);
 

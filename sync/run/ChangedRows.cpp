@@ -1,12 +1,7 @@
 #include "sync/run/ChangedRows.h"
 
-#include "platform/db/Connection.h"
-#include "platform/db/SqliteHandle.h"
-#include "sync/partnership/TableCopy.h"
+#include "sync/run/ListAccess.h"
 #include "sync/run/RowDigest.h"
-#include "sync/run/TableAccess.h"
-
-#include <sqlite3.h>
 
 #include <limits>
 #include <unordered_map>
@@ -15,9 +10,6 @@ namespace syncservice {
 
 namespace {
 
-const QString kTable = QStringLiteral("ShoppingLists");
-const QString kMain = QStringLiteral("main");
-const QString kRecord = QStringLiteral("partnership");
 constexpr std::int64_t kNoId = std::numeric_limits<std::int64_t>::min();
 
 // The digests of the rows of one ID in one table, in any order: equal multisets of digests
@@ -65,19 +57,6 @@ bool newColumn(const QStringList& sideColumns, const std::optional<QStringList>&
     return false;
 }
 
-// Every ID of the table that is a whole number.
-std::vector<std::int64_t> wholeIds(db::Connection& connection, const QString& schema) {
-    db::Statement statement(
-        *connection.handle(),
-        QStringLiteral("SELECT ID FROM %1.%2").arg(quoteIdentifier(schema), kTable));
-    sqlite3_stmt* raw = statement.get();
-    std::vector<std::int64_t> ids;
-    while (statement.step())
-        if (sqlite3_column_type(raw, 0) == SQLITE_INTEGER)
-            ids.push_back(sqlite3_column_int64(raw, 0));
-    return ids;
-}
-
 bool allWhole(const RowSet& rows) {
     const int id = rows.columnIndex(QStringLiteral("ID"));
     if (id < 0)
@@ -88,37 +67,19 @@ bool allWhole(const RowSet& rows) {
     return true;
 }
 
-// The IDs to read, in a table of the connection's own that the reading statements join.
-const QString kLoggedRows = QStringLiteral("ID IN (SELECT ID FROM temp.SyncReadIds)");
-
-void putIdsToRead(db::Connection& connection, const std::vector<std::int64_t>& ids) {
-    connection.execute(
-        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS SyncReadIds (ID INTEGER PRIMARY KEY)"));
-    connection.execute(QStringLiteral("DELETE FROM temp.SyncReadIds"));
-    db::Statement insert(*connection.handle(),
-                         QStringLiteral("INSERT OR IGNORE INTO temp.SyncReadIds (ID) VALUES (?)"));
-    for (const std::int64_t id : ids) {
-        sqlite3_reset(insert.get());
-        insert.bind({id});
-        insert.step();
-    }
-}
-
 // The rows of the logged IDs in all three tables. Every ID is a whole number: they all were
 // at the run that started the logs, and the logs hold every row written since.
-MergeInput readLoggedRows(db::Connection& pc, db::Connection& handheld, MergeInput input,
-                          const std::vector<std::int64_t>& loggedIds) {
-    putIdsToRead(pc, loggedIds);
-    putIdsToRead(handheld, loggedIds);
-    input.pc = TableAccess::readRowsWhere(pc, kMain, kTable, kLoggedRows);
-    input.handheld = TableAccess::readRowsWhere(handheld, kMain, kTable, kLoggedRows);
-    input.snapshot = TableAccess::readRowsWhere(pc, kRecord, kTable, kLoggedRows);
+MergeInput readLoggedRows(ListAccess& pc, ListAccess& handheld, ListAccess& record,
+                          MergeInput input, const std::vector<std::int64_t>& loggedIds) {
+    input.pc = pc.readRowsOfIds(loggedIds);
+    input.handheld = handheld.readRowsOfIds(loggedIds);
+    input.snapshot = record.readRowsOfIds(loggedIds);
     // The connections stay open until the merge is done; read then, outside the reading's
-    // locks, a file written since is caught before any write (the run reads it again).
-    input.readIdsInUse = [&pc, &handheld] {
-        std::vector<std::int64_t> ids = wholeIds(pc, kMain);
-        for (auto [connection, schema] : {std::pair{&handheld, kMain}, std::pair{&pc, kRecord}}) {
-            const std::vector<std::int64_t> more = wholeIds(*connection, schema);
+    // locks, a list written since is caught before any write (the run reads it again).
+    input.readIdsInUse = [&pc, &handheld, &record] {
+        std::vector<std::int64_t> ids = pc.wholeIds();
+        for (ListAccess* access : {&handheld, &record}) {
+            const std::vector<std::int64_t> more = access->wholeIds();
             ids.insert(ids.end(), more.begin(), more.end());
         }
         return ids;
@@ -128,24 +89,25 @@ MergeInput readLoggedRows(db::Connection& pc, db::Connection& handheld, MergeInp
 
 } // namespace
 
-ChangedRows readChangedRows(db::Connection& pc, db::Connection& handheld, const SyncState& state,
+ChangedRows readChangedRows(ListAccess& pc, ListAccess& handheld, ListAccess& record,
+                            const SyncState& state,
                             const std::optional<std::vector<std::int64_t>>& loggedIds) {
     using Found = SyncOutcome::RowsFound;
     MergeInput input;
     input.pcColumnsAtSnapshot = state.pcColumns;
     input.handheldColumnsAtSnapshot = state.handheldColumns;
-    const QStringList pcColumns = TableAccess::columnNames(pc, kMain, kTable);
-    const QStringList handheldColumns = TableAccess::columnNames(handheld, kMain, kTable);
-    const bool withSnapshot = TableAccess::hasTable(pc, kRecord, kTable);
+    const QStringList pcColumns = pc.columnNames();
+    const QStringList handheldColumns = handheld.columnNames();
+    const bool withSnapshot = record.hasTable();
     const QStringList snapshotColumns =
-        withSnapshot ? TableAccess::columnNames(pc, kRecord, kTable) : QStringList();
+        withSnapshot ? record.columnNames() : QStringList();
 
     if (!withSnapshot || gainedColumn(pcColumns, state.pcColumns, snapshotColumns) ||
         gainedColumn(handheldColumns, state.handheldColumns, snapshotColumns)) {
-        input.pc = TableAccess::readRows(pc, kMain, kTable);
-        input.handheld = TableAccess::readRows(handheld, kMain, kTable);
+        input.pc = pc.readRows();
+        input.handheld = handheld.readRows();
         if (withSnapshot)
-            input.snapshot = TableAccess::readRows(pc, kRecord, kTable);
+            input.snapshot = record.readRows();
         const bool whole = allWhole(input.pc) && allWhole(input.handheld) &&
                            (!withSnapshot || allWhole(input.snapshot));
         return {std::move(input), Found::Whole, whole};
@@ -153,16 +115,16 @@ ChangedRows readChangedRows(db::Connection& pc, db::Connection& handheld, const 
 
     if (loggedIds && !newColumn(pcColumns, state.pcColumns) &&
         !newColumn(handheldColumns, state.handheldColumns))
-        return {readLoggedRows(pc, handheld, std::move(input), *loggedIds), Found::ByChangeLog,
+        return {readLoggedRows(pc, handheld, record, std::move(input), *loggedIds), Found::ByChangeLog,
                 true};
 
     const std::vector<RowDigest> pcDigests =
-        RowDigest::readAll(pc, kMain, kTable, pcColumns, pcColumns);
+        pc.digests(pcColumns, pcColumns, {});
     const std::vector<RowDigest> handheldDigests =
-        RowDigest::readAll(handheld, kMain, kTable, handheldColumns, handheldColumns);
+        handheld.digests(handheldColumns, handheldColumns, {});
     // The snapshot's rows digested once over each side's columns.
     const std::vector<RowDigest> snapshotDigests =
-        RowDigest::readAll(pc, kRecord, kTable, snapshotColumns, pcColumns, handheldColumns);
+        record.digests(snapshotColumns, pcColumns, handheldColumns);
 
     std::unordered_map<std::int64_t, IdRows> byId;
     byId.reserve(snapshotDigests.size() + snapshotDigests.size() / 8);
@@ -191,10 +153,10 @@ ChangedRows readChangedRows(db::Connection& pc, db::Connection& handheld, const 
         }
         return keys;
     };
-    input.pc = TableAccess::readRowsByKey(pc, kMain, kTable, keysToRead(pcDigests));
+    input.pc = pc.readRowsByKey(keysToRead(pcDigests));
     input.handheld =
-        TableAccess::readRowsByKey(handheld, kMain, kTable, keysToRead(handheldDigests));
-    input.snapshot = TableAccess::readRowsByKey(pc, kRecord, kTable, keysToRead(snapshotDigests));
+        handheld.readRowsByKey(keysToRead(handheldDigests));
+    input.snapshot = record.readRowsByKey(keysToRead(snapshotDigests));
     return {std::move(input), Found::ByDigest, whole};
 }
 

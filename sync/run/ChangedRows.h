@@ -8,14 +8,12 @@
 #include <optional>
 #include <vector>
 
-namespace db {
-class Connection;
-}
-
 namespace syncservice {
 
-// Reads what the merge needs from the PC table (schema "main" of pc), the snapshot (schema
-// "partnership" of pc) and the handheld table: the rows of every ID whose rows differ between
+class ListAccess;
+
+// Reads what the merge needs from the PC table, the snapshot (in the partnership record) and
+// the handheld table: the rows of every ID whose rows differ between
 // the snapshot and either side, found by row digests without reading the other rows. Where a
 // side has gained a column since the snapshot, or there is no snapshot, every row is read.
 // With the IDs that both files' change logs hold, only the rows of those IDs are read (the
@@ -28,7 +26,8 @@ struct ChangedRows {
     // logs, which hold the rows written since, stand for the whole tables.
     bool idsWhole = false;
 };
-ChangedRows readChangedRows(db::Connection& pc, db::Connection& handheld, const SyncState& state,
+ChangedRows readChangedRows(ListAccess& pc, ListAccess& handheld, ListAccess& record,
+                            const SyncState& state,
                             const std::optional<std::vector<std::int64_t>>& loggedIds);
 
 } // namespace syncservice

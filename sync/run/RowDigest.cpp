@@ -6,7 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace syncservice {
 
@@ -66,6 +68,51 @@ std::uint64_t digestOf(int count, sqlite3_value** values) {
     return hash;
 }
 
+// The engine's type numbers, which the digest mixes in.
+std::uint64_t typeNumber(const db::Value& value) {
+    switch (value.type()) {
+    case db::Value::Type::Integer:
+        return SQLITE_INTEGER;
+    case db::Value::Type::Real:
+        return SQLITE_FLOAT;
+    case db::Value::Type::Text:
+        return SQLITE_TEXT;
+    case db::Value::Type::Null:
+        break;
+    }
+    return SQLITE_NULL;
+}
+
+// digestOf over values held outside the engine.
+std::uint64_t digestOfValues(const db::Value* values, std::size_t count) {
+    std::uint64_t hash = 0x243F6A8885A308D3ull;
+    for (std::size_t i = 0; i < count; ++i) {
+        const db::Value& value = values[i];
+        hash = mix(hash, typeNumber(value) + 0x100u * std::uint64_t(i));
+        switch (value.type()) {
+        case db::Value::Type::Integer:
+            hash = mix(hash, std::uint64_t(*value.toInteger()));
+            break;
+        case db::Value::Type::Real: {
+            const double real = *value.toReal();
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &real, sizeof bits);
+            hash = mix(hash, bits);
+            break;
+        }
+        case db::Value::Type::Text: {
+            const QByteArray text = value.toText().toUtf8();
+            hash = mixBytes(hash, reinterpret_cast<const unsigned char*>(text.constData()),
+                            int(text.size()));
+            break;
+        }
+        case db::Value::Type::Null:
+            break;
+        }
+    }
+    return hash;
+}
+
 // The digest taken inside the engine, while it steps through the rows: one call per row
 // rather than several per value, each of which would take the connection's lock.
 void digestFunction(sqlite3_context* context, int count, sqlite3_value** values) {
@@ -91,6 +138,28 @@ QString digestExpression(const QStringList& values) {
     }
     return expression;
 }
+
+} // namespace
+
+std::uint64_t RowDigest::ofValues(const std::vector<db::Value>& values) {
+    // As digestExpression nests the engine's calls: each piece's digest leads the next piece.
+    if (values.empty())
+        return digestOfValues(nullptr, 0);
+    std::optional<std::uint64_t> digest;
+    const std::size_t piece = kMaxArguments - 1;
+    for (std::size_t i = 0; i < values.size(); i += piece) {
+        std::vector<db::Value> arguments;
+        if (digest)
+            arguments.emplace_back(std::int64_t(*digest));
+        const std::size_t end = std::min(values.size(), i + piece);
+        arguments.insert(arguments.end(), values.begin() + std::ptrdiff_t(i),
+                         values.begin() + std::ptrdiff_t(end));
+        digest = digestOfValues(arguments.data(), arguments.size());
+    }
+    return *digest;
+}
+
+namespace {
 
 QStringList selected(const QStringList& tableColumns, const QStringList& columns) {
     QStringList list;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Value.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,10 @@ struct RowDigest {
                                           const QString& table, const QStringList& tableColumns,
                                           const QStringList& columns,
                                           const QStringList& secondColumns = {});
+
+    // The digest readAll takes inside the file's engine, of values read out of any engine:
+    // a row read from a server compares with the snapshot's rows digested in the file.
+    static std::uint64_t ofValues(const std::vector<db::Value>& values);
 };
 
 } // namespace syncservice

@@ -7,10 +7,11 @@
 #include "platform/syncstatus/SyncLog.h"
 #include "sync/merge/ThreeWayMerge.h"
 #include "sync/partnership/TableCopy.h"
-#include "sync/run/ChangeLog.h"
 #include "sync/run/ChangedRows.h"
 #include "sync/run/ConflictLog.h"
+#include "sync/run/FileListAccess.h"
 #include "sync/run/FileStamp.h"
+#include "sync/run/ListAccess.h"
 #include "sync/run/SyncState.h"
 #include "sync/run/TableAccess.h"
 
@@ -30,80 +31,9 @@ namespace {
 
 const QString kTable = QStringLiteral("ShoppingLists");
 const QString kMain = QStringLiteral("main");
-const QString kRecord = QStringLiteral("partnership");
 
 SyncOutcome outcome(SyncOutcome::Status status, const QString& message, int conflicts = 0) {
     return {status, message, conflicts};
-}
-
-// A transaction on one file that can end early: for reading (the file's read lock, taken by
-// the first read), or for writing (the write lock taken at once, so that no other program
-// commits between the check and the writing).
-class FileLock {
-  public:
-    enum class Mode { Read, Write };
-
-    // takingWriteLock: a statement that takes the write lock of this lock's one file and
-    // changes nothing; none for BEGIN IMMEDIATE, which takes it on every file of the
-    // connection.
-    explicit FileLock(db::Connection& connection, QString takingWriteLock = QString())
-        : connection_(connection), takingWriteLock_(std::move(takingWriteLock)) {}
-    ~FileLock() { release(); }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-    void take(Mode mode) {
-        release();
-        const bool immediate = mode == Mode::Write && takingWriteLock_.isEmpty();
-        connection_.execute(immediate ? QStringLiteral("BEGIN IMMEDIATE")
-                                      : QStringLiteral("BEGIN"));
-        open_ = true;
-        if (mode == Mode::Write && !immediate) {
-            try {
-                connection_.execute(takingWriteLock_);
-            } catch (const db::DbError& error) {
-                // A file that cannot be written keeps its read lock: the run refuses it, with
-                // its reason, before it writes anything.
-                if ((error.code() & 0xff) != SQLITE_READONLY)
-                    throw;
-            }
-        }
-    }
-    void commit() {
-        connection_.execute(QStringLiteral("COMMIT"));
-        open_ = false;
-    }
-    // Ends the transaction without writing.
-    void release() {
-        if (!open_)
-            return;
-        open_ = false;
-        try {
-            connection_.execute(QStringLiteral("ROLLBACK"));
-        } catch (const db::DbError&) {
-            // The engine rolls back on its own after a failed statement.
-        }
-    }
-
-  private:
-    db::Connection& connection_;
-    QString takingWriteLock_;
-    bool open_ = false;
-};
-
-// The PC list and the record are two files of one connection, each written in a transaction
-// of its own: a transaction holding both write locks would commit them together through a
-// super-journal, several times the cost of two commits. A delete of no row takes the write
-// lock of its file alone.
-const QString kTakePcWriteLock = QStringLiteral("DELETE FROM main.ShoppingLists WHERE 0");
-const QString kTakeRecordWriteLock = QStringLiteral("DELETE FROM partnership.Partnership WHERE 0");
-
-// A number that changes whenever another connection commits to the schema's file: what tells
-// whether a file was written between the reading and the writing of a run.
-std::int64_t dataVersion(db::Connection& connection, const QString& schema) {
-    db::Statement version(*connection.handle(),
-                          QStringLiteral("PRAGMA %1.data_version").arg(quoteIdentifier(schema)));
-    return version.step() ? version.column(0).toInteger().value_or(-1) : -1;
 }
 
 // Whether the file at the connection's path is still the one it opened: a file replaced in one
@@ -116,14 +46,6 @@ bool sameFile(const std::optional<FileStamp>& read, const std::optional<FileStam
 // reading and its writing, before it holds the files from its reading to its commit (steady
 // edits must not starve it).
 constexpr int kRoundsBeforeHolding = 3;
-
-// A page cache that holds the tables a run reads twice (the digests, then the changed rows)
-// and the pages it writes, so that no page is read again from the file and no transaction
-// spills written pages to the file before its commit.
-void enlargePageCache(db::Connection& connection, const QString& schema) {
-    connection.execute(
-        QStringLiteral("PRAGMA %1.cache_size = -32768").arg(quoteIdentifier(schema)));
-}
 
 struct Record {
     QString pcPath;
@@ -170,18 +92,15 @@ Record readRecord(const QString& file) {
 // Throws DamagedRecord unless the record holds what the send and every run write into it: the
 // state with the handheld's mark and the snapshot's row count, and the snapshot with that many
 // rows. A record read as an empty snapshot would bring back deleted items and double edited ones.
-void checkRecordWhole(db::Connection& pc, const SyncState& state) {
+void checkRecordWhole(ListAccess& record, const SyncState& state) {
     if (!state.handheldMarker || !state.snapshotRows)
         throw DamagedRecord(QStringLiteral("its synchronization state is missing"));
-    if (!TableAccess::hasTable(pc, kRecord, kTable)) {
+    if (!record.hasTable()) {
         if (*state.snapshotRows == 0)
             return;
         throw DamagedRecord(QStringLiteral("its copy of the list is missing"));
     }
-    db::Statement count(
-        *pc.handle(),
-        QStringLiteral("SELECT count(*) FROM %1.%2").arg(kRecord, quoteIdentifier(kTable)));
-    const std::int64_t rows = count.step() ? count.column(0).toInteger().value_or(-1) : -1;
+    const std::int64_t rows = record.rowCount();
     if (rows != *state.snapshotRows)
         throw DamagedRecord(QStringLiteral("its copy of the list holds %1 rows, not %2")
                                 .arg(rows)
@@ -210,25 +129,9 @@ QString logTroubleText(const QString& file, const db::DbError& error) {
         .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), engineReason(error));
 }
 
-// Whether the run may write the schema's file: opened for writing, and its folder open to the
-// journal the engine writes beside it.
-bool canWrite(db::Connection& connection, const QString& path, const QString& schema = kMain) {
-    const QByteArray name = schema.toUtf8();
-    return sqlite3_db_readonly(connection.handle()->get(), name.constData()) == 0 &&
-           QFileInfo(QFileInfo(path).absolutePath()).isWritable();
-}
-
-QString unwritableMessage(const QString& path) {
-    const QFileInfo info(path);
-    return QStringLiteral("%1 in %2: cannot be written (read-only). Nothing was synchronized.")
-        .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
-}
-
-std::int64_t rowCount(db::Connection& connection) {
-    db::Statement count(
-        *connection.handle(),
-        QStringLiteral("SELECT count(*) FROM main.%1").arg(quoteIdentifier(kTable)));
-    return count.step() ? count.column(0).toInteger().value_or(0) : 0;
+QString unwritableMessage(const QString& location) {
+    return QStringLiteral("%1: cannot be written (read-only). Nothing was synchronized.")
+        .arg(ListAccess::describe(location));
 }
 
 // The guard against a run that would empty a list: more than a quarter of its items, and at
@@ -238,10 +141,10 @@ bool deletesTooMany(int deletes, std::int64_t rows) {
 }
 
 // The declared types of the new snapshot's columns: each side's own, the PC's first.
-QStringList snapshotTypes(db::Connection& pc, db::Connection& handheld, const QStringList& columns,
+QStringList snapshotTypes(ListAccess& pc, ListAccess& handheld, const QStringList& columns,
                           const RowSet& pcRows, const RowSet& handheldRows) {
-    const QStringList pcTypes = TableAccess::declaredTypes(pc, kMain, kTable);
-    const QStringList handheldTypes = TableAccess::declaredTypes(handheld, kMain, kTable);
+    const QStringList pcTypes = pc.declaredTypes();
+    const QStringList handheldTypes = handheld.declaredTypes();
     QStringList types;
     for (const QString& column : columns) {
         if (const int c = pcRows.columnIndex(column); c >= 0)
@@ -252,22 +155,23 @@ QStringList snapshotTypes(db::Connection& pc, db::Connection& handheld, const QS
     return types;
 }
 
-void writeSnapshot(db::Connection& pc, const TableChanges& changes, const QStringList& types) {
-    if (!TableAccess::hasTable(pc, kRecord, kTable)) {
+// The record is a file of its own: its snapshot is written through its own connection.
+void writeSnapshot(db::Connection& record, const TableChanges& changes, const QStringList& types) {
+    if (!TableAccess::hasTable(record, kMain, kTable)) {
         QStringList definitions;
         for (int i = 0; i < changes.columns.size(); ++i)
             definitions.append(quoteIdentifier(changes.columns[i]) +
                                (types.value(i).isEmpty() ? QString() : u' ' + types[i]));
-        pc.execute(
-            QStringLiteral("CREATE TABLE %1.%2 (%3)")
-                .arg(kRecord, quoteIdentifier(kTable), definitions.join(QStringLiteral(", "))));
+        record.execute(
+            QStringLiteral("CREATE TABLE main.%1 (%2)")
+                .arg(quoteIdentifier(kTable), definitions.join(QStringLiteral(", "))));
     } else {
-        TableAccess::addMissingColumns(pc, kRecord, kTable, changes.columns, types);
+        TableAccess::addMissingColumns(record, kMain, kTable, changes.columns, types);
     }
-    TableAccess::writeChanges(pc, kRecord, kTable, changes);
+    TableAccess::writeChanges(record, kMain, kTable, changes);
     // The rows that the change logs name are looked up by ID.
-    pc.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.SnapshotIDIdx ON %2 (ID)")
-                   .arg(kRecord, quoteIdentifier(kTable)));
+    record.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS main.SnapshotIDIdx ON %1 (ID)")
+                       .arg(quoteIdentifier(kTable)));
 }
 
 } // namespace
@@ -331,11 +235,11 @@ SyncOutcome SyncRun::synchronize() {
                            .arg(device.root()));
     const QString handheldPath = device.localPath(record.devicePath);
     for (const QString& path : {record.pcPath, handheldPath})
-        if (!QFileInfo(path).isFile())
+        if (ListAccess::isMissing(path))
             return outcome(SyncOutcome::Status::FileMissing,
                            QStringLiteral("The database \"%1\" is not there.").arg(path));
     // One file cannot be its own partner (it would also wait for its own lock).
-    if (QFileInfo(record.pcPath).canonicalFilePath() == QFileInfo(handheldPath).canonicalFilePath())
+    if (ListAccess::sameList(record.pcPath, handheldPath))
         return outcome(SyncOutcome::Status::Failed,
                        QStringLiteral("The PC list and the handheld list are the same file "
                                       "(\"%1\"): nothing was synchronized.")
@@ -349,48 +253,45 @@ SyncOutcome SyncRun::synchronize() {
 
 std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString& handheldPath,
                                             bool holdThroughout) {
-    db::Connection pc;
-    pc.open(pcPath);
-    pc.setBusyTimeout(settings_.busyTimeoutMs);
-    pc.execute(QStringLiteral("ATTACH DATABASE ? AS partnership"), {settings_.partnershipFile});
-    db::Connection handheld;
-    handheld.open(handheldPath);
-    handheld.setBusyTimeout(settings_.busyTimeoutMs);
-    enlargePageCache(pc, kMain);
-    enlargePageCache(pc, kRecord);
-    enlargePageCache(handheld, kMain);
+    const std::unique_ptr<ListAccess> pc = ListAccess::open(pcPath, settings_.busyTimeoutMs);
+    FileListAccess record(settings_.partnershipFile, settings_.busyTimeoutMs);
+    const std::unique_ptr<ListAccess> handheld =
+        ListAccess::open(handheldPath, settings_.busyTimeoutMs);
 
-    // Always the PC (with the record) first, then the handheld: two runs never wait for
-    // each other crosswise. Both are read under read locks, merged with neither held, and
-    // locked for writing only to write, so that an edit made meanwhile waits at most for the
-    // writes; the run that holds them throughout is the last resort against steady edits.
-    // The record is locked for writing only for its own commit, the last.
-    const FileLock::Mode readMode = holdThroughout ? FileLock::Mode::Write : FileLock::Mode::Read;
-    FileLock pcLock(pc, kTakePcWriteLock);
-    FileLock handheldLock(handheld);
-    FileLock recordLock(pc, kTakeRecordWriteLock);
-    pcLock.take(readMode);
-    handheldLock.take(readMode);
+    // Always the PC first, then the record, then the handheld: two runs never wait for each
+    // other crosswise. All are read under read locks, merged with none held, and locked for
+    // writing only to write, so that an edit made meanwhile waits at most for the writes; the
+    // run that holds the lists throughout is the last resort against steady edits. The record
+    // is locked for writing only for its own commit, the last.
+    const ListAccess::Lock readMode =
+        holdThroughout ? ListAccess::Lock::Write : ListAccess::Lock::Read;
+    pc->begin(readMode);
+    record.begin(ListAccess::Lock::Read);
+    handheld->begin(readMode);
+    const auto releaseAll = [&] {
+        handheld->release();
+        record.release();
+        pc->release();
+    };
 
-    const SyncState state = SyncState::read(pc, kRecord);
-    const std::optional<FileStamp> pcStamp = FileStamp::of(pc);
-    const std::optional<FileStamp> handheldStamp = FileStamp::of(handheld);
+    const SyncState state = SyncState::read(record.connection(), kMain);
+    const std::optional<FileStamp> pcStamp = pc->stamp();
+    const std::optional<FileStamp> handheldStamp = handheld->stamp();
     const auto inStep = [] {
         return outcome(SyncOutcome::Status::InStep,
                        QStringLiteral("The PC and the handheld were already in step."));
     };
-    // Neither file written by anyone since the last run left both in step.
+    // Neither list written by anyone since the last run left both in step.
     if (!settings_.compareWholeTables && pcStamp && handheldStamp && state.pcStamp == pcStamp &&
         state.handheldStamp == handheldStamp) {
-        handheldLock.release();
-        pcLock.release();
+        releaseAll();
         return inStep();
     }
 
-    checkRecordWhole(pc, state);
-    // Each file must be the one the record last left in step.
-    const std::optional<FileMarker> handheldMarker = FileMarker::read(handheld);
-    const std::optional<FileMarker> pcMarker = FileMarker::read(pc);
+    checkRecordWhole(record, state);
+    // Each list must be the one the record last left in step.
+    const std::optional<FileMarker> handheldMarker = FileMarker::read(handheld->connection());
+    const std::optional<FileMarker> pcMarker = FileMarker::read(pc->connection());
     if (!FileMarker::matches(handheldMarker, *state.handheldMarker))
         return outcome(SyncOutcome::Status::FileReplaced,
                        fileReplacedMessage(QStringLiteral("handheld's"), handheldPath));
@@ -398,33 +299,32 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
         return outcome(SyncOutcome::Status::FileReplaced,
                        fileReplacedMessage(QStringLiteral("PC's"), pcPath));
 
-    for (auto [connection, name] : {std::pair{&pc, "PC"}, std::pair{&handheld, "handheld"}})
-        if (!TableAccess::hasTable(*connection, kMain, kTable))
+    for (auto [access, name] : {std::pair{pc.get(), "PC"}, std::pair{handheld.get(), "handheld"}})
+        if (!access->hasTable())
             return outcome(SyncOutcome::Status::Failed,
                            QStringLiteral("The %1 database has no shopping list table.")
                                .arg(QLatin1String(name)));
     // Both change logs, when both can be trusted, name the rows that may have changed.
-    const std::optional<LoggedChanges> pcLog = ChangeLog::read(pc, state.pcLogGeneration);
+    const std::optional<LoggedChanges> pcLog = pc->readChangeLog(state.pcLogGeneration);
     const std::optional<LoggedChanges> handheldLog =
-        ChangeLog::read(handheld, state.handheldLogGeneration);
+        handheld->readChangeLog(state.handheldLogGeneration);
     std::optional<std::vector<std::int64_t>> loggedIds;
     if (pcLog && handheldLog && !settings_.compareWholeTables) {
         loggedIds = pcLog->ids();
         const std::vector<std::int64_t> more = handheldLog->ids();
         loggedIds->insert(loggedIds->end(), more.begin(), more.end());
     }
-    ChangedRows changed = readChangedRows(pc, handheld, state, loggedIds);
+    ChangedRows changed = readChangedRows(*pc, *handheld, record, state, loggedIds);
     // Each side's log, where trusted, tells an item given a reused ID from the old one renamed.
     changed.input.pcLog = pcLog;
     changed.input.handheldLog = handheldLog;
-    // What the reading saw: a file written after it is read again before anything is written.
-    const std::int64_t pcVersion = dataVersion(pc, kMain);
-    const std::int64_t recordVersion = dataVersion(pc, kRecord);
-    const std::int64_t handheldVersion = dataVersion(handheld, kMain);
-    if (!holdThroughout) {
-        handheldLock.release();
-        pcLock.release();
-    }
+    // What the reading saw: a list written after it is read again before anything is written.
+    const std::int64_t pcVersion = pc->version();
+    const std::int64_t recordVersion = record.version();
+    const std::int64_t handheldVersion = handheld->version();
+    record.release();
+    if (!holdThroughout)
+        releaseAll();
     const MergeInput& input = changed.input;
     const MergeResult result = threeWayMerge(input);
     const bool writes = result.changesAnyTable() || !result.conflicts.empty();
@@ -443,46 +343,42 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     SyncState newState = state;
     newState.pcColumns = input.pc.columns;
     newState.handheldColumns = input.handheld.columns;
-    newState.pcStamp.reset();
-    newState.handheldStamp.reset();
-    if (pcStamp)
-        newState.pcStamp = pcStamp->afterWrites(writes ? 1 : 0);
-    if (handheldStamp)
-        newState.handheldStamp = handheldStamp->afterWrites(writesHandheld ? 1 : 0);
+    newState.pcStamp = pcStamp;
+    newState.handheldStamp = handheldStamp;
+
+    if (!holdThroughout && writes) {
+        pc->begin(ListAccess::Lock::Write);
+        record.begin(ListAccess::Lock::Write);
+        if (writesHandheld)
+            handheld->begin(ListAccess::Lock::Write);
+        // A handheld that is not written may have changed since: the record keeps the stamp
+        // it was read with, and the next run reads it again.
+        if (pc->version() != pcVersion || record.version() != recordVersion ||
+            !sameFile(pcStamp, pc->stamp()) ||
+            (writesHandheld && (handheld->version() != handheldVersion ||
+                                !sameFile(handheldStamp, handheld->stamp()))))
+            return std::nullopt;
+    }
 
     // The record's write lock is taken only for its own commit, the last: no other program
     // may have written it since the reading. The PC list is read again there when the run
     // writes nothing else.
     const auto recordUnchanged = [&](bool pcToo) {
-        return dataVersion(pc, kRecord) == recordVersion &&
-               (!pcToo ||
-                (dataVersion(pc, kMain) == pcVersion && sameFile(pcStamp, FileStamp::of(pc))));
+        return record.version() == recordVersion &&
+               (!pcToo || (pc->version() == pcVersion && sameFile(pcStamp, pc->stamp())));
     };
 
-    if (!holdThroughout && writes) {
-        pcLock.take(FileLock::Mode::Write);
-        if (writesHandheld)
-            handheldLock.take(FileLock::Mode::Write);
-        // A handheld that is not written may have changed since: the record keeps the stamp
-        // it was read with, and the next run reads it again.
-        if (dataVersion(pc, kMain) != pcVersion || dataVersion(pc, kRecord) != recordVersion ||
-            !sameFile(pcStamp, FileStamp::of(pc)) ||
-            (writesHandheld && (dataVersion(handheld, kMain) != handheldVersion ||
-                                !sameFile(handheldStamp, FileStamp::of(handheld)))))
-            return std::nullopt;
-    }
-
     if (!writes) {
-        handheldLock.release();
-        pcLock.release();
+        handheld->release();
+        pc->release();
         // Written to since, but back to the same rows (a tick and its untick): only the
         // record learns the new stamps.
         if (newState != state) {
-            recordLock.take(FileLock::Mode::Write);
+            record.begin(ListAccess::Lock::Write);
             if (!recordUnchanged(true))
                 return std::nullopt;
-            newState.write(pc, kRecord);
-            recordLock.commit();
+            newState.write(record.connection(), kMain);
+            record.commit();
         }
         SyncOutcome done = inStep();
         if (leftOut > 0) {
@@ -501,22 +397,22 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
         return done;
     }
 
-    // Nothing is written, and no conflict logged as settled, unless both commits can happen.
-    for (auto [connection, path, needed] :
-         {std::tuple{&pc, pcPath, true}, std::tuple{&handheld, handheldPath, writesHandheld}})
-        if (needed && !canWrite(*connection, path))
+    // Nothing is written, and no conflict logged as settled, unless every commit can happen.
+    for (auto [access, path, needed] :
+         {std::tuple{pc.get(), pcPath, true},
+          std::tuple{handheld.get(), handheldPath, writesHandheld},
+          std::tuple{static_cast<ListAccess*>(&record), settings_.partnershipFile, true}})
+        if (needed && !access->canWrite())
             return outcome(SyncOutcome::Status::Failed, unwritableMessage(path));
-    if (!canWrite(pc, settings_.partnershipFile, kRecord))
-        return outcome(SyncOutcome::Status::Failed, unwritableMessage(settings_.partnershipFile));
 
     if (!settings_.allowDeletes) {
-        for (auto [changes, connection, name] :
-             {std::tuple{&result.pc, &pc, "PC"},
-              std::tuple{&result.handheld, &handheld, "handheld"}}) {
+        for (auto [changes, access, name] :
+             {std::tuple{&result.pc, pc.get(), "PC"},
+              std::tuple{&result.handheld, handheld.get(), "handheld"}}) {
             const int deletes = changes->count(Change::Kind::Delete);
             if (deletes < 10)
                 continue;
-            const std::int64_t rows = rowCount(*connection);
+            const std::int64_t rows = access->rowCount();
             if (deletesTooMany(deletes, rows))
                 return outcome(
                     SyncOutcome::Status::DeletesHeld,
@@ -548,49 +444,51 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
 
     // The declared types are read while the PC list is still locked.
     const QStringList types =
-        snapshotTypes(pc, handheld, result.snapshot.columns, input.pc, input.handheld);
+        snapshotTypes(*pc, *handheld, result.snapshot.columns, input.pc, input.handheld);
 
-    // Three commits, one file after the other: the handheld, the PC list, the record. Each
+    // Three commits, one list after the other: the handheld, the PC list, the record. Each
     // list carries its new mark and its new change log, which reach the record only with its
     // own commit: a stop between two commits leaves lists a generation ahead of the record,
     // holding the same merged rows or one of them the rows of before, with logs the next run
     // does not trust. That run compares the rows, finds both sides' identical changes agreed,
     // and brings the record up to them.
     if (writesHandheld) {
-        TableAccess::writeChanges(handheld, kMain, kTable, result.handheld);
+        handheld->writeChanges(result.handheld);
         newState.handheldMarker = FileMarker::next(handheldMarker, state.handheldMarker);
-        newState.handheldMarker->write(handheld);
-        newState.handheldLogGeneration = ChangeLog::restart(handheld);
+        newState.handheldMarker->write(handheld->connection());
+        newState.handheldLogGeneration = handheld->restartChangeLog();
         if (!changed.idsWhole)
             newState.handheldLogGeneration.reset();
-        handheldLock.commit();
+        newState.handheldStamp = handheld->stampAfterOwnWrites(handheldStamp, 1);
+        handheld->commit();
     } else {
-        handheldLock.release();
+        handheld->release();
     }
 
-    TableAccess::writeChanges(pc, kMain, kTable, result.pc);
+    pc->writeChanges(result.pc);
     newState.pcMarker = FileMarker::next(pcMarker, state.pcMarker);
-    newState.pcMarker->write(pc);
-    newState.pcLogGeneration = ChangeLog::restart(pc);
+    newState.pcMarker->write(pc->connection());
+    newState.pcLogGeneration = pc->restartChangeLog();
+    newState.pcStamp = pc->stampAfterOwnWrites(pcStamp, 1);
+    pc->commit();
+
     // Logs started over tables with rows that their IDs do not find are not trusted.
     if (!changed.idsWhole) {
         newState.pcLogGeneration.reset();
         newState.handheldLogGeneration.reset();
     }
-    pcLock.commit();
-
-    recordLock.take(FileLock::Mode::Write);
+    record.begin(ListAccess::Lock::Write);
     // Written meanwhile by another program: the next attempt finds the lists ahead of it.
     if (!recordUnchanged(false))
         return std::nullopt;
-    writeSnapshot(pc, result.snapshot, types);
+    writeSnapshot(record.connection(), result.snapshot, types);
     newState.snapshotRows = *state.snapshotRows + result.snapshot.count(Change::Kind::Insert) -
                             result.snapshot.count(Change::Kind::Delete);
     newState.lastConflicts = int(result.conflicts.size());
-    newState.write(pc, kRecord);
-    pc.execute(QStringLiteral("UPDATE partnership.Partnership SET Established = ?"),
-               {QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
-    recordLock.commit();
+    newState.write(record.connection(), kMain);
+    record.connection().execute(QStringLiteral("UPDATE Partnership SET Established = ?"),
+                                {QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
+    record.commit();
 
     const int conflicts = int(result.conflicts.size());
     if (log) {

@@ -8,14 +8,14 @@
 
 namespace syncservice {
 
-// One synchronization of the partnership: reads the PC table, the handheld table and the
-// snapshot, merges them, and writes the handheld side in one transaction, then the PC table
-// with the new snapshot in another, so that a stop between the two converges on the next run.
-// The files are locked against other writers only for the writing: the merge works on what
-// it read, and a file written by another program between the reading and the writing is read
-// and merged again (after a few such rounds the run holds both from its reading to its
-// commit), so that no edit is overwritten and none waits long. A run that
-// finds nothing changed writes neither file. A run writes nothing either when a file is not the
+// One synchronization of the partnership: reads the PC table (in a file or on a server, see
+// ListAccess), the handheld table and the snapshot, merges them, and writes the handheld, then
+// the PC list, then the partnership record, each in a transaction of its own, so that a stop
+// between two converges on the next run. The lists are locked against other writers only for
+// the writing: the merge works on what it read, and a list written by another program between
+// the reading and the writing is read and merged again (after a few such rounds the run holds
+// both from its reading to its commit), so that no edit is overwritten and none waits long. A
+// run that finds nothing changed writes neither list. A run writes nothing either when a file is not the
 // one last left in step (its mark, see FileMarker), when the partnership record is not whole,
 // or when it would delete more than a quarter of a side's items (at least ten) unless allowed.
 class SyncRun {

@@ -150,19 +150,30 @@ void make(const PartneredFiles& files, const std::vector<Edit>& edits) {
                       edit.values);
 }
 
-// Without its triggers a file's log is not trusted, and the rows are compared one by one.
+// Without its triggers a list's log is not trusted, and the rows are compared one by one.
 void dropTriggers(const PartneredFiles& files) {
-    for (const QString& path : {files.pcPath(), files.handheldPath()})
+    for (const char* name : {"SyncChangedOnInsert", "SyncChangedOnUpdate", "SyncChangedOnDelete"})
+        files.execute(files.handheldPath(), QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
+    if (files.hasTable(files.pcPath(), "SyncWrites")) // the server's
+        files.execute(files.pcPath(), "DROP TRIGGER IF EXISTS SyncLoggedUpdates ON ShoppingLists");
+    else
         for (const char* name :
              {"SyncChangedOnInsert", "SyncChangedOnUpdate", "SyncChangedOnDelete"})
-            files.execute(path, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
+            files.execute(files.pcPath(), QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
 }
 
-TEST(ChangeLogSync, ReadingTheLoggedRowsGivesWhatComparingEveryRowGives) {
-    for (const unsigned seed : {11u, 23u, 57u, 91u}) {
+class ChangeLogSync : public ::testing::TestWithParam<DbEngine> {};
+
+// The PC list in a file or on the server: its log, read or not, gives the same tables.
+TEST_P(ChangeLogSync, ReadingTheLoggedRowsGivesWhatComparingEveryRowGives) {
+    const bool onFile = GetParam() == DbEngine::File;
+    // Each round on the server is a few dozen round trips to it: fewer seeds there.
+    const std::vector<unsigned> seeds =
+        onFile ? std::vector<unsigned>{11u, 23u, 57u, 91u} : std::vector<unsigned>{11u, 57u};
+    for (const unsigned seed : seeds) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        PartneredFiles viaLogs(startingRows());
-        PartneredFiles viaDigests(startingRows());
+        PartneredFiles viaLogs(startingRows(), GetParam());
+        PartneredFiles viaDigests(startingRows(), GetParam());
         for (PartneredFiles* files : {&viaLogs, &viaDigests}) {
             files->send();
             // A first synchronization that writes sets the logs up.
@@ -176,8 +187,8 @@ TEST(ChangeLogSync, ReadingTheLoggedRowsGivesWhatComparingEveryRowGives) {
         int refusals = 0;
         for (int round = 0; round < 15 && !testing::Test::HasFailure(); ++round) {
             SCOPED_TRACE(testing::Message() << "round " << round);
-            // Now and then the PC list is put back from a copy taken before the round.
-            const bool putBackAfter = round % 4 == 3;
+            // Now and then the PC file is put back from a copy taken before the round.
+            const bool putBackAfter = onFile && round % 4 == 3;
             const QByteArray before = putBackAfter ? bytesOf(viaLogs.pcPath()) : QByteArray();
             const std::vector<Edit> edits = randomEdits(random, names);
             make(viaLogs, edits);
@@ -217,9 +228,12 @@ TEST(ChangeLogSync, ReadingTheLoggedRowsGivesWhatComparingEveryRowGives) {
             }
         }
         EXPECT_GE(roundsByLog, 10);
-        EXPECT_GE(refusals, 1);
+        EXPECT_GE(refusals, onFile ? 1 : 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ChangeLogSync,
+                         ::testing::Values(DbEngine::File, DbEngine::Server), DbEngineName());
 
 // Overwrites a file with the bytes of another, keeping the file itself (as a copy program
 // restoring a backup does).
@@ -231,7 +245,7 @@ void putBack(const QString& copy, const QString& path) {
     to.write(from.readAll());
 }
 
-TEST(ChangeLogSync, ALogThatCannotBeTrustedIsNotUsed) {
+TEST(ChangeLogSyncFile, ALogThatCannotBeTrustedIsNotUsed) {
     struct Case {
         const char* name;
         // Leaves the files with the given row changed on one side, in a way the change log
@@ -315,7 +329,7 @@ TEST(ChangeLogSync, ALogThatCannotBeTrustedIsNotUsed) {
 // A column added with a default holds a value in every row without a trigger logging any:
 // the run after it compares every row, so the snapshot learns those values and a later edit
 // of the column on one side is not taken for the other side's default.
-TEST(ChangeLogSync, AColumnAddedWithADefaultIsNotReadByTheLogs) {
+TEST(ChangeLogSyncFile, AColumnAddedWithADefaultIsNotReadByTheLogs) {
     PartneredFiles files(startingRows());
     files.send();
     files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");

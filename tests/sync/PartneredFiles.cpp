@@ -7,19 +7,27 @@
 #include "sync/filter/FilterTransfer.h"
 #include "sync/run/SyncRun.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <stdexcept>
 #include <string>
 
-PartneredFiles::PartneredFiles(const QList<QList<db::Value>>& rows) {
+PartneredFiles::PartneredFiles(const QList<QList<db::Value>>& rows, DbEngine engine) {
     QDir().mkpath(dir_.filePath(QStringLiteral("pc")));
     QDir().mkpath(deviceRoot() + QStringLiteral("/Windows"));
-    PcShoppingListTable::createEmptyDatabase(pcPath());
-    // One transaction: thousands of rows written one commit each would take minutes.
     db::Connection pc;
-    pc.open(pcPath());
+    if (engine == DbEngine::Server) {
+        server_ = std::make_unique<PgTestDatabase>();
+        pc.open(pcPath());
+        PcShoppingListTable::createTable(pc);
+    } else {
+        PcShoppingListTable::createEmptyDatabase(pcPath());
+        pc.open(pcPath());
+    }
+    // One transaction: thousands of rows written one commit each would take minutes.
     db::Transaction transaction(pc);
     for (const QList<db::Value>& row : rows)
         pc.execute(
@@ -28,6 +36,10 @@ PartneredFiles::PartneredFiles(const QList<QList<db::Value>>& rows) {
                            "VALUES (?, ?, ?, ?, ?, ?, 'pkg', 'Dairy', 0, 0)"),
             row);
     transaction.commit();
+}
+
+QString PartneredFiles::pcPath() const {
+    return server_ ? server_->address() : dir_.filePath(QStringLiteral("pc/slist40.mdb"));
 }
 
 QList<QList<db::Value>> PartneredFiles::defaultRows() {
@@ -79,4 +91,29 @@ QStringList PartneredFiles::query(const QString& path, const QString& sql) const
 QStringList PartneredFiles::rows(const QString& path) const {
     return query(path, QStringLiteral("SELECT ID, ItemName, QtyToBuy, Store, Checked, Price FROM "
                                       "ShoppingLists ORDER BY ID"));
+}
+
+bool PartneredFiles::hasTable(const QString& path, const QString& table) const {
+    db::Connection connection;
+    connection.open(path);
+    return !connection.columnsOf(table).isEmpty();
+}
+
+QString PartneredFiles::listState(const QString& path) const {
+    if (server_ && path == pcPath()) {
+        QString state;
+        for (const QString& table : {QStringLiteral("ShoppingLists"), QStringLiteral("SyncMarker"),
+                                     QStringLiteral("SyncLogGeneration")})
+            if (hasTable(path, table))
+                for (const QStringList& row : server_->query(
+                         QStringLiteral("SELECT rowid, xmin FROM \"%1\" ORDER BY rowid").arg(table)))
+                    state += row.join(u':') + u' ';
+        return state;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("missing");
+    return QString::fromLatin1(
+               QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()) +
+           QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 using Status = syncservice::SyncOutcome::Status;
@@ -29,11 +31,12 @@ void PrintTo(const ReusedIdCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ReusedIdSync : public ::testing::TestWithParam<ReusedIdCase> {};
+// Each case with the PC list in a file and on the server.
+class ReusedIdSync : public ::testing::TestWithParam<std::tuple<ReusedIdCase, DbEngine>> {};
 
 TEST_P(ReusedIdSync, TheNewItemGetsAFreeIdAndNoEditMoves) {
-    const ReusedIdCase& c = GetParam();
-    PartneredFiles files;
+    const ReusedIdCase& c = std::get<0>(GetParam());
+    PartneredFiles files(std::get<1>(GetParam()));
     files.send();
     // A first run that writes sets up both change logs.
     files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 2");
@@ -103,9 +106,13 @@ const ReusedIdCase kCases[] = {
      "UPDATE ShoppingLists SET ItemName = 'Plums', Store = 'Aldi' WHERE ID = 3"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReusedIdSync, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ReusedIdCase>& info) {
-                             return "case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReusedIdSync,
+    ::testing::Combine(::testing::ValuesIn(kCases),
+                       ::testing::Values(DbEngine::File, DbEngine::Server)),
+    [](const ::testing::TestParamInfo<std::tuple<ReusedIdCase, DbEngine>>& info) {
+        return "case" + std::to_string(info.index / 2) +
+               (std::get<1>(info.param) == DbEngine::File ? "File" : "Server");
+    });
 
 } // namespace

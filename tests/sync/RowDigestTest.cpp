@@ -1,6 +1,7 @@
 #include "sync/run/RowDigest.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 
 #include <QTemporaryDir>
 
@@ -54,6 +55,22 @@ TEST(RowDigestTest, EqualRowsShareADigestAndAnyDifferenceInAnyColumnShows) {
     for (std::size_t i = 2; i < rows.size(); ++i) {
         SCOPED_TRACE(differences[i - 2].column);
         EXPECT_NE(rows[i].digest, rows[0].digest);
+    }
+
+    // The same digests taken outside the engine, from the values as read (a list on a server
+    // is digested so): bytes aside, which no server list holds.
+    db::Recordset read;
+    read.open(connection, QStringLiteral("SELECT %1 FROM T ORDER BY rowid")
+                              .arg(values.join(QStringLiteral(", "))));
+    ASSERT_EQ(read.recordCount(), int(rows.size()));
+    for (int row = 0; row < read.recordCount(); ++row) {
+        if (row >= 2 && QLatin1String(differences[row - 2].value).startsWith(QLatin1String("x'")))
+            continue;
+        std::vector<db::Value> fields;
+        for (int column = 0; column < read.fieldCount(); ++column)
+            fields.push_back(read.valueAt(row, column));
+        EXPECT_EQ(syncservice::RowDigest::ofValues(fields), rows[std::size_t(row)].digest)
+            << "row " << row;
     }
 }
 

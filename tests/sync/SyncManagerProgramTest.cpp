@@ -18,9 +18,10 @@
 
 namespace {
 
-class SyncManagerProgram : public ::testing::Test {
+// Partnered lists, sent, and the program started on them.
+class ProgramRunner {
   protected:
-    void SetUp() override { files.send(); }
+    explicit ProgramRunner(DbEngine engine) : files(engine) { files.send(); }
 
     std::unique_ptr<QProcess> start(const QStringList& arguments) {
         auto process = std::make_unique<QProcess>();
@@ -62,7 +63,18 @@ class SyncManagerProgram : public ::testing::Test {
     PartneredFiles files;
 };
 
-TEST_F(SyncManagerProgram, SyncNowSynchronizesOnceAndTellsHowItWent) {
+class SyncManagerProgram : public ::testing::Test, protected ProgramRunner {
+  protected:
+    SyncManagerProgram() : ProgramRunner(DbEngine::File) {}
+};
+
+// The PC list in a file or on the server.
+class SyncNowProgram : public ::testing::TestWithParam<DbEngine>, protected ProgramRunner {
+  protected:
+    SyncNowProgram() : ProgramRunner(GetParam()) {}
+};
+
+TEST_P(SyncNowProgram, SyncNowSynchronizesOnceAndTellsHowItWent) {
     files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 2");
     files.execute(files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 4 WHERE ID = 3");
     files.execute(files.handheldPath(), "UPDATE ShoppingLists SET QtyToBuy = 6 WHERE ID = 3");
@@ -80,6 +92,28 @@ TEST_F(SyncManagerProgram, SyncNowSynchronizesOnceAndTellsHowItWent) {
                                 "the handheld's 6 was kept, the PC's 4 was replaced."))
         << output.toStdString();
 }
+
+// A PC list that cannot be reached (its server database gone, its file gone) is named and
+// nothing is written.
+TEST_P(SyncNowProgram, APcListThatCannotBeReachedEndsTheRunWithoutWriting) {
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 2");
+    const QString handheld = files.listState(files.handheldPath());
+    const QString missing = GetParam() == DbEngine::Server
+                                ? files.pcPath().replace(QStringLiteral("basketeer_test_"),
+                                                         QStringLiteral("gone_"))
+                                : files.folder() + QStringLiteral("/gone.mdb");
+    files.execute(files.partnershipFile(), "UPDATE Partnership SET PcPath = ?", {missing});
+    QString output;
+    EXPECT_EQ(run({"--now"}, &output), GetParam() == DbEngine::Server ? 6 : 4)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(GetParam() == DbEngine::Server ? QStringLiteral("gone_")
+                                                               : QStringLiteral("gone.mdb")))
+        << output.toStdString();
+    EXPECT_EQ(files.listState(files.handheldPath()), handheld);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SyncNowProgram,
+                         ::testing::Values(DbEngine::File, DbEngine::Server), DbEngineName());
 
 TEST_F(SyncManagerProgram, FailuresEndWithTheirOwnStatus) {
     QDir().rename(files.deviceRoot(), files.folder() + "/away");

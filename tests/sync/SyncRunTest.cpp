@@ -25,24 +25,18 @@ namespace {
 
 using Status = syncservice::SyncOutcome::Status;
 
-// The bytes and the modification time of a file: equal only when nobody wrote it.
-QString fileState(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("missing");
-    return QString::fromLatin1(
-               QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()) +
-           QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
-}
-
-class SyncRunTest : public ::testing::Test {
+// The PC list in a file and on the server: the same runs, the same results.
+class SyncRunTest : public ::testing::TestWithParam<DbEngine> {
   protected:
     void SetUp() override { files.send(); }
 
-    PartneredFiles files;
+    QString pcState() const { return files.listState(files.pcPath()); }
+    QString handheldState() const { return files.listState(files.handheldPath()); }
+
+    PartneredFiles files{GetParam()};
 };
 
-TEST_F(SyncRunTest, HandheldTickReachesThePcAndTheNextRunWritesNothing) {
+TEST_P(SyncRunTest, HandheldTickReachesThePcAndTheNextRunWritesNothing) {
     files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
     const syncservice::SyncOutcome outcome = files.sync();
     EXPECT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
@@ -52,14 +46,14 @@ TEST_F(SyncRunTest, HandheldTickReachesThePcAndTheNextRunWritesNothing) {
     EXPECT_EQ(files.rows(files.handheldPath()), expected);
     EXPECT_EQ(files.rows(files.partnershipFile()), expected); // the new snapshot
 
-    const QString pc = fileState(files.pcPath());
-    const QString handheld = fileState(files.handheldPath());
+    const QString pc = pcState();
+    const QString handheld = handheldState();
     EXPECT_EQ(files.sync().status, Status::InStep);
-    EXPECT_EQ(fileState(files.pcPath()), pc);
-    EXPECT_EQ(fileState(files.handheldPath()), handheld);
+    EXPECT_EQ(pcState(), pc);
+    EXPECT_EQ(handheldState(), handheld);
 }
 
-TEST_F(SyncRunTest, TheHandheldsTickMomentsStayOnTheHandheld) {
+TEST_P(SyncRunTest, TheHandheldsTickMomentsStayOnTheHandheld) {
     files.execute(files.handheldPath(), "CREATE TABLE TickLog (Store text, Dept text, "
                                         "TickedAt text)");
     files.execute(files.handheldPath(), "INSERT INTO TickLog VALUES ('Safeway', 'Dairy', "
@@ -68,12 +62,10 @@ TEST_F(SyncRunTest, TheHandheldsTickMomentsStayOnTheHandheld) {
     ASSERT_EQ(files.sync().status, Status::Synchronized);
     EXPECT_EQ(files.query(files.handheldPath(), "SELECT Store, Dept FROM TickLog"),
               QStringList{"Safeway,Dairy"});
-    EXPECT_EQ(files.query(files.pcPath(), "SELECT name FROM sqlite_master WHERE name LIKE "
-                                          "'TickLog'"),
-              QStringList{});
+    EXPECT_FALSE(files.hasTable(files.pcPath(), "TickLog"));
 }
 
-TEST_F(SyncRunTest, PcEditReachesTheHandheldWithoutTouchingItsOtherRows) {
+TEST_P(SyncRunTest, PcEditReachesTheHandheldWithoutTouchingItsOtherRows) {
     files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = 2.75 WHERE ID = 2");
     files.execute(files.pcPath(),
                   "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Store) VALUES (4, 'Tea', 1, "
@@ -88,21 +80,21 @@ TEST_F(SyncRunTest, PcEditReachesTheHandheldWithoutTouchingItsOtherRows) {
               QStringList({"1", "2"})); // updated in place
 }
 
-TEST_F(SyncRunTest, NothingChangedOrAChangeUndoneWritesNeitherFile) {
-    const QString pc = fileState(files.pcPath());
-    const QString handheld = fileState(files.handheldPath());
+TEST_P(SyncRunTest, NothingChangedOrAChangeUndoneWritesNeitherFile) {
+    const QString pc = pcState();
+    const QString handheld = handheldState();
     EXPECT_EQ(files.sync().status, Status::InStep); // first run after the send
     files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
     files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 0 WHERE ID = 1");
-    const QString handheldUndone = fileState(files.handheldPath());
+    const QString handheldUndone = handheldState();
     EXPECT_EQ(files.sync().status, Status::InStep);
     EXPECT_EQ(files.sync().status, Status::InStep);
-    EXPECT_EQ(fileState(files.pcPath()), pc);
+    EXPECT_EQ(pcState(), pc);
     EXPECT_NE(handheldUndone, handheld);
-    EXPECT_EQ(fileState(files.handheldPath()), handheldUndone);
+    EXPECT_EQ(handheldState(), handheldUndone);
 }
 
-TEST_F(SyncRunTest, AConflictIsSettledLoggedAndCounted) {
+TEST_P(SyncRunTest, AConflictIsSettledLoggedAndCounted) {
     // The send stamped the record just now: back-dated, only the run can make it recent.
     files.execute(files.partnershipFile(),
                   "UPDATE Partnership SET Established = '2020-01-01T00:00:00Z'");
@@ -137,8 +129,8 @@ TEST_F(SyncRunTest, AConflictIsSettledLoggedAndCounted) {
     EXPECT_EQ(synclog::readStatus(files.syncFolder())->loggedConflicts, 1);
 }
 
-TEST_F(SyncRunTest, WithoutPartnershipDeviceOrFileNothingIsWritten) {
-    const QString pc = fileState(files.pcPath());
+TEST_P(SyncRunTest, WithoutPartnershipDeviceOrFileNothingIsWritten) {
+    const QString pc = pcState();
     struct Case {
         const char* name;
         std::function<void()> breakIt;
@@ -163,7 +155,7 @@ TEST_F(SyncRunTest, WithoutPartnershipDeviceOrFileNothingIsWritten) {
         EXPECT_EQ(outcome.status, c.status) << c.name;
         EXPECT_FALSE(outcome.message.isEmpty()) << c.name;
         exitCodes.insert(outcome.exitCode());
-        EXPECT_EQ(fileState(files.pcPath()), pc) << c.name;
+        EXPECT_EQ(pcState(), pc) << c.name;
         c.mendIt();
     }
     EXPECT_EQ(exitCodes.size(), 3u);
@@ -174,7 +166,7 @@ TEST_F(SyncRunTest, WithoutPartnershipDeviceOrFileNothingIsWritten) {
 // The sync reads the handheld while the edit is not yet committed, and must write the PC's
 // change there: it waits for the handheld's lock, finds the file written since its reading, and
 // merges again.
-TEST_F(SyncRunTest, AnEditMadeDuringTheSyncWaitsAndIsNotLost) {
+TEST_P(SyncRunTest, AnEditMadeDuringTheSyncWaitsAndIsNotLost) {
     files.execute(files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 4 WHERE ID = 1");
     db::Connection handheld;
     handheld.open(files.handheldPath());
@@ -199,35 +191,35 @@ TEST_F(SyncRunTest, AnEditMadeDuringTheSyncWaitsAndIsNotLost) {
     EXPECT_EQ(files.rows(files.handheldPath()).first(), QStringLiteral("1,Milk,4,Safeway,0,1.5"));
 }
 
-TEST_F(SyncRunTest, AFileLockedTooLongEndsTheRunWithoutWriting) {
+TEST_P(SyncRunTest, AFileLockedTooLongEndsTheRunWithoutWriting) {
     files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
-    const QString pc = fileState(files.pcPath());
+    const QString pc = pcState();
     db::Connection other;
     other.open(files.handheldPath());
     other.execute("BEGIN IMMEDIATE");
     const syncservice::SyncOutcome outcome = files.sync(200);
     EXPECT_EQ(outcome.status, Status::Busy) << outcome.message.toStdString();
-    EXPECT_EQ(fileState(files.pcPath()), pc);
+    EXPECT_EQ(pcState(), pc);
     other.execute("ROLLBACK");
     EXPECT_EQ(files.sync().status, Status::Synchronized);
 }
 
-TEST_F(SyncRunTest, ARecordRewrittenWithoutItsSnapshotIsRefusedNotReadAsEmpty) {
+TEST_P(SyncRunTest, ARecordRewrittenWithoutItsSnapshotIsRefusedNotReadAsEmpty) {
     // Read as an empty snapshot, it would double the renamed item and bring deleted ones back.
     syncservice::Partnership record = *syncservice::Partnership::read(files.partnershipFile());
     record.snapshot = {};
     record.write(files.partnershipFile());
     files.execute(files.handheldPath(), "UPDATE ShoppingLists SET ItemName = 'Pears', Store = "
                                         "'Aldi' WHERE ID = 3");
-    const QString pc = fileState(files.pcPath());
-    const QString handheld = fileState(files.handheldPath());
+    const QString pc = pcState();
+    const QString handheld = handheldState();
     const syncservice::SyncOutcome outcome = files.sync();
     EXPECT_EQ(outcome.status, Status::RecordDamaged) << outcome.message.toStdString();
-    EXPECT_EQ(fileState(files.pcPath()), pc);
-    EXPECT_EQ(fileState(files.handheldPath()), handheld);
+    EXPECT_EQ(pcState(), pc);
+    EXPECT_EQ(handheldState(), handheld);
 }
 
-TEST_F(SyncRunTest, AHandheldUpgradedSinceTheLastRunGetsThePricesAndKeepsItsOwn) {
+TEST_P(SyncRunTest, AHandheldUpgradedSinceTheLastRunGetsThePricesAndKeepsItsOwn) {
     // A handheld table from before its upgrade: no Price column.
     files.execute(files.handheldPath(), "ALTER TABLE ShoppingLists DROP COLUMN Price");
     files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = 1.75 WHERE ID = 1");
@@ -244,6 +236,34 @@ TEST_F(SyncRunTest, AHandheldUpgradedSinceTheLastRunGetsThePricesAndKeepsItsOwn)
     EXPECT_EQ(files.rows(files.handheldPath()), expected);
     EXPECT_EQ(files.sync().status, Status::InStep);
 }
+
+// A PC edit whose transaction is open while the run reads: the run waits for it before it
+// writes, finds the list written since its reading, and merges again.
+TEST_P(SyncRunTest, APcEditMadeDuringTheSyncWaitsAndIsNotLost) {
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 3");
+    db::Connection pc;
+    pc.open(files.pcPath());
+    db::Transaction edit(pc);
+    pc.execute("UPDATE ShoppingLists SET QtyToBuy = 4 WHERE ID = 1");
+    syncservice::SyncOutcome outcome;
+    std::atomic<bool> done = false;
+    std::thread run([&] {
+        outcome = files.sync(5000);
+        done = true;
+    });
+    EXPECT_FALSE(QTest::qWaitFor([&] { return done.load(); }, 300));
+    edit.commit();
+    run.join();
+    EXPECT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
+    const QStringList expected = {"1,Milk,4,Safeway,0,1.5", "2,Bread,0,Safeway,0,2.25",
+                                  "3,Eggs,1,Kroger,1,3.5"};
+    EXPECT_EQ(files.rows(files.pcPath()), expected);
+    EXPECT_EQ(files.rows(files.handheldPath()), expected);
+    EXPECT_EQ(files.rows(files.partnershipFile()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SyncRunTest, ::testing::Values(DbEngine::File, DbEngine::Server),
+                         DbEngineName());
 
 TEST(ConflictLog, AStoppedRunsConflictsAreNotLoggedTwice) {
     QTemporaryDir dir;
@@ -269,8 +289,10 @@ namespace {
 // Another tool replacing a row on its rowid: the delete of the row's old ID is not logged, so a
 // run that reads the logs misses it; the comparison of the whole tables (the watcher's first
 // run and one each hour) finds it and brings both sides in step.
-TEST(SyncRunWholeTables, ARowReplacedOnItsRowidIsFoundByComparingTheWholeTables) {
-    PartneredFiles files;
+class SyncRunWholeTables : public ::testing::TestWithParam<DbEngine> {};
+
+TEST_P(SyncRunWholeTables, ARowReplacedOnItsRowidIsFoundByComparingTheWholeTables) {
+    PartneredFiles files(GetParam());
     files.send();
     files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
     ASSERT_EQ(files.sync().status, Status::Synchronized); // sets up the change logs
@@ -291,6 +313,9 @@ TEST(SyncRunWholeTables, ARowReplacedOnItsRowidIsFoundByComparingTheWholeTables)
     EXPECT_EQ(files.rows(files.pcPath()), expected);
     EXPECT_EQ(files.rows(files.handheldPath()), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, SyncRunWholeTables,
+                         ::testing::Values(DbEngine::File, DbEngine::Server), DbEngineName());
 
 } // namespace
 

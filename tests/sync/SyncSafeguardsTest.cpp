@@ -426,3 +426,47 @@ TEST(SyncSafeguard, ThousandsOfRowsWithoutAnIdEachGetOneInOneRun) {
 }
 
 } // namespace
+
+namespace {
+
+// The PC list on a server put back from a dump taken before the last run that wrote it (its
+// mark a generation behind), or made anew without the mark: refused, and nothing is written.
+TEST(SyncSafeguardOnServer, AServerListPutBackOrMadeAnewIsRefusedAndNothingIsWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(const PartneredFiles&, const QString& generationBefore)> replace;
+    };
+    const Case cases[] = {
+        {"put back from a dump",
+         [](const PartneredFiles& files, const QString& generation) {
+             files.execute(files.pcPath(), "UPDATE SyncMarker SET Generation = ?",
+                           {generation.toLongLong()});
+         }},
+        {"made anew", [](const PartneredFiles& files,
+                         const QString&) { files.execute(files.pcPath(), "DROP TABLE SyncMarker"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PartneredFiles files(DbEngine::Server);
+        files.send();
+        files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+        ASSERT_EQ(files.sync().status, Status::Synchronized);
+        const QStringList generation = files.query(files.pcPath(), "SELECT Generation FROM SyncMarker");
+        ASSERT_EQ(generation.size(), 1);
+        files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 2");
+        ASSERT_EQ(files.sync().status, Status::Synchronized);
+
+        c.replace(files, generation.first());
+        files.execute(files.handheldPath(), "UPDATE ShoppingLists SET QtyToBuy = 7 WHERE ID = 3");
+        const QString pc = files.listState(files.pcPath());
+        const QString handheld = files.listState(files.handheldPath());
+        const syncservice::SyncOutcome outcome = files.sync();
+        EXPECT_EQ(outcome.status, Status::FileReplaced) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.contains(QStringLiteral("The PC's list")))
+            << outcome.message.toStdString();
+        EXPECT_EQ(files.listState(files.pcPath()), pc);
+        EXPECT_EQ(files.listState(files.handheldPath()), handheld);
+    }
+}
+
+} // namespace

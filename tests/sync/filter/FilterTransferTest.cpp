@@ -2,7 +2,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/filter/TransferFilterApi.h"
+#include "sync/partnership/FileMarker.h"
 #include "sync/partnership/Partnership.h"
+#include "tests/support/EngineDatabase.h"
 #include "tests/support/TempDevice.h"
 
 #include <QDir>
@@ -321,3 +323,63 @@ TEST_F(FilterTransferTest, TheCopyIsTheSourceAsLastCommittedWhileAnotherProgramW
     EXPECT_EQ(rows(deviceFile(), QStringLiteral("PRAGMA journal_mode")),
               (QList<QStringList>{{"delete"}}));
 }
+
+namespace {
+
+// The PC list on a server: the send reads it there, in one transaction, and partners it by
+// its address.
+TEST(FilterTransferFromServer, ASendCopiesTheServersTablesAndPartnersTheListByItsAddress) {
+    const EngineDatabase server(DbEngine::Server);
+    server.create(
+        {QStringLiteral("CREATE TABLE ShoppingLists (ID integer, ItemName varchar(30) COLLATE "
+                        "NOCASE, QtyToBuy smallint, checked bit, Price float)"),
+         QStringLiteral("INSERT INTO ShoppingLists VALUES (9, 'Trader Joe''s salsa', 2, 1, 2.5)"),
+         QStringLiteral("INSERT INTO ShoppingLists VALUES (2, 'Crème brûlée 🍮', 0, NULL, 0.1)"),
+         QStringLiteral("INSERT INTO ShoppingLists VALUES (5, 'milk', 1, 0, NULL)"),
+         QStringLiteral("CREATE TABLE Stores (Name text NOT NULL, Opens integer)"),
+         QStringLiteral("INSERT INTO Stores VALUES ('Kroger', 7)"),
+         // The synchronization's own tables stay on the server.
+         QStringLiteral("CREATE TABLE SyncChangedIds (ID bigint, Kind integer)")});
+    QTemporaryDir folder;
+    const QString partnershipFile = folder.filePath(QStringLiteral("sync/partnership.db"));
+    TempDevice device;
+    const FilterTransfer filter(device.device(), partnershipFile, 300);
+
+    ASSERT_EQ(filter.desktopToDevice({server.location(), QString(), true, true, kDevicePath}),
+              status::kOk);
+    const QString handheld = device.path(kDevicePath);
+    EXPECT_EQ(rows(handheld, QStringLiteral("SELECT * FROM ShoppingLists")),
+              (QList<QStringList>{{"9", "Trader Joe's salsa", "2", "1", "2.5"},
+                                  {"2", "Crème brûlée 🍮", "0", "", "0.1"},
+                                  {"5", "milk", "1", "0", ""}}));
+    // On the handheld text compares exactly.
+    EXPECT_EQ(rows(handheld, QStringLiteral("SELECT count(*) FROM ShoppingLists WHERE ItemName "
+                                            "= 'MILK'")),
+              QList<QStringList>{{"0"}});
+    EXPECT_EQ(rows(handheld, QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                            "'table' ORDER BY name")),
+              (QList<QStringList>{{"ShoppingLists"}, {"Stores"}, {"SyncMarker"}}));
+
+    const auto partnership = syncservice::Partnership::read(partnershipFile);
+    ASSERT_TRUE(partnership.has_value());
+    EXPECT_EQ(partnership->pcPath, server.location());
+    EXPECT_EQ(partnership->snapshot.rows.size(), 3u);
+    // The server list carries the mark the record expects of it.
+    db::Connection pc;
+    pc.open(server.location());
+    const std::optional<syncservice::FileMarker> mark = syncservice::FileMarker::read(pc);
+    ASSERT_TRUE(mark.has_value());
+    EXPECT_EQ(rows(partnershipFile,
+                   QStringLiteral("SELECT Value FROM SyncState WHERE Name = 'PcMarker'")),
+              QList<QStringList>{{mark->toText()}});
+
+    // A server database that is not there: nothing is sent.
+    const QString gone = QString(server.location()).replace(QStringLiteral("basketeer_test_"),
+                                                            QStringLiteral("gone_"));
+    const QList<QStringList> before = rows(handheld, QStringLiteral("SELECT * FROM ShoppingLists"));
+    EXPECT_EQ(filter.desktopToDevice({gone, QString(), true, true, kDevicePath}),
+              status::kSourceUnreadable);
+    EXPECT_EQ(rows(handheld, QStringLiteral("SELECT * FROM ShoppingLists")), before);
+}
+
+} // namespace
