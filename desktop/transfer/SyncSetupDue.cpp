@@ -8,3 +8,12 @@ bool syncSetupDue(const QString& syncSetting) {
     const std::optional<synclog::LastRun> last = synclog::readLastRun();
     return last && last->needsSetUpAgain();
 }
+
+QString syncSetupReason() {
+    const std::optional<synclog::LastRun> last = synclog::readLastRun();
+    if (!last || !last->needsSetUpAgain())
+        return {};
+    return QStringLiteral("The lists are no longer synchronized. %1 Choose below which data is "
+                          "current and set up synchronization again.")
+        .arg(last->message);
+}
