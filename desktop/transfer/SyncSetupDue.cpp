@@ -13,7 +13,6 @@ QString syncSetupReason() {
     const std::optional<synclog::LastRun> last = synclog::readLastRun();
     if (!last || !last->needsSetUpAgain())
         return {};
-    return QStringLiteral("The lists are no longer synchronized. %1 Choose below which data is "
-                          "current and set up synchronization again.")
-        .arg(last->message);
+    // The run's own text names the file and asks for the set-up.
+    return QStringLiteral("The lists are no longer synchronized. ") + last->message;
 }
