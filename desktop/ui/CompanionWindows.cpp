@@ -60,6 +60,10 @@ UploadDownloadDialog& CompanionWindows::mainWindow() {
         mainWindow_ = std::make_unique<UploadDownloadDialog>(data_, services_, commands_);
         connect(mainWindow_.get(), &UploadDownloadDialog::syncSetupOffered, this,
                 &CompanionWindows::offerSyncSetup);
+        connect(mainWindow_.get(), &UploadDownloadDialog::left, this, [this] {
+            if (transfers_)
+                transfers_->MainWindowLeft();
+        });
         connect(mainWindow_.get(), &UploadDownloadDialog::closed, this,
                 &CompanionWindows::endProgram);
     }

@@ -54,3 +54,8 @@ bool TransferWindows::OfferSyncSetup() {
     SetupSynchronization();
     return true;
 }
+
+void TransferWindows::MainWindowLeft() {
+    if (syncSetup_ && !syncSetup_->isVisible())
+        syncSetup_->resumeOffers();
+}

@@ -35,9 +35,12 @@ class TransferWindows {
     void SetupSynchronization();
     // On the main window's activation: shows the set-up window while synchronization has
     // never been set up or declined (the setting Sync is empty), or the sync service's last run
-    // asked for it again (a list made anew or put back from a copy), and the user has not
-    // closed it in this run. True when it was shown.
+    // asked for it again (a list made anew or put back from a copy), unless the user closed it
+    // and has not left the main window since. True when it was shown.
     bool OfferSyncSetup();
+    // The user went from the main window to another: an offer closed with the window's close
+    // button ("not now") comes back when the user returns.
+    void MainWindowLeft();
 
     OneMoment& oneMoment();
     frmSyncSetup& syncSetup();

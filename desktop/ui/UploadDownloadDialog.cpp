@@ -168,8 +168,12 @@ void UploadDownloadDialog::openPage(const QUrl& address) {
 
 void UploadDownloadDialog::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
         offerSyncSetupIfDue();
+    else
+        emit left();
 }
 
 bool UploadDownloadDialog::event(QEvent* event) {

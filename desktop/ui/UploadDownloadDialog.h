@@ -51,6 +51,8 @@ class UploadDownloadDialog : public QMainWindow {
     // declined (the setting Sync is empty); at the first activation, once the window has
     // painted itself.
     void syncSetupOffered();
+    // The window stopped being the active window: the user went to another window.
+    void left();
     // The user closed the window: the program ends.
     void closed();
 

@@ -18,6 +18,10 @@ QSize WrappingRadioButton::sizeHint() const {
     return {width(), std::max(bounds.height(), QRadioButton::sizeHint().height())};
 }
 
+bool WrappingRadioButton::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
+
 void WrappingRadioButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;

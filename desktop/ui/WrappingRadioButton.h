@@ -13,6 +13,10 @@ class WrappingRadioButton final : public QRadioButton {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // The whole button takes the click: the style's own test looks for one line of caption
+    // centred in the button, which is not where the wrapped caption and the indicator are
+    // drawn, so a click on either was lost.
+    bool hitButton(const QPoint& pos) const override;
 
   private:
     QRect textRect() const;

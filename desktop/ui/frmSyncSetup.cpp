@@ -4,9 +4,11 @@
 #include "desktop/data/DesktopSettings.h"
 #include "desktop/data/SharedRoutines.h"
 #include "desktop/transfer/DeviceTransfer.h"
+#include "desktop/transfer/ImportLoss.h"
 #include "desktop/transfer/ProgressWindow.h"
 #include "desktop/transfer/ReplaceFromDeviceCopy.h"
 #include "desktop/transfer/RequestSyncNow.h"
+#include "desktop/transfer/SyncSetupDue.h"
 #include "desktop/ui/DesktopFont.h"
 #include "desktop/ui/TransferPictures.h"
 #include "desktop/ui/Twips.h"
@@ -24,6 +26,9 @@
 #include <QPushButton>
 
 namespace {
+
+// The room the reason line takes, in twips, when it shows.
+constexpr int kReasonHeight = 720;
 
 const QString kCopyFileName = QStringLiteral("slist_pda.mdb");
 const QString kNotImported =
@@ -49,7 +54,8 @@ frmSyncSetup::frmSyncSetup(TransferContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("Basketeer"));
     // The places in twips were made for the desktop's dialog font.
     setFont(desktopFont());
-    setFixedSize(twips::rect(0, 0, 7560, 6780).size());
+    baseSize_ = twips::rect(0, 0, 7560, 6780).size();
+    setFixedSize(baseSize_);
 
     // Made once: an old handheld copy goes, so that it is never read in place of a new one.
     datSrc_ = QDir(context_.data.applicationFolder()).filePath(kCopyFileName);
@@ -70,6 +76,11 @@ frmSyncSetup::frmSyncSetup(TransferContext& context, QWidget* parent)
                        "sync service will synchronize your desktop and Mobile Device "
                        "shopping lists each time either of them changes."),
         twips::rect(240, 720, 7080, 780), true);
+    lblReason_ = makeLabel(this, "lblReason", QString(), twips::rect(240, 1560, 7080, 660), true);
+    QFont reasonFont = lblReason_->font();
+    reasonFont.setBold(true);
+    lblReason_->setFont(reasonFont);
+    lblReason_->hide();
 
     const int pictureSide = twips::toPixels(660);
     auto* picture1 = makeLabel(this, "Picture1", QString(), twips::rect(240, 1620, 660, 660));
@@ -111,6 +122,10 @@ frmSyncSetup::frmSyncSetup(TransferContext& context, QWidget* parent)
     auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(twips::rect(5760, 5940, 1560, 540));
+
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control->y() > lblReason_->y())
+            belowReason_.append(control);
 
     connect(command1, &QPushButton::clicked, this,
             &frmSyncSetup::establishSynchronizedRelationship);
@@ -156,9 +171,13 @@ bool frmSyncSetup::importHandheldList() {
         showNotImported(QString());
         return false;
     }
-    progress.setStatusText(QStringLiteral("Copying data and preparing to synchronize..."));
-    progress.repaintNow();
     try {
+        if (!mayReplacePcList()) {
+            progress.setStatusText(QString());
+            return false;
+        }
+        progress.setStatusText(QStringLiteral("Copying data and preparing to synchronize..."));
+        progress.repaintNow();
         ReplaceFromDeviceCopy(context_.data, datSrc_);
     } catch (const db::DbError& error) {
         // The PC table kept its rows.
@@ -166,6 +185,16 @@ bool frmSyncSetup::importHandheldList() {
         return false;
     }
     return true;
+}
+
+// The import is what the first option means, but it must not drop PC items without a word:
+// a fresh, empty handheld would empty the PC list.
+bool frmSyncSetup::mayReplacePcList() {
+    const QString question = ImportLoss::measure(context_.data, datSrc_).question();
+    return question.isEmpty() ||
+           context_.services.messageBox.show(
+               question, QStringLiteral("Basketeer"), platform::MessageButtons::YesNoDefaultNo,
+               platform::MessageIcon::Warning) == platform::MessageAnswer::Yes;
 }
 
 void frmSyncSetup::showNotImported(const QString& detail) {
@@ -177,6 +206,23 @@ void frmSyncSetup::showNotImported(const QString& detail) {
 void frmSyncSetup::closeEvent(QCloseEvent* event) {
     postponed_ = true;
     QWidget::closeEvent(event);
+}
+
+void frmSyncSetup::showEvent(QShowEvent* event) {
+    showReason(syncSetupReason());
+    QWidget::showEvent(event);
+}
+
+void frmSyncSetup::showReason(const QString& reason) {
+    const bool shown = !reason.isEmpty();
+    lblReason_->setText(reason);
+    if (shown == !lblReason_->isHidden())
+        return;
+    lblReason_->setVisible(shown);
+    const int shift = shown ? twips::toPixels(kReasonHeight) : -twips::toPixels(kReasonHeight);
+    for (QWidget* control : belowReason_)
+        control->move(control->pos() + QPoint(0, shift));
+    setFixedSize(baseSize_ + QSize(0, shown ? twips::toPixels(kReasonHeight) : 0));
 }
 
 void frmSyncSetup::cancel() {

@@ -68,11 +68,27 @@ QMessageBox::StandardButtons boxButtons(MessageButtons buttons) {
     case MessageButtons::OkCancel:
         return QMessageBox::Ok | QMessageBox::Cancel;
     case MessageButtons::YesNo:
+    case MessageButtons::YesNoDefaultNo:
         return QMessageBox::Yes | QMessageBox::No;
     case MessageButtons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
+}
+
+// Enter takes the first button, as on the standard box, or No where that is the safe answer.
+QDialogButtonBox::StandardButton enterButton(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::Ok:
+    case MessageButtons::OkCancel:
+        return QDialogButtonBox::Ok;
+    case MessageButtons::YesNoDefaultNo:
+        return QDialogButtonBox::No;
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoCancel:
+        break;
+    }
+    return QDialogButtonBox::Yes;
 }
 
 std::optional<QStyle::StandardPixmap> stylePicture(MessageIcon icon) {
@@ -126,6 +142,8 @@ MessageAnswer showStandardBox(const QString& text, const QString& caption, Messa
     box.setText(text);
     box.setIcon(boxIcon(icon));
     box.setStandardButtons(boxButtons(buttons));
+    if (buttons == MessageButtons::YesNoDefaultNo)
+        box.setDefaultButton(QMessageBox::No);
     return answerOf(box.exec());
 }
 
@@ -156,13 +174,9 @@ MessageAnswer showNarrowBox(const QString& text, const QString& caption, Message
         new QDialogButtonBox(QDialogButtonBox::StandardButtons(int(boxButtons(buttons))), &box);
     buttonBox->setCenterButtons(true);
     layout->addWidget(buttonBox);
-    // Enter takes the first button, as on the standard box.
-    QPushButton* first =
-        buttonBox->button(buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel
-                              ? QDialogButtonBox::Ok
-                              : QDialogButtonBox::Yes);
-    first->setDefault(true);
-    first->setFocus();
+    QPushButton* byEnter = buttonBox->button(enterButton(buttons));
+    byEnter->setDefault(true);
+    byEnter->setFocus();
     int answer = QMessageBox::Cancel;
     QObject::connect(buttonBox, &QDialogButtonBox::clicked, &box,
                      [&answer, &box, buttonBox](QAbstractButton* button) {

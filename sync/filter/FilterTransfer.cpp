@@ -100,6 +100,27 @@ void forgetLastRun(const QString& partnershipFile) {
     }
 }
 
+QString absolutePath(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// Whether the record partners these two files. A send to the handheld of a partnership leaves
+// it holding exactly the PC's rows, so the partnership goes on, brought up to the new file as
+// a send with the sync flag brings it; left as it was, the next run would take the new file
+// for one made anew. A record that cannot be read partners nothing.
+bool partnersFiles(const QString& partnershipFile, const QString& pcFile,
+                   const QString& handheldFile) {
+    try {
+        const std::optional<Partnership> record = Partnership::read(partnershipFile);
+        return record && absolutePath(record->pcPath) == absolutePath(pcFile) &&
+               absolutePath(
+                   platform::DeviceFolder(record->deviceRoot).localPath(record->devicePath)) ==
+                   absolutePath(handheldFile);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 FilterTransfer::FilterTransfer(platform::DeviceFolder device, QString partnershipFile,
@@ -135,7 +156,8 @@ std::uint32_t FilterTransfer::copy(const QString& source, const QString& target,
         return transfer_filter::kSourceMissing;
     if (QFileInfo::exists(target) && !request.overwrite)
         return transfer_filter::kTargetExists;
-    const bool partner = request.sync;
+    const bool partner =
+        request.sync || (toDevice && partnersFiles(partnershipFile_, source, target));
     try {
         Partnership::FileMarks marks;
         if (partner && toDevice)

@@ -95,4 +95,36 @@ TEST(MessageBox, AStandardBoxSitsOverItsMovedWindowAndStaysOnTheScreen) {
     EXPECT_TRUE(window.frameGeometry().intersects(box));
 }
 
+// Enter gives the default answer: Yes for a plain question, No where No is the safe one; on
+// both kinds of box.
+TEST(MessageBox, EnterGivesNoOnAQuestionWhoseDefaultIsNo) {
+    const struct {
+        platform::MessageBoxWidth width;
+        platform::MessageButtons buttons;
+        platform::MessageAnswer byEnter;
+    } cases[] = {
+        {platform::MessageBoxWidth::Standard, platform::MessageButtons::YesNo,
+         platform::MessageAnswer::Yes},
+        {platform::MessageBoxWidth::Standard, platform::MessageButtons::YesNoDefaultNo,
+         platform::MessageAnswer::No},
+        {platform::MessageBoxWidth::WithinOwner, platform::MessageButtons::YesNoDefaultNo,
+         platform::MessageAnswer::No},
+    };
+    for (const auto& c : cases) {
+        platform::QtServices qt(platform::DeviceFolder(QDir::tempPath()), c.width);
+        bool seen = false;
+        QTimer::singleShot(0, [&seen] {
+            QWidget* box = QApplication::activeModalWidget();
+            seen = box != nullptr;
+            if (box)
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        const platform::MessageAnswer answer = qt.services().messageBox.show(
+            QStringLiteral("Replace the list?"), QStringLiteral("Basketeer"), c.buttons,
+            platform::MessageIcon::Warning);
+        EXPECT_TRUE(seen) << int(c.buttons);
+        EXPECT_EQ(answer, c.byEnter) << int(c.width) << " " << int(c.buttons);
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "desktop/data/DesktopSettings.h"
 #include "desktop/ui/CompanionWindows.h"
 #include "desktop/ui/EditGrid.h"
+#include "desktop/ui/TransferWindows.h"
 #include "desktop/ui/frmAddNewItem.h"
 #include "desktop/ui/frmEditDialog.h"
 #include "desktop/ui/frmSyncSetup.h"
@@ -27,10 +28,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QString>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -232,14 +237,109 @@ TEST_F(CompanionRoadTest, AHandheldListMadeAnewBringsTheSetUpBackAndLosesNothing
         "from a copy. Nothing was changed."));
     EXPECT_EQ(folder.query(database, all), pcRows);
 
-    // The next time the main window becomes active, the set-up is offered again.
+    // The next time the main window becomes active, the set-up is offered again, saying why.
     click(main, "EditData");
     EditGrid* grid = openGridEditor();
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
     grid->close();
     main.activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return setup->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return setup->isVisible(); }, 5000));
+    auto* reason = child<QLabel>(*setup, "lblReason");
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_TRUE(reason->text().startsWith(
+        QStringLiteral("The lists are no longer synchronized. The handheld's list is not the one "
+                       "last synchronized: it was made anew or put back from a copy. Nothing "
+                       "was changed.")))
+        << reason->text().toStdString();
+    EXPECT_TRUE(reason->text().contains(device.path(kHandheld))) << reason->text().toStdString();
+    // The line pushes the choice down; nothing lies over another control.
+    const char* const parts[] = {"Label2", "lblReason", "Picture1", "frmImport", "Label3"};
+    for (const char* name : parts) {
+        for (const char* other : parts) {
+            if (qstrcmp(name, other) != 0) {
+                EXPECT_FALSE(
+                    child(*setup, name)->geometry().intersects(child(*setup, other)->geometry()))
+                    << name << " " << other;
+            }
+        }
+    }
+    EXPECT_TRUE(setup->rect().contains(child(*setup, "btnCancel")->geometry()));
+
+    // Importing the reset handheld's empty list would empty the PC list: the user is asked,
+    // and No changes nothing.
+    fake.clear();
+    click(*setup, "Option1");
+    click(*setup, "Command1");
+    ASSERT_EQ(fake.messages().size(), 1);
+    EXPECT_TRUE(fake.messages()[0].text.startsWith(
+        QStringLiteral("The handheld's list is empty, and this PC's list holds %1 items.")
+            .arg(pcRows.size())));
+    EXPECT_TRUE(setup->isVisible());
+    EXPECT_EQ(folder.query(database, all), pcRows);
+
+    // Keeping the PC's data mends the partnership: the line goes and the next run is in step.
+    fake.clear();
+    click(*setup, "Option2");
+    click(*setup, "Command1");
+    ASSERT_EQ(fake.messages().size(), 1);
+    EXPECT_FALSE(setup->isVisible());
+    EXPECT_EQ(device.query(kHandheld, all).size(), pcRows.size());
+    sync.start(QStringLiteral(SYNC_MANAGER_PATH), {QStringLiteral("--now")});
+    ASSERT_TRUE(sync.waitForFinished(60000));
+    EXPECT_EQ(sync.exitCode(), 0) << sync.readAllStandardError().toStdString();
+    windows.transfers().SetupSynchronization();
+    EXPECT_FALSE(reason->isVisible());
+    EXPECT_EQ(folder.query(database, all), pcRows);
+}
+
+// A send from the File menu while the two lists are partners leaves them partners: the
+// handheld then holds exactly the PC's rows, and the synchronizations go on from there.
+TEST_F(CompanionRoadTest, SendDataFromTheMenuKeepsTheSynchronizationGoing) {
+    CompanionWindows windows(
+        data, fake.services(), [this] { ++ended; }, 0);
+    UploadDownloadDialog& main = shownMainWindow(windows);
+    frmSyncSetup* setup = offeredSetUp(main);
+    ASSERT_NE(setup, nullptr);
+    click(*setup, "Option2");
+    click(*setup, "Command1");
+    ASSERT_FALSE(setup->isVisible());
+    const auto syncNow = [] {
+        QProcess sync;
+        sync.start(QStringLiteral(SYNC_MANAGER_PATH), {QStringLiteral("--now")});
+        EXPECT_TRUE(sync.waitForFinished(60000));
+        return std::pair{sync.exitCode(), sync.readAllStandardError().toStdString()};
+    };
+    const auto execute = [](const QString& file, const QString& sql,
+                            const QList<db::Value>& values) {
+        db::Connection connection;
+        connection.open(file);
+        connection.execute(sql, values);
+    };
+
+    // A change on the PC, synchronized; then the menu send.
+    const QString firstId =
+        folder.query(database, QStringLiteral("SELECT min(ID) FROM ShoppingLists"))[0][0];
+    execute(database, QStringLiteral("UPDATE ShoppingLists SET QtyToBuy = 7 WHERE ID = ?"),
+            {firstId.toInt()});
+    auto [status, error] = syncNow();
+    ASSERT_EQ(status, 0) << error;
+    fake.clear();
+    child<QAction>(main, "SendData")->trigger();
+    ASSERT_EQ(fake.messageTexts(), QStringList{kSent});
+
+    // The next run finds the lists in step, and a tick on the handheld reaches the PC.
+    std::tie(status, error) = syncNow();
+    EXPECT_EQ(status, 0) << error;
+    execute(device.path(kHandheld),
+            QStringLiteral("UPDATE ShoppingLists SET checked = 1 WHERE ID = ?"), {firstId.toInt()});
+    std::tie(status, error) = syncNow();
+    EXPECT_EQ(status, 0) << error;
+    EXPECT_EQ(
+        folder.query(database,
+                     QStringLiteral("SELECT QtyToBuy, checked FROM ShoppingLists WHERE ID = ?"),
+                     {firstId.toInt()}),
+        (QList<QStringList>{{"7", "1"}}));
 }
 
 // Ending the program with an edit form holding typed changes asks first, as closing the grid

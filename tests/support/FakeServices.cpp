@@ -21,6 +21,8 @@ struct FakeServices::Parts {
                 owner.answers_.pop_front();
                 return answer;
             }
+            if (buttons == platform::MessageButtons::YesNoDefaultNo)
+                return platform::MessageAnswer::No;
             return buttons == platform::MessageButtons::YesNo ||
                            buttons == platform::MessageButtons::YesNoCancel
                        ? platform::MessageAnswer::Yes

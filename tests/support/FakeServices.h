@@ -37,7 +37,7 @@ class FakeServices {
     platform::Services& services() { return *services_; }
 
     // Answers the next message boxes in order; once the script is used up, boxes get the
-    // first button (Ok or Yes).
+    // first button (Ok or Yes), or No where that is the default.
     void answer(platform::MessageAnswer answer) { answers_.push_back(answer); }
     // Runs before a message box returns, as the user would act while it is open.
     void onMessage(std::function<void(const Message&)> action) { onMessage_ = std::move(action); }

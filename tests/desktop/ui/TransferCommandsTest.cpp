@@ -40,26 +40,40 @@ TEST_F(TransferCommandsTest, TheSetUpIsOfferedUntilAnsweredAndSendDataSendsAtOnc
     EXPECT_FALSE(windows.transfers().oneMoment().isVisible());
 }
 
-// The set-up offer closed with its window's close button means "not now": it does not come
-// back at each activation of this run, and the setting stays empty for the next start.
-TEST_F(TransferCommandsTest, TheSetUpOfferClosedByItsWindowComesBackOnlyAtTheNextStart) {
+// The set-up offer closed with its window's close button means "not now": the main window
+// that the closing brings back does not offer it at once, but when the user has been in
+// another window and comes back, it is offered again; the setting stays empty for the next
+// start. Cancel declines for good.
+TEST_F(TransferCommandsTest, TheSetUpOfferClosedByItsWindowComesBackWhenTheUserReturns) {
     UploadDownloadDialog& main = shownMainWindow();
     frmSyncSetup* setup = main.findChild<frmSyncSetup*>(QStringLiteral("frmSyncSetup"));
     ASSERT_NE(setup, nullptr);
     ASSERT_TRUE(setup->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(setup));
     EXPECT_TRUE(setup->close());
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(setup->isVisible());
+    EXPECT_EQ(settings.sync(), QString());
+
     QWidget other;
     other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    main.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([setup] { return setup->isVisible(); }, 5000));
+    EXPECT_EQ(settings.sync(), QString());
+
+    // Cancel: not again in this run.
+    click(*setup, "btnCancel");
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     QCoreApplication::processEvents();
     EXPECT_FALSE(setup->isVisible());
-    EXPECT_EQ(settings.sync(), QString());
-    // The menu still shows it.
-    action(main, "SetupSync")->trigger();
-    EXPECT_TRUE(setup->isVisible());
+    EXPECT_EQ(settings.sync(), QStringLiteral("Cancelled"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -147,6 +149,92 @@ TEST_F(SyncSetupTest, TheWindowShowsItsTextsAndBothPathsAndDeletesAnOldCopy) {
               QStringLiteral("Cancel"));
 }
 
+namespace {
+
+// Where an option shows ink (its circle, then its caption after a blank gap), found in what
+// the window paints, in the window's coordinates.
+struct PaintedOption {
+    QPoint circleCentre;
+    QPoint captionCentre;
+};
+
+PaintedOption paintedOption(QWidget& window, QRadioButton& option) {
+    const QImage image = option.grab().toImage();
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    const auto inked = [&](int x, int y) {
+        const QRgb pixel = image.pixel(x, y);
+        return std::abs(qGray(pixel) - qGray(background)) > 60;
+    };
+    const auto columnInked = [&](int x) {
+        for (int y = 0; y < image.height(); ++y)
+            if (inked(x, y))
+                return true;
+        return false;
+    };
+    const auto inkIn = [&](int from, int to) {
+        QRect bounds;
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (inked(x, y))
+                    bounds |= QRect(x, y, 1, 1);
+        return bounds;
+    };
+    int x = 0;
+    while (x < image.width() && !columnInked(x))
+        ++x;
+    const int circleStart = x;
+    while (x < image.width() && columnInked(x))
+        ++x;
+    const int circleEnd = x;
+    const QRect circle = inkIn(circleStart, circleEnd);
+    const QRect caption = inkIn(circleEnd, image.width());
+    EXPECT_FALSE(circle.isEmpty()) << option.objectName().toStdString();
+    EXPECT_FALSE(caption.isEmpty()) << option.objectName().toStdString();
+    // The caption's first line: a click on the words the user reads first.
+    const QPoint firstWords(caption.center().x(),
+                            caption.top() + option.fontMetrics().height() / 2);
+    return {option.mapTo(&window, circle.center()), option.mapTo(&window, firstWords)};
+}
+
+// A click of the mouse goes to whatever widget of the shown window is under it.
+void clickWindowAt(QWidget& window, const QPoint& place) {
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, place);
+}
+
+} // namespace
+
+TEST_F(SyncSetupTest, AMouseClickOnAnOptionsCircleOrCaptionChoosesIt) {
+    frmSyncSetup& setup = window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup));
+    auto* option1 = setup.findChild<QRadioButton*>(QStringLiteral("Option1"));
+    auto* option2 = setup.findChild<QRadioButton*>(QStringLiteral("Option2"));
+    ASSERT_TRUE(option1 && option2);
+    const PaintedOption painted1 = paintedOption(setup, *option1);
+    const PaintedOption painted2 = paintedOption(setup, *option2);
+    const struct {
+        const char* what;
+        QPoint place;
+        QRadioButton* chosen;
+        QRadioButton* other;
+    } clicks[] = {
+        {"the second option's circle", painted2.circleCentre, option2, option1},
+        {"the first option's circle", painted1.circleCentre, option1, option2},
+        {"the second option's caption", painted2.captionCentre, option2, option1},
+        {"the first option's caption", painted1.captionCentre, option1, option2},
+    };
+    for (const auto& c : clicks) {
+        clickWindowAt(setup, c.place);
+        EXPECT_TRUE(c.chosen->isChecked()) << c.what;
+        EXPECT_FALSE(c.other->isChecked()) << c.what;
+    }
+    // The choice counts: with the second option no copy of the handheld is made.
+    clickWindowAt(setup, painted2.captionCentre);
+    storeHandheldList();
+    click("Command1");
+    EXPECT_FALSE(QFileInfo::exists(setup.datSrc()));
+    EXPECT_EQ(device.query(kHandheld, kRows), folder.query(database, kRows));
+}
+
 TEST_F(SyncSetupTest, CancelRecordsTheRefusalAndChangesNoData) {
     const QList<QStringList> before = folder.query(database, kRows);
     click("Option2");
@@ -188,6 +276,7 @@ TEST_F(SyncSetupTest, TheHandheldsDataReplacesThePcTableBeforeTheSend) {
     for (const bool withPcColumns : {true, false}) {
         storeHandheldList(withPcColumns);
         fake.clear();
+        fake.answer(platform::MessageAnswer::Yes); // the PC's items may go
         window_.reset();
         click("Command1"); // the first option is chosen from the start
 
@@ -195,7 +284,9 @@ TEST_F(SyncSetupTest, TheHandheldsDataReplacesThePcTableBeforeTheSend) {
                   (QList<QStringList>{{"21", "Oat milk", "2", "1", "1", "4", "", ""},
                                       {"8", "Café moulu", "0", "0", "0", "-1", "", ""}}))
             << withPcColumns;
-        EXPECT_EQ(fake.messages().size(), 1) << withPcColumns;
+        // The question first; the second time the PC list already is the handheld's, so
+        // nothing is lost and nothing asked.
+        EXPECT_EQ(fake.messages().size(), withPcColumns ? 2 : 1) << withPcColumns;
         EXPECT_FALSE(window().isVisible());
         EXPECT_FALSE(oneMoment.isVisible());
         EXPECT_EQ(oneMoment.statusText(),
@@ -205,6 +296,70 @@ TEST_F(SyncSetupTest, TheHandheldsDataReplacesThePcTableBeforeTheSend) {
         EXPECT_EQ(device.query(kHandheld, kRows), folder.query(database, kRows));
         QFile::remove(deviceFile());
     }
+}
+
+// The import makes the PC list the handheld's: PC items the handheld lacks would be lost, so
+// the user is asked first, and No (the default) changes nothing.
+TEST_F(SyncSetupTest, AnImportThatWouldDropPcItemsAsksFirstAndNoChangesNothing) {
+    const QList<QStringList> before = folder.query(database, kRows);
+    const qsizetype pcItems = before.size();
+    ASSERT_GT(pcItems, 2);
+    settings.setSync(QString());
+    const struct {
+        const char* what;
+        std::function<void()> makeHandheldList;
+        QString question;
+    } cases[] = {
+        {"a handheld list of its own", [&] { storeHandheldList(); },
+         QStringLiteral("This PC's list holds %1 items and the handheld's list holds 2 items. "
+                        "Importing replaces this PC's list with the handheld's: %1 items that "
+                        "the handheld's list lacks will be lost. Replace this PC's list anyway?")
+             .arg(pcItems)},
+        {"an empty handheld list",
+         [&] {
+             device.createDatabase(
+                 kHandheld, {QStringLiteral("CREATE TABLE ShoppingLists (ID integer, ItemName "
+                                            "varchar(30), QtyToBuy smallint)")});
+         },
+         QStringLiteral("The handheld's list is empty, and this PC's list holds %1 items. "
+                        "Importing replaces this PC's list with the handheld's empty list: "
+                        "every item on this PC will be lost. Replace this PC's list anyway?")
+             .arg(pcItems)},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(deviceFile());
+        c.makeHandheldList();
+        const QList<QStringList> handheldBefore =
+            device.query(kHandheld, QStringLiteral("SELECT * FROM ShoppingLists"));
+        fake.clear();
+        click("Command1"); // the first option: import; the box is answered with its default
+        ASSERT_EQ(fake.messages().size(), 1) << c.what;
+        EXPECT_EQ(fake.messages()[0].text, c.question) << c.what;
+        EXPECT_EQ(fake.messages()[0].buttons, platform::MessageButtons::YesNoDefaultNo) << c.what;
+        EXPECT_TRUE(window().isVisible()) << c.what;
+        EXPECT_FALSE(oneMoment.isVisible()) << c.what;
+        EXPECT_EQ(folder.query(database, kRows), before) << c.what;
+        EXPECT_EQ(device.query(kHandheld, QStringLiteral("SELECT * FROM ShoppingLists")),
+                  handheldBefore)
+            << c.what;
+        EXPECT_EQ(settings.sync(), QString()) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(partnershipFile())) << c.what;
+    }
+
+    // A handheld list that holds every PC item, and one more, loses nothing: no question.
+    QFile::remove(deviceFile());
+    ASSERT_TRUE(QFile::copy(database, deviceFile()));
+    db::Connection handheld;
+    handheld.open(deviceFile());
+    handheld.execute(QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName) VALUES (?, ?)"),
+                     {999, QStringLiteral("Saffron")});
+    handheld.close();
+    fake.clear();
+    click("Command1");
+    ASSERT_EQ(fake.messages().size(), 1);
+    EXPECT_TRUE(
+        fake.messages()[0].text.startsWith(QStringLiteral("Synchronization is now established")));
+    EXPECT_EQ(folder.query(database, kRows).size(), pcItems + 1);
 }
 
 TEST_F(SyncSetupTest, WithoutTheHandheldNothingChangesAndTheWindowStaysOpen) {

@@ -268,6 +268,39 @@ TEST_F(FilterTransferTest, TheSyncFlagRecordsThePartnershipWithTheTableAsSent) {
     EXPECT_EQ(syncservice::Partnership::read(partnershipFile)->snapshot.rows.size(), 3u);
 }
 
+// A plain send to the partnered handheld leaves it holding the PC's rows: the record follows
+// the new file (its mark and its table), or the next run would take it for a file made anew.
+// A send of another PC file leaves the record alone.
+TEST_F(FilterTransferTest, APlainSendToThePartneredHandheldBringsThePartnershipUpToTheNewFile) {
+    const auto recordedMark = [this] {
+        return rows(partnershipFile,
+                    QStringLiteral("SELECT Value FROM SyncState WHERE Name = 'HandheldMarker'"));
+    };
+    const auto handheldMark = [this] {
+        return rows(deviceFile(),
+                    QStringLiteral("SELECT Token || ':' || Generation FROM SyncMarker"));
+    };
+    ASSERT_EQ(filter.desktopToDevice(send(true)), status::kOk);
+    const QList<QStringList> partnered = recordedMark();
+    ASSERT_EQ(partnered, handheldMark());
+
+    db::Connection pc;
+    pc.open(pcFile);
+    pc.execute(QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName) VALUES (?, ?)"),
+               {12, QStringLiteral("Saffron")});
+    pc.close();
+    ASSERT_EQ(filter.desktopToDevice(send(false)), status::kOk);
+    EXPECT_NE(recordedMark(), partnered);
+    EXPECT_EQ(recordedMark(), handheldMark());
+    EXPECT_EQ(syncservice::Partnership::read(partnershipFile)->snapshot.rows.size(), 4u);
+
+    const QString otherPc = pcDir.filePath(QStringLiteral("other.mdb"));
+    ASSERT_TRUE(QFile::copy(pcFile, otherPc));
+    const QList<QStringList> before = recordedMark();
+    ASSERT_EQ(filter.desktopToDevice({otherPc, QString(), false, true, kDevicePath}), status::kOk);
+    EXPECT_EQ(recordedMark(), before);
+}
+
 TEST_F(FilterTransferTest, BothCopiesPassTheIntegrityCheckWithKeysFollowingTheNewComparison) {
     ASSERT_EQ(filter.desktopToDevice(send()), status::kOk);
     const QString copy = pcDir.filePath(QStringLiteral("slist_pda.mdb"));
