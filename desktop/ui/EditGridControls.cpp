@@ -196,9 +196,7 @@ void EditGridControls::layOutTopRow(QWidget* page) {
 }
 
 bool EditGridControls::cellEditorOpen() const {
-    // A cell's editor lives on the grid's viewport until it closes, and is hidden as it does.
-    const QList<QWidget*> editors =
-        DataGrid1->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    return std::any_of(editors.begin(), editors.end(),
-                       [](const QWidget* editor) { return editor->isVisible(); });
+    // Counted by the delegate from the editor's making, not from its showing: a reread that
+    // came between the two would close an editor the user is about to type into.
+    return delegate->editorOpen();
 }

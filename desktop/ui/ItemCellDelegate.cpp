@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+
 ItemCellDelegate::ItemCellDelegate(int itemColumn, QObject* parent)
     : QStyledItemDelegate(parent), itemColumn_(itemColumn) {}
 
@@ -54,6 +56,8 @@ bool ItemCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
 QWidget* ItemCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                         const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor)
+        ++openEditors_;
     if (auto* box = qobject_cast<QLineEdit*>(editor)) {
         switch (index.column()) {
         case GridModel::QuantityColumn:
@@ -68,4 +72,9 @@ QWidget* ItemCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         }
     }
     return editor;
+}
+
+void ItemCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    openEditors_ = std::max(0, openEditors_ - 1);
+    QStyledItemDelegate::destroyEditor(editor, index);
 }

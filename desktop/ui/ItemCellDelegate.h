@@ -20,10 +20,15 @@ class ItemCellDelegate : public QStyledItemDelegate {
     // cut while it is typed or pasted, not after.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    // A cell's editor is open: from the moment it is made, before it shows, until the grid
+    // closes it.
+    bool editorOpen() const { return openEditors_ > 0; }
 
   signals:
     void buttonClicked(const QModelIndex& index);
 
   private:
     int itemColumn_;
+    mutable int openEditors_ = 0;
 };

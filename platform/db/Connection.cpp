@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/ServerAddress.h"
 #include "platform/db/ServerEngineModule.h"
 #include "platform/db/SqliteEngine.h"
 #include "platform/db/SqliteHandle.h"
@@ -48,7 +49,7 @@ bool Connection::addressHoldsPassword(const QString& address) {
 }
 
 QString Connection::shownAddress(const QString& path) {
-    return isServerAddress(path) ? PgEngine::withoutPassword(path) : path;
+    return isServerAddress(path) ? ServerAddress::withoutPassword(path) : path;
 }
 
 void Connection::open(const QString& path) {

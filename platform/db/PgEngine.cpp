@@ -1,4 +1,5 @@
 #include "platform/db/PgEngine.h"
+#include "platform/db/ServerAddress.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/PgDialect.h"
@@ -122,7 +123,7 @@ void PgEngine::ResultClearer::operator()(pg_result* result) const {
     PQclear(result);
 }
 
-PgEngine::PgEngine(const QString& address) : shownAddress_(withoutPassword(address)) {
+PgEngine::PgEngine(const QString& address) : shownAddress_(ServerAddress::withoutPassword(address)) {
     const QByteArray expanded = address.toUtf8();
     // Later entries override earlier ones, so the address's own settings win.
     const char* keywords[] = {"fallback_application_name", "client_encoding", "connect_timeout",
@@ -163,38 +164,6 @@ bool PgEngine::holdsPassword(const QString& address) {
 
 PgEngine::~PgEngine() {
     PQfinish(connection_);
-}
-
-QString PgEngine::withoutPassword(const QString& address) {
-    const qsizetype scheme = address.indexOf(QStringLiteral("://"));
-    if (scheme < 0) {
-        // The key=value form: its password entry, quoted or not, goes.
-        static const QRegularExpression password(
-            QStringLiteral(R"((^|\s)password\s*=\s*('(\\.|[^'\\])*'|\S*))"));
-        return QString(address).remove(password).simplified();
-    }
-    QString shown = address;
-    const qsizetype start = scheme + 3;
-    static const QRegularExpression authorityEnd(QStringLiteral("[/?]"));
-    qsizetype end = shown.indexOf(authorityEnd, start);
-    if (end < 0)
-        end = shown.size();
-    // user:password@host
-    const qsizetype at = shown.lastIndexOf(QLatin1Char('@'), end - 1);
-    const qsizetype colon = shown.indexOf(QLatin1Char(':'), start);
-    if (at >= start && colon >= start && colon < at)
-        shown.remove(colon, at - colon);
-    // ...?password=...
-    const qsizetype query = shown.indexOf(QLatin1Char('?'), start);
-    if (query >= 0) {
-        QStringList kept;
-        for (const QString& pair : shown.mid(query + 1).split(QLatin1Char('&')))
-            if (!pair.startsWith(QStringLiteral("password="), Qt::CaseInsensitive))
-                kept.append(pair);
-        shown = shown.left(query) +
-                (kept.isEmpty() ? QString() : QLatin1Char('?') + kept.join(QLatin1Char('&')));
-    }
-    return shown;
 }
 
 QString PgEngine::serverName() const {

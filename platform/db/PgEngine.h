@@ -45,8 +45,6 @@ class PgEngine : public Engine {
 
     // See Connection::addressHoldsPassword.
     static bool holdsPassword(const QString& address);
-    // See Connection::shownAddress.
-    static QString withoutPassword(const QString& address);
 
     // The server as the user gave it, in quotes: its address without a password.
     QString serverName() const;
