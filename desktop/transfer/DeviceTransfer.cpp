@@ -3,6 +3,7 @@
 #include "desktop/data/DataEnvironment1.h"
 #include "desktop/data/DesktopSettings.h"
 #include "desktop/data/SharedRoutines.h"
+#include "desktop/transfer/ListItemKeys.h"
 #include "desktop/transfer/ProgressWindow.h"
 #include "desktop/transfer/RunTimeError.h"
 #include "desktop/transfer/TransferContext.h"
@@ -10,7 +11,6 @@
 #include "desktop/transfer/TransferFilter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
 #include "platform/services/Services.h"
 
 #include <QDateTime>
@@ -57,19 +57,10 @@ bool isTransferFailure(std::int32_t status) {
            status > std::numeric_limits<std::int16_t>::max();
 }
 
-// An item as both lists know it: its ID and its name, the letter case aside.
-using ItemKey = QPair<qint64, QString>;
-
-QSet<ItemKey> itemKeys(const QString& path) {
+QSet<ListItemKeys::Key> itemKeys(const QString& path) {
     db::Connection connection;
     connection.open(path);
-    db::Recordset rows;
-    rows.open(connection, QStringLiteral("SELECT ID, ItemName FROM ShoppingLists"));
-    QSet<ItemKey> keys;
-    for (int row = 0; row < rows.recordCount(); ++row)
-        keys.insert({rows.valueAt(row, 0).toInteger().value_or(-1),
-                     rows.valueAt(row, 1).toText().toCaseFolded()});
-    return keys;
+    return ListItemKeys::of(connection);
 }
 
 // The send replaces the handheld's list. When that list holds items the PC list does not,
@@ -80,8 +71,8 @@ bool mayReplaceHandheldList(TransferContext& context) {
     const QString handheldFile = context.device.localPath(context.devicePath);
     if (!QFileInfo(handheldFile).isFile())
         return true;
-    QSet<ItemKey> handheld;
-    QSet<ItemKey> pc;
+    QSet<ListItemKeys::Key> handheld;
+    QSet<ListItemKeys::Key> pc;
     try {
         handheld = itemKeys(handheldFile);
         pc = itemKeys(context.data.currentDatabasePath());

@@ -1,25 +1,10 @@
 #include "desktop/transfer/ImportLoss.h"
 
 #include "desktop/data/DataEnvironment1.h"
+#include "desktop/transfer/ListItemKeys.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
-
-#include <QPair>
-#include <QSet>
 
 namespace {
-
-using ItemKey = QPair<qint64, QString>;
-
-QSet<ItemKey> itemKeys(db::Connection& connection) {
-    db::Recordset rows;
-    rows.open(connection, QStringLiteral("SELECT ID, ItemName FROM ShoppingLists"));
-    QSet<ItemKey> keys;
-    for (int row = 0; row < rows.recordCount(); ++row)
-        keys.insert({rows.valueAt(row, 0).toInteger().value_or(-1),
-                     rows.valueAt(row, 1).toText().toCaseFolded()});
-    return keys;
-}
 
 // "1 item", "35 items".
 QString items(qsizetype count) {
@@ -31,9 +16,9 @@ QString items(qsizetype count) {
 ImportLoss ImportLoss::measure(DataEnvironment1& data, const QString& copyPath) {
     db::Connection copy;
     copy.open(copyPath);
-    const QSet<ItemKey> handheld = itemKeys(copy);
+    const QSet<ListItemKeys::Key> handheld = ListItemKeys::of(copy);
     data.Connection1().ensureOpen();
-    const QSet<ItemKey> pc = itemKeys(data.Connection1().database());
+    const QSet<ListItemKeys::Key> pc = ListItemKeys::of(data.Connection1().database());
     return {pc.size(), handheld.size(), (pc - handheld).size()};
 }
 
