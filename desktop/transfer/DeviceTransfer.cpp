@@ -91,8 +91,9 @@ bool mayReplaceHandheldList(TransferContext& context) {
              : QStringLiteral("Sending replaces the handheld's list with this PC's %1 items. ")
                    .arg(pc.size())) +
         QStringLiteral("Send anyway?");
+    // Enter keeps the handheld's items: losing them takes a deliberate Yes.
     return context.services.messageBox.show(
-               question, QStringLiteral("Basketeer"), platform::MessageButtons::YesNo,
+               question, QStringLiteral("Basketeer"), platform::MessageButtons::YesNoDefaultNo,
                platform::MessageIcon::Warning) == platform::MessageAnswer::Yes;
 }
 

@@ -165,7 +165,7 @@ TEST_P(PcListTransferTest, ASendThatWouldLoseHandheldItemsAsksFirst) {
     EXPECT_EQ(fake.messages()[0].text,
               QStringLiteral("The handheld holds 3 items that are not in this PC's list. Sending "
                              "replaces the handheld's list with this PC's 7 items. Send anyway?"));
-    EXPECT_EQ(fake.messages()[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(fake.messages()[0].buttons, platform::MessageButtons::YesNoDefaultNo);
     EXPECT_EQ(device.query(handheld, all), handheldRows);
     EXPECT_FALSE(progress.shown);
     EXPECT_TRUE(progress.log.isEmpty());
