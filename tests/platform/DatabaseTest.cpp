@@ -116,10 +116,14 @@ TEST_F(FileDatabaseTest, AFileThatIsNotADatabaseIsRefusedAndLeftAlone) {
 
 TEST_F(FileDatabaseTest, AFileDamagedInsideNamesItselfWhenAStatementMeetsTheDamage) {
     const QString damaged = dir.filePath(QStringLiteral("damaged.db"));
-    QStringList statements{QStringLiteral("CREATE TABLE X (a)")};
-    for (int row = 0; row < 200; ++row)
-        statements << QStringLiteral("INSERT INTO X VALUES ('%1')").arg(QString(300, 'r'));
-    db::Connection::createDatabase(damaged, statements);
+    db::Connection::createDatabase(damaged, {QStringLiteral("CREATE TABLE X (a)")});
+    {
+        db::Connection writer;
+        writer.open(damaged);
+        for (int row = 0; row < 200; ++row)
+            writer.execute(QStringLiteral("INSERT INTO X VALUES (?)"),
+                           {db::Value(QString(300, QLatin1Char('r')))});
+    }
     // The first page (the table's description) is whole; the rows' pages are overwritten.
     QFile file(damaged);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
