@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabBar>
 #include <QTableView>
@@ -162,6 +163,18 @@ void GridFixture::setAddFormText(frmAddNewItem& form, const char* name, const QS
     QWidget* field = form.findChild<QWidget*>(QString::fromLatin1(name));
     ASSERT_NE(field, nullptr) << name;
     typeInto(field, text);
+}
+
+QString GridFixture::text(QWidget* form, const char* name) {
+    QWidget* found = form->findChild<QWidget*>(QString::fromLatin1(name));
+    if (auto* combo = qobject_cast<QComboBox*>(found))
+        return combo->currentText();
+    if (auto* notes = qobject_cast<QPlainTextEdit*>(found))
+        return notes->toPlainText();
+    if (auto* box = qobject_cast<QLineEdit*>(found))
+        return box->text();
+    ADD_FAILURE() << name;
+    return {};
 }
 
 void GridFixture::typeInto(QWidget* field, const QString& text) {

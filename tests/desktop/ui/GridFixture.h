@@ -71,6 +71,8 @@ class GridFixture : public ::testing::Test {
     void setAddFormText(frmAddNewItem& form, const char* name, const QString& text);
     // Replaces a field's text as a user does (tests/desktop/ui/UserTyping.h).
     static void typeInto(QWidget* field, const QString& text);
+    // What a form's field named name shows: a box's or a drop-down's text, or the notes.
+    static QString text(QWidget* form, const char* name);
     // Opens a grid cell's editor as a user does: a click on the cell, then F2 when its row was
     // not selected before (a click on the selected row opens the editor by itself).
     QLineEdit* openCellEditor(int row, int column);

@@ -41,17 +41,6 @@ class ItemFormsTest : public GridOnBothEngines {
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    static QString text(QWidget* form, const char* name) {
-        QWidget* found = form->findChild<QWidget*>(QString::fromLatin1(name));
-        if (auto* combo = qobject_cast<QComboBox*>(found))
-            return combo->currentText();
-        if (auto* notes = qobject_cast<QPlainTextEdit*>(found))
-            return notes->toPlainText();
-        if (auto* box = qobject_cast<QLineEdit*>(found))
-            return box->text();
-        ADD_FAILURE() << name;
-        return {};
-    }
     Rows storedItem(const QString& name) const {
         return stored(QStringLiteral("select id, qtytobuy, store, dept, deptorder, price, "
                                      "unitofpurchase, coupon, itemnamedetail from shoppinglists "

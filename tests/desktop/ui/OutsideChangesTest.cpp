@@ -40,17 +40,6 @@ class OutsideChangesTest : public GridFixture, public ::testing::WithParamInterf
         EXPECT_TRUE(form && form->isVisible());
         return form;
     }
-    static QString text(QWidget* form, const char* name) {
-        QWidget* found = form->findChild<QWidget*>(QString::fromLatin1(name));
-        if (auto* combo = qobject_cast<QComboBox*>(found))
-            return combo->currentText();
-        if (auto* notes = qobject_cast<QPlainTextEdit*>(found))
-            return notes->toPlainText();
-        if (auto* box = qobject_cast<QLineEdit*>(found))
-            return box->text();
-        ADD_FAILURE() << name;
-        return {};
-    }
     static void type(QWidget* form, const char* name, const QString& text) {
         typeInto(form->findChild<QWidget*>(QString::fromLatin1(name)), text);
     }
