@@ -343,8 +343,14 @@ void CMainListDlg::FitNumberColumns() {
             kCellMargins;
         header->resizeSection(column, std::max(kColumnWidths[column], needed));
     }
-    const int indicator = list_->style()->pixelMetric(QStyle::PM_IndicatorWidth);
-    const int nameRoom = indicator + metrics.averageCharWidth() * kReadableNameLetters + kCellMargins;
+    // The tick picture beside the name, and the name's letters as a font of that face draws
+    // them (its average width is narrower than a word's letters).
+    const int picture = list_->iconSize().isValid()
+                            ? list_->iconSize().width()
+                            : list_->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    const int nameRoom = picture + kCellMargins +
+                         metrics.horizontalAdvance(QString(kReadableNameLetters, QLatin1Char('n'))) +
+                         kCellMargins;
     const int shortColumn = metrics.averageCharWidth() * 3 + kCellMargins;
     int others = 0;
     for (const ItemListModel::Column column :
