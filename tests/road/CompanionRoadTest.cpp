@@ -11,6 +11,7 @@
 #include "desktop/ui/frmAddNewItem.h"
 #include "desktop/ui/frmEditDialog.h"
 #include "desktop/ui/frmSyncSetup.h"
+#include "desktop/ui/GridModel.h"
 #include "handheld/app/CShopApp.h"
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/CItemListCtrl.h"
@@ -27,8 +28,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QString>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -45,7 +49,9 @@ const QString kSent = QStringLiteral("Data sent to your Mobile Device.  Use the 
 
 class CompanionRoadTest : public TransferFixture {
   protected:
-    CompanionRoadTest() { QDir::setCurrent(folder.applicationFolder()); }
+    explicit CompanionRoadTest(DbEngine engine = DbEngine::File) : TransferFixture(engine) {
+        QDir::setCurrent(folder.applicationFolder());
+    }
     ~CompanionRoadTest() override { QDir::setCurrent(workingFolder_); }
 
     UploadDownloadDialog& shownMainWindow(CompanionWindows& windows) {
@@ -82,6 +88,15 @@ class CompanionRoadTest : public TransferFixture {
                 return grid;
         return nullptr;
     }
+    // What the grid shows in the Q column for the item; "(not shown)" when it has no row.
+    static QString shownQuantity(EditGrid& grid, const QString& item) {
+        const QAbstractItemModel* model =
+            grid.findChild<QTableView*>(QStringLiteral("DataGrid1"))->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, GridModel::ItemColumn).data().toString() == item)
+                return model->index(row, GridModel::QuantityColumn).data().toString();
+        return QStringLiteral("(not shown)");
+    }
 
     int ended = 0;
 
@@ -103,11 +118,32 @@ TEST_F(CompanionRoadTest, SendDataFromTheMenuPutsThePcListOnTheHandheld) {
     EXPECT_EQ(device.query(kHandheld, all), folder.query(database, all));
 }
 
-// Typed into the add box, stored by the Add form, sent with synchronization by the set-up,
-// ticked on the handheld, and brought back by the grid editor's Sync, which starts the sync
-// manager through the real launcher: here a stub in a folder of its own that notes its
-// arguments and hands a synchronization on to the real manager.
-TEST_F(CompanionRoadTest, AnItemTypedOnThePcIsTickedOnTheHandheldAndTheSyncButtonBringsItBack) {
+// The same road on a file and on a server: the list as one PC keeps it, and as several PCs
+// share it.
+class CompanionRoadOnBothEngines : public CompanionRoadTest,
+                                   public ::testing::WithParamInterface<DbEngine> {
+  protected:
+    CompanionRoadOnBothEngines()
+        : CompanionRoadTest(GetParam()), otherSettings(folder.path(QStringLiteral("other.ini"))),
+          otherData(otherSettings, folder.applicationFolder()) {
+        otherSettings.setFilePath(database);
+        otherData.resolveDatabasePath();
+    }
+    ~CompanionRoadOnBothEngines() override { delete otherGrid.data(); }
+
+    // The companion of a second PC, with a connection of its own to the same list.
+    DesktopSettings otherSettings;
+    DataEnvironment1 otherData;
+    FakeServices otherFake;
+    QPointer<EditGrid> otherGrid;
+};
+
+// Typed into the add box, stored by the Add form and seen at once in a second PC's open grid
+// editor, sent with synchronization by the set-up, ticked on the handheld, and brought back
+// by the grid editor's Sync, which starts the sync manager through the real launcher: here a
+// stub in a folder of its own that notes its arguments and hands a synchronization on to the
+// real manager. Both PCs' grids read the ticked item again by themselves.
+TEST_P(CompanionRoadOnBothEngines, AnItemTypedOnOnePcIsSeenOnTheOtherTickedOnTheHandheldAndSyncedBack) {
     const QString stubFolder = folder.path(QStringLiteral("programs"));
     QDir().mkpath(stubFolder);
     const QString calls = folder.path(QStringLiteral("programs/calls.txt"));
@@ -129,11 +165,18 @@ TEST_F(CompanionRoadTest, AnItemTypedOnThePcIsTickedOnTheHandheldAndTheSyncButto
     frmSyncSetup* setup = offeredSetUp(main);
     ASSERT_NE(setup, nullptr);
 
-    // The grid editor: the name typed, Add, and the form filled in.
+    // This PC's grid editor, and the other PC's open behind it.
     click(main, "EditData");
     EditGrid* grid = openGridEditor();
     ASSERT_NE(grid, nullptr);
+    otherGrid = new EditGrid(otherData, otherFake.services());
+    otherGrid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(otherGrid));
+    ASSERT_EQ(shownQuantity(*otherGrid, QStringLiteral("Bay leaves")), QStringLiteral("(not shown)"));
+    grid->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
+
+    // The name typed, Add, and the form filled in.
     typeInto(child(*grid, "Text1"), QStringLiteral("Bay leaves"));
     QTimer::singleShot(0, grid, [grid] {
         ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->addForm().isVisible(); }, 5000));
@@ -151,6 +194,10 @@ TEST_F(CompanionRoadTest, AnItemTypedOnThePcIsTickedOnTheHandheldAndTheSyncButto
                                           "FROM ShoppingLists WHERE ItemName = ?"),
                            {QStringLiteral("Bay leaves")}),
               (QList<QStringList>{{"8", "2", "Kroger", "1", "1.5"}}));
+    // The other PC's grid shows it without a Refresh.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return shownQuantity(*otherGrid, QStringLiteral("Bay leaves")) == "2"; }, 5000));
+    EXPECT_TRUE(otherFake.messageTexts().isEmpty()) << otherFake.messageTexts().join(u'|').toStdString();
 
     setup->show();
     setup->activateWindow();
@@ -190,6 +237,8 @@ TEST_F(CompanionRoadTest, AnItemTypedOnThePcIsTickedOnTheHandheldAndTheSyncButto
     // The grid editor's Sync button: the manager's outcome shows in the window.
     grid->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
+    QSignalSpy readHere(&grid->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy readThere(&otherGrid->model(), &QAbstractItemModel::modelReset);
     auto* status = child<QLabel>(*grid, "lblSyncStatus");
     QTest::mouseClick(child(*grid, "Command1"), Qt::LeftButton);
     EXPECT_EQ(status->text(), QStringLiteral("Synchronizing..."));
@@ -197,16 +246,27 @@ TEST_F(CompanionRoadTest, AnItemTypedOnThePcIsTickedOnTheHandheldAndTheSyncButto
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("Synchronized: ")))
         << status->text().toStdString();
     EXPECT_EQ(folder.query(database,
-                           QStringLiteral("SELECT checked FROM ShoppingLists WHERE "
+                           QStringLiteral("SELECT ID, checked FROM ShoppingLists WHERE "
                                           "ItemName = ?"),
                            {QStringLiteral("Bay leaves")}),
-              (QList<QStringList>{{"1"}}));
+              (QList<QStringList>{{"8", "1"}}));
+    // The grid has no column for the tick: each PC's grid reads the written list again by
+    // itself, and still shows the item as it was.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readHere.count() > 0 && readThere.count() > 0; },
+                                5000))
+        << readHere.count() << " " << readThere.count();
+    EXPECT_EQ(shownQuantity(*grid, QStringLiteral("Bay leaves")), QStringLiteral("2"));
+    EXPECT_EQ(shownQuantity(*otherGrid, QStringLiteral("Bay leaves")), QStringLiteral("2"));
     QFile noted(calls);
     ASSERT_TRUE(noted.open(QIODevice::ReadOnly));
     EXPECT_EQ(noted.readAll(), QByteArray("--watch\n/syncnow\n"));
     EXPECT_EQ(fake.messages().size(), 1);
+    EXPECT_TRUE(otherFake.messageTexts().isEmpty()) << otherFake.messageTexts().join(u'|').toStdString();
     grid->close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, CompanionRoadOnBothEngines,
+                         ::testing::Values(DbEngine::File, DbEngine::Server), DbEngineName());
 
 // A handheld reset after the set-up (its list made anew): the sync service changes nothing and
 // says why, and the companion offers the set-up again, where the user says which side holds
