@@ -5,6 +5,7 @@
 #include "desktop/data/ItemId.h"
 #include "desktop/data/PcShoppingListTable.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
 #include <QDir>
@@ -130,14 +131,32 @@ std::optional<int> DataEnvironment1::newItemId() {
 
 std::optional<int> DataEnvironment1::addItem(const QList<std::pair<QString, db::Value>>& fields) {
     connection_.ensureOpen();
+    // A program that does not wait for our writers (another tool, or a synchronization that
+    // writes under a lock of its own) may put a row under the ID read here before the insert
+    // goes in: the row count of the ID tells, and the add is tried again with the ID after it.
+    // Each clash leaves a higher ID behind, so the tries end at the limit at the latest.
+    constexpr int kMostTries = 1000;
+    for (int tries = 0; tries < kMostTries; ++tries) {
+        const AddAttempt attempt = tryAddItem(fields);
+        if (attempt.clashed)
+            continue;
+        return attempt.id;
+    }
+    throw db::DbError(SQLITE_BUSY,
+                      QStringLiteral("The item could not be added: other programs kept giving "
+                                     "out the same item numbers."));
+}
+
+DataEnvironment1::AddAttempt
+DataEnvironment1::tryAddItem(const QList<std::pair<QString, db::Value>>& fields) {
     ResultSet& all = rsAllFields();
     all.close();
-    // A write transaction waits for any other writer first (on the server too), so the highest
-    // ID read here is still the highest when the row goes in.
+    // A write transaction waits for any other writer of ours first (on the server too), so the
+    // highest ID read here is still the highest when the row goes in.
     db::Transaction transaction(connection_.database());
     const std::optional<int> id = newItemId();
     if (!id)
-        return std::nullopt;
+        return {};
     try {
         // Only the new row is needed: no other row is read.
         all.open(QStringLiteral("select * from shoppinglists where 1 = 0"));
@@ -151,6 +170,14 @@ std::optional<int> DataEnvironment1::addItem(const QList<std::pair<QString, db::
         all.close();
         throw;
     }
+    db::Recordset holders;
+    holders.open(connection_.database(),
+                 QStringLiteral("select count(*) from shoppinglists where id = ?"), {*id});
+    const bool clashed = holders.value(0).toInteger().value_or(0) != 1;
+    holders.close();
+    // Leaving without commit takes the row back out.
+    if (clashed)
+        return {std::nullopt, true};
     transaction.commit();
-    return id;
+    return {id, false};
 }

@@ -83,11 +83,19 @@ class DataEnvironment1 {
     std::optional<int> newItemId();
     // Adds an item with the fields given (column, value) and the ID for a new item, taken in
     // the same transaction as the insert: two PCs adding at once wait for each other and never
-    // give one ID twice. Nothing is added, and nothing comes back, when the highest ID is
-    // already 32767. Throws db::DbError.
+    // give one ID twice, and a row that another program put under the same ID meanwhile makes
+    // the add try again with the next one. Nothing is added, and nothing comes back, when the
+    // highest ID is already 32767. Throws db::DbError.
     std::optional<int> addItem(const QList<std::pair<QString, db::Value>>& fields);
 
   private:
+    // One try of addItem: the ID given, or clashed when another row turned out to hold it.
+    struct AddAttempt {
+        std::optional<int> id;
+        bool clashed = false;
+    };
+    AddAttempt tryAddItem(const QList<std::pair<QString, db::Value>>& fields);
+
     DesktopSettings& settings_;
     QString applicationFolder_;
     QString databasePath_;

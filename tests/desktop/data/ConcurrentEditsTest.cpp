@@ -2,14 +2,19 @@
 // connection: no edit is lost without being refused, no ID is given twice, and the list ends
 // as one of the two orders of their writes would leave it.
 
+#include "desktop/data/ItemId.h"
 #include "desktop/data/ItemRowsState.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "tests/desktop/data/DesktopDataFixture.h"
 
+#include <QTest>
+
 #include <chrono>
 #include <functional>
 #include <latch>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -159,6 +164,73 @@ TEST_P(ConcurrentEditsTest, TwoCompanionsWritingAtOnceEndAsOneOrderOfTheirWrites
                 atOnce([&] { return test.first(data); }, [&] { return test.second(other); });
             test.check(a, b);
         }
+    }
+}
+
+// Another program that does not wait for the companions' writers puts a row under the ID an add
+// is about to take: on the server under a table lock of its own, as a synchronization writes,
+// between the add's reading of the highest ID and its insert; on the file it can only come
+// before the add begins. The add is neither lost nor failed, and no ID is held twice.
+TEST_P(ConcurrentEditsTest, AnAddMeetingARowPutUnderItsIdByAnotherProgramTakesTheNextFreeId) {
+    struct Case {
+        const char* what;
+        int highestBefore;
+        // What the add gives, and the rows above the sample's first six after it.
+        std::optional<int> given;
+        Rows after;
+    };
+    const Case cases[] = {
+        {"room above", 7, 9, Rows{{"7", "Peas_50%"}, {"8", "Bay leaves"}, {"9", "Cumin"}}},
+        {"the other program took the last ID", ItemId::kHighest - 1, std::nullopt,
+         Rows{{"32766", "Peas_50%"}, {"32767", "Bay leaves"}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        data.Connection1().execute(QStringLiteral("DELETE FROM ShoppingLists WHERE ID > 7"));
+        data.Connection1().execute(QStringLiteral("UPDATE ShoppingLists SET ID = ? WHERE ID = 7 "
+                                                  "OR ID = 32766"),
+                                   {test.highestBefore});
+
+        db::Connection foreign;
+        foreign.open(database);
+        if (GetParam() == DbEngine::Server) {
+            foreign.execute(QStringLiteral("BEGIN"));
+            foreign.execute(
+                QStringLiteral("LOCK TABLE ShoppingLists IN SHARE ROW EXCLUSIVE MODE"));
+        } else {
+            foreign.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        }
+        foreign.execute(
+            QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy) VALUES (?, ?, ?)"),
+            {test.highestBefore + 1, QStringLiteral("Bay leaves"), 1});
+
+        std::optional<int> given = -1;
+        QString failure;
+        std::thread adding([&] {
+            try {
+                given = data.addItem(
+                    {{QStringLiteral("ItemName"), QStringLiteral("Cumin")}, {QStringLiteral("QtyToBuy"), 1}});
+            } catch (const db::DbError& error) {
+                failure = error.message();
+            }
+        });
+        if (server) {
+            // The add has read the highest ID and waits for the table to insert its row.
+            const QString waiting = QStringLiteral(
+                "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                "wait_event_type = 'Lock'");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return server->query(waiting) == Rows{{"1"}}; }, 5000));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        foreign.execute(QStringLiteral("COMMIT"));
+        adding.join();
+
+        EXPECT_EQ(failure, QString());
+        EXPECT_EQ(given, test.given);
+        EXPECT_EQ(stored(QStringLiteral("select id, itemname from shoppinglists where id > 6 "
+                                        "order by id")),
+                  test.after);
     }
 }
 
