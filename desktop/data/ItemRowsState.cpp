@@ -107,6 +107,11 @@ bool ItemRowsState::has(int id) const {
     return found != rows_.end() && !found->second.isEmpty();
 }
 
+qsizetype ItemRowsState::rowCount(int id) const {
+    const auto found = rows_.find(id);
+    return found == rows_.end() ? 0 : found->second.size();
+}
+
 db::Value ItemRowsState::value(int id, const QString& column) const {
     const int at = columnIndex(column);
     if (!has(id) || at < 0)
@@ -135,6 +140,21 @@ ItemRowsState ItemRowsState::withValues(int id,
             first.values[at] = value;
     }
     return changed;
+}
+
+ItemRowsState ItemRowsState::withItemMovedTo(int id, int newId) const {
+    ItemRowsState moved = *this;
+    const auto found = moved.rows_.find(id);
+    if (found == moved.rows_.end())
+        return moved;
+    QList<Row> rows = std::move(found->second);
+    moved.rows_.erase(found);
+    const int idColumn = columnIndex(QStringLiteral("ID"));
+    for (Row& row : rows)
+        if (idColumn >= 0)
+            row.values[idColumn] = db::Value(newId);
+    moved.rows_[newId] = std::move(rows);
+    return moved;
 }
 
 bool ItemRowsState::sameRows(const QList<Row>& left, const QList<Row>& right,

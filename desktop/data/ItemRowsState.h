@@ -38,6 +38,8 @@ class ItemRowsState {
     bool sameValues(const ItemRowsState& other, const QStringList& columns) const;
     // Some row holds the item.
     bool has(int id) const;
+    // How many rows hold the item (more than one only in older files).
+    qsizetype rowCount(int id) const;
     // The column's value in the item's first row; null when no row has the item or the table
     // has no such column.
     db::Value value(int id, const QString& column) const;
@@ -46,6 +48,10 @@ class ItemRowsState {
     // This state with the item's first row given these values, column by column (columns the
     // table lacks are left out); writeOver then writes just them.
     ItemRowsState withValues(int id, const QList<std::pair<QString, db::Value>>& values) const;
+
+    // This state with the item's rows under another ID (their ID column too): an item that
+    // comes back where another item took its ID meanwhile.
+    ItemRowsState withItemMovedTo(int id, int newId) const;
 
     // Makes the stored rows of this state's items what this state holds; current is what is
     // stored now (read in the same transaction). Throws db::DbError.

@@ -84,11 +84,11 @@ void GridHistory::writeBack(bool back) {
     const int index = back ? stack_.index() - 1 : stack_.index();
     // The stack hands out its commands as const; the history owns them through it.
     auto* change = const_cast<ItemsChange*>(static_cast<const ItemsChange*>(stack_.command(index)));
-    QStringList changedSince;
+    ItemsChange::Outcome outcome;
     emit writingBack();
     try {
-        changedSince = change->writeBack(connection(), back ? ItemsChange::Direction::Back
-                                                            : ItemsChange::Direction::Forward);
+        outcome = change->writeBack(connection(), back ? ItemsChange::Direction::Back
+                                                       : ItemsChange::Direction::Forward);
     } catch (const db::DbError& error) {
         emit writtenBack();
         // Nothing was written (another program holds the list, say): the change stays, to be
@@ -100,6 +100,7 @@ void GridHistory::writeBack(bool back) {
                                   platform::MessageIcon::Critical);
         return;
     }
+    const QStringList& changedSince = outcome.changedSince;
     if (!changedSince.isEmpty()) {
         // The stack drops an obsolete command as it moves past it.
         change->setObsolete(true);
@@ -120,6 +121,18 @@ void GridHistory::writeBack(bool back) {
     back ? stack_.undo() : stack_.redo();
     updateActions();
     emit writtenBack();
+    if (!outcome.moved.isEmpty()) {
+        QStringList told;
+        for (const ItemsChange::Moved& moved : outcome.moved)
+            told.append(QStringLiteral("\"%1\" is back under the new ID %2: its old ID %3 was "
+                                       "given to \"%4\" since, on another computer or by a "
+                                       "synchronization.")
+                            .arg(moved.name, QString::number(moved.newId),
+                                 QString::number(moved.oldId), moved.holder));
+        services_.messageBox.show(told.join(u'\n'), QStringLiteral("Basketeer"),
+                                  platform::MessageButtons::Ok,
+                                  platform::MessageIcon::Information);
+    }
 }
 
 void GridHistory::updateActions() {

@@ -18,7 +18,9 @@ struct Services;
 // The grid editor's changes that the user can undo (Ctrl+Z) and make again (Ctrl+Shift+Z).
 // Each undo or redo is one transaction that writes the items back as they were, and is
 // refused, with a message, where another program or a synchronization changed an item since;
-// such a change then leaves the history, and nothing of the other program's is lost.
+// such a change then leaves the history, and nothing of the other program's is lost. An item
+// that comes back where another item took its ID meanwhile comes back under a free ID, and the
+// user is told.
 class GridHistory : public QObject {
     Q_OBJECT
   public:

@@ -3,6 +3,8 @@
 
 #include "tests/desktop/ui/GridFixture.h"
 
+#include "desktop/data/DataEnvironment1.h"
+#include "desktop/data/DesktopSettings.h"
 #include "desktop/ui/GridModel.h"
 #include "desktop/ui/frmAddNewItem.h"
 #include "desktop/ui/frmEditDialog.h"
@@ -218,6 +220,88 @@ TEST_F(GridUndoTest, AnItemChangedByAnotherProgramIsNotOverwritten) {
     EXPECT_EQ(stored(QStringLiteral("select qtytobuy from shoppinglists where id = 1")),
               Rows{{"4"}})
         << "the quantity the other program left";
+}
+
+// On a file and on a server, where another PC adds items to the same list.
+class GridUndoOnBothEngines : public GridUndoTest, public ::testing::WithParamInterface<DbEngine> {
+  protected:
+    GridUndoOnBothEngines() { putListOn(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, GridUndoOnBothEngines,
+                         ::testing::Values(DbEngine::File, DbEngine::Server), DbEngineName());
+
+// The user deletes the item with the highest ID; another PC adds an item, which takes that ID.
+// Undo brings the deleted item back under the next free ID and says so: the other PC's item
+// keeps its ID, and no two items share one. The item itself put back under its ID by someone
+// else is a change since, and the undo is refused.
+TEST_P(GridUndoOnBothEngines, ADeletedItemWhoseIdAnotherPcTookComesBackUnderAFreeId) {
+    open();
+    const QString item = QStringLiteral("select itemname, qtytobuy, unitofpurchase, store, dept, "
+                                        "deptorder, price from shoppinglists where id = ?");
+    const Rows peas = stored(item, {7});
+    ASSERT_EQ(peas.size(), 1);
+    clickTab(QStringLiteral("Trader Joe's"));
+    QTableView* view = gridView();
+    view->setCurrentIndex(view->model()->index(1, GridModel::ItemColumn));
+    ASSERT_EQ(view->currentIndex().data().toString(), QStringLiteral("Peas_50%"));
+    view->setFocus();
+    fake.answer(MessageAnswer::Yes);
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_EQ(stored(item, {7}), Rows{});
+
+    DesktopSettings otherSettings(folder.path(QStringLiteral("other.ini")));
+    otherSettings.setFilePath(database);
+    DataEnvironment1 otherPc(otherSettings, folder.applicationFolder());
+    otherPc.resolveDatabasePath();
+    ASSERT_EQ(otherPc.addItem({{QStringLiteral("ItemName"), QStringLiteral("Eggs")},
+                               {QStringLiteral("QtyToBuy"), 1},
+                               {QStringLiteral("Store"), QStringLiteral("Trader Joe's")}}),
+              std::optional<int>(7));
+
+    fake.clear();
+    undo();
+    EXPECT_EQ(messages(),
+              QStringList{"\"Peas_50%\" is back under the new ID 8: its old ID 7 was given to "
+                          "\"Eggs\" since, on another computer or by a synchronization."});
+    EXPECT_EQ(stored(QStringLiteral("select id, itemname from shoppinglists where id >= 7 order "
+                                    "by id")),
+              (Rows{{"7", "Eggs"}, {"8", "Peas_50%"}}));
+    EXPECT_EQ(stored(item, {8}), peas);
+    EXPECT_TRUE(shownColumn(GridModel::ItemColumn).contains(QStringLiteral("Peas_50%")));
+    EXPECT_TRUE(shownColumn(GridModel::ItemColumn).contains(QStringLiteral("Eggs")));
+
+    // The history follows the item to its new ID: deleted again, and back again.
+    fake.clear();
+    redo();
+    EXPECT_EQ(stored(QStringLiteral("select id from shoppinglists where id >= 7 order by id")),
+              Rows{{"7"}});
+    undo();
+    EXPECT_EQ(stored(item, {8}), peas);
+    EXPECT_TRUE(messages().isEmpty());
+
+    // The item itself, put back under its ID by another program, is not added a second time.
+    view->setCurrentIndex(view->model()->index(
+        int(shownColumn(GridModel::ItemColumn).indexOf(QStringLiteral("Peas_50%"))),
+        GridModel::ItemColumn));
+    view->setFocus();
+    fake.answer(MessageAnswer::Yes);
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_EQ(stored(item, {8}), Rows{});
+    db::Connection sync;
+    sync.open(database);
+    sync.execute(
+        QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy) VALUES (?, ?, ?)"),
+        {8, QStringLiteral("Peas_50%"), 3});
+    fake.clear();
+    undo();
+    EXPECT_EQ(messages(),
+              QStringList{"This change cannot be undone: \"Peas_50%\" was changed since, by "
+                          "another program or a synchronization. Nothing was written; the list "
+                          "keeps the newer values."});
+    EXPECT_EQ(stored(QStringLiteral("select id, qtytobuy from shoppinglists where itemname = ?"),
+                     {QStringLiteral("Peas_50%")}),
+              (Rows{{"8", "3"}}));
 }
 
 } // namespace
