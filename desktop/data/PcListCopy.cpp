@@ -142,6 +142,17 @@ Outcome copy(const QString& from, const QString& to, bool replace) {
         target.execute(insert, values);
         ++outcome.copied;
     }
+    // A program that does not wait for our writers may have put rows in meanwhile (on the
+    // server, one that held the table while it was counted): they might share IDs with the
+    // copied rows, so the copy is taken back.
+    existing.open(target, QStringLiteral("SELECT count(*) FROM ShoppingLists"));
+    const std::int64_t written = existing.value(0).toInteger().value_or(0);
+    existing.close();
+    if (written != outcome.copied)
+        throw db::DbError(SQLITE_BUSY,
+                          QStringLiteral("Another program added items to %1 during the copy; "
+                                         "nothing was copied.  Try again when it is done.")
+                              .arg(to));
     transaction.commit();
     return outcome;
 }

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QTest>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -120,6 +123,52 @@ TEST_P(PcListCopyTest, AnAddressWithAPasswordOrAForeignTableIsRefused) {
     EXPECT_EQ(
         folder.query(foreign.location(), QStringLiteral("select count(*) from shoppinglists")),
         QList<QStringList>{{"0"}});
+}
+
+// Another program that does not wait for our writers puts a row into the empty target while the
+// copy runs: on the server under a table lock of its own, after the copy has found the target
+// empty; on the file it can only come first. Either way nothing is copied beside it, so no two
+// rows share an ID, and the other program's row stays.
+TEST_P(PcListCopyTest, ATargetAnotherProgramWritesDuringTheCopyGetsNothing) {
+    folder.createDatabase(source.location(), PcFolder::sampleCatalog());
+    folder.createDatabase(target.location(), {});
+    db::Connection other;
+    other.open(target.location());
+    if (target.server()) {
+        other.execute(QStringLiteral("BEGIN"));
+        other.execute(QStringLiteral("LOCK TABLE ShoppingLists IN SHARE ROW EXCLUSIVE MODE"));
+    } else {
+        other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    other.execute(
+        QStringLiteral("INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy) VALUES (?, ?, ?)"),
+        {1, QStringLiteral("Rice"), 1});
+
+    QString refusal;
+    std::thread copying([&] {
+        try {
+            PcListCopy::copy(source.location(), target.location(), false);
+        } catch (const db::DbError& error) {
+            refusal = error.message();
+        }
+    });
+    if (target.server()) {
+        // The copy has found the target empty and waits for the table to insert its rows.
+        const QString waiting = QStringLiteral(
+            "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+            "wait_event_type = 'Lock'");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return target.server()->query(waiting) == QList<QStringList>{{"1"}}; }, 5000));
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    other.execute(QStringLiteral("COMMIT"));
+    copying.join();
+
+    EXPECT_TRUE(refusal.contains(target.server() ? QStringLiteral("Another program added items")
+                                                 : QStringLiteral("already holds 1 item")))
+        << refusal.toStdString();
+    EXPECT_EQ(rowsOf(target.location()), (QList<QStringList>{{"1", "Rice", "1", "", ""}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, PcListCopyTest,
