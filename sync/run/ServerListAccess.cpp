@@ -107,6 +107,25 @@ QString idArray(const std::vector<std::int64_t>& ids) {
     return u'{' + texts.join(u',') + u'}';
 }
 
+// The server's text form of an array of values, itself bound as one value: every element
+// quoted (a backslash or quote inside escaped), none spliced into the statement.
+QString arrayLiteral(const std::vector<db::Value>& values) {
+    QStringList items;
+    items.reserve(qsizetype(values.size()));
+    for (const db::Value& value : values) {
+        if (value.isNull()) {
+            items.append(QStringLiteral("NULL"));
+            continue;
+        }
+        QString text = value.type() == db::Value::Type::Real
+                           ? QString::number(*value.toReal(), 'g', 17)
+                           : value.toText();
+        text.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        items.append(u'"' + text + u'"');
+    }
+    return u'{' + items.join(u',') + u'}';
+}
+
 db::RowsRead query(db::Connection& connection, const QString& sql,
                    const QList<db::Value>& params = {}) {
     return connection.engine()->read(sql, params, false);
@@ -129,6 +148,7 @@ void ServerListAccess::begin(Lock lock) {
     release();
     catalog_.reset();
     writeCount_.reset();
+    mayWrite_.reset();
     if (lock == Lock::Read) {
         // Every statement of the reading sees the list as it stood at its first.
         connection_.execute(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
@@ -180,20 +200,20 @@ ServerListAccess::Catalog& ServerListAccess::catalog() {
         QString name;
         QString type;
     };
-    // The first table of each name, its columns in their order.
+    // Of two tables whose names differ only in letter case, the older (first made) counts.
     std::map<QString, std::pair<std::int64_t, bool>> tables;
     std::vector<std::pair<QString, Column>> columns;
     Catalog catalog;
     for (const std::vector<db::Value>& row : rows.rows) {
         const QString name = row[0].toText();
         const std::int64_t table = row[1].toInteger().value_or(0);
+        const bool isTable = row[2].toInteger().value_or(0) != 0;
         catalog.databaseId = row[6].toInteger().value_or(0);
-        const auto known = tables.try_emplace(name, table, row[2].toInteger().value_or(0) != 0);
-        if (known.first->second.first == table)
-            columns.push_back({name, {table, row[3].toInteger().value_or(0), row[4].toText(),
-                                      row[5].toText()}});
-        else if (table < known.first->second.first)
-            known.first->second = {table, row[2].toInteger().value_or(0) != 0};
+        const auto [known, added] = tables.try_emplace(name, table, isTable);
+        if (!added && table < known->second.first)
+            known->second = {table, isTable};
+        columns.push_back(
+            {name, {table, row[3].toInteger().value_or(0), row[4].toText(), row[5].toText()}});
     }
     std::sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) {
         return std::tie(a.second.table, a.second.number) <
@@ -209,7 +229,8 @@ ServerListAccess::Catalog& ServerListAccess::catalog() {
             catalog.logTableColumns[name].append(column.name);
         }
     }
-    if (const auto list = tables.find(kTable.toLower()); list != tables.end() && list->second.second)
+    if (const auto list = tables.find(kTable.toLower());
+        list != tables.end() && list->second.second)
         catalog.tableId = list->second.first;
     catalog_ = std::move(catalog);
     return *catalog_;
@@ -226,8 +247,20 @@ std::optional<std::int64_t> ServerListAccess::tableId() {
 // Within a transaction the count moves only with this run's own writes: the read sees one
 // moment, and the write transaction holds the lock that keeps other writers out.
 std::int64_t ServerListAccess::writeCount() {
-    if (!writeCount_)
-        writeCount_ = single(connection_, QStringLiteral("SELECT count(*) FROM SyncWrites"));
+    if (writeCount_)
+        return *writeCount_;
+    // The rights to write the list come along: in the write transaction they are asked next.
+    const db::Value table = tableId() ? db::Value(*tableId()) : db::Value();
+    const db::RowsRead rows =
+        query(connection_,
+              QStringLiteral("SELECT (SELECT count(*) FROM SyncWrites), "
+                             "(current_setting('transaction_read_only') = 'off' AND "
+                             "has_table_privilege(?::oid, 'INSERT') AND "
+                             "has_table_privilege(?::oid, 'UPDATE') AND "
+                             "has_table_privilege(?::oid, 'DELETE'))::int"),
+              {table, table, table});
+    writeCount_ = rows.rows[0][0].toInteger().value_or(0);
+    mayWrite_ = rows.rows[0][1].toInteger() == 1;
     return *writeCount_;
 }
 
@@ -246,7 +279,6 @@ std::optional<FileStamp> ServerListAccess::stamp() {
 // inside the write transaction, which no other writer shares.
 std::optional<FileStamp> ServerListAccess::stampAfterOwnWrites(const std::optional<FileStamp>& read,
                                                                int transactions) {
-    writeCount_.reset();
     return transactions == 0 ? read : stamp();
 }
 
@@ -254,6 +286,8 @@ bool ServerListAccess::canWrite() {
     const std::optional<std::int64_t> table = tableId();
     if (!table)
         return false;
+    if (mayWrite_)
+        return *mayWrite_;
     return single(connection_,
                   QStringLiteral("SELECT (current_setting('transaction_read_only') = 'off' AND "
                                  "has_table_privilege(?::oid, 'INSERT') AND "
@@ -413,40 +447,38 @@ void ServerListAccess::writeChanges(const TableChanges& changes) {
             QStringLiteral("DELETE FROM ShoppingLists WHERE %1 = ANY (?::bigint[])").arg(key),
             {idArray(deletes)});
 
+    // One statement per set of columns, however many rows: each column's values go in as one
+    // bound array, which the server parses far sooner than a list of a value per row.
     for (const auto& [columns, rows] : updates) {
         QStringList names;
         QStringList sets;
-        QStringList marks{QStringLiteral("CAST(? AS bigint)")};
+        QStringList arrays{QStringLiteral("?::bigint[]")};
         for (const int column : columns) {
             const QString name = changes.columns[column];
             names.append(quoteIdentifier(name));
             sets.append(quoteIdentifier(name) + QStringLiteral(" = v.") + quoteIdentifier(name));
-            // The values' list has no column to take its types from: each is cast to its own.
-            marks.append(QStringLiteral("CAST(? AS %1)").arg(typeOf(name)));
+            arrays.append(QStringLiteral("?::%1[]").arg(typeOf(name)));
         }
-        const QString row = u'(' + marks.join(QStringLiteral(", ")) + u')';
-        for (std::size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
-            const std::size_t end = std::min(rows.size(), first + kRowsPerStatement);
-            QStringList values;
-            QList<db::Value> params;
-            std::vector<std::int64_t> keys;
-            for (std::size_t i = first; i < end; ++i) {
-                values.append(row);
-                params.append(rows[i]->key);
-                keys.push_back(rows[i]->key);
-                for (const auto& [column, value] : rows[i]->values)
-                    params.append(value);
-            }
-            // The keys once more as a list, so that the rows are found by the key's index
-            // rather than by reading the whole table to join it with the values.
-            params.append(idArray(keys));
-            connection_.execute(
-                QStringLiteral("UPDATE ShoppingLists AS t SET %1 FROM (VALUES %2) AS v (SyncKey, "
-                               "%3) WHERE t.%4 = v.SyncKey AND t.%4 = ANY (?::bigint[])")
-                    .arg(sets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
-                         names.join(QStringLiteral(", ")), key),
-                params);
+        std::vector<std::int64_t> keys;
+        std::vector<std::vector<db::Value>> columnValues(columns.size());
+        for (const Change* row : rows) {
+            keys.push_back(row->key);
+            std::size_t at = 0;
+            for (const auto& [column, value] : row->values)
+                columnValues[at++].push_back(value);
         }
+        QList<db::Value> params{idArray(keys)};
+        for (const std::vector<db::Value>& values : columnValues)
+            params.append(arrayLiteral(values));
+        // The keys once more, so that the rows are found by the key's index rather than by
+        // reading the whole table to join it with the values.
+        params.append(idArray(keys));
+        connection_.execute(
+            QStringLiteral("UPDATE ShoppingLists AS t SET %1 FROM unnest(%2) AS v (SyncKey, %3) "
+                           "WHERE t.%4 = v.SyncKey AND t.%4 = ANY (?::bigint[])")
+                .arg(sets.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                     names.join(QStringLiteral(", ")), key),
+            params);
     }
 
     for (const auto& [columns, rows] : inserts) {
@@ -516,8 +548,8 @@ bool triggersInPlace(const db::RowsRead& rows) {
 bool ServerListAccess::logInPlace() {
     if (catalog().logInPlace)
         return *catalog_->logInPlace;
-    catalog_->logInPlace = logTablesInPlace() &&
-                           triggersInPlace(query(connection_, triggersQuery(), {*tableId()}));
+    catalog_->logInPlace =
+        logTablesInPlace() && triggersInPlace(query(connection_, triggersQuery(), {*tableId()}));
     return *catalog_->logInPlace;
 }
 
@@ -566,8 +598,9 @@ std::int64_t ServerListAccess::restartChangeLog() {
                            "\"SyncClearedGeneration\" AS (DELETE FROM \"SyncLogGeneration\") "
                            "INSERT INTO \"SyncLogGeneration\" (\"Generation\") VALUES (?)"),
             {generation});
-        catalog_.reset();
-        writeCount_.reset();
+        // The statement emptied the counter, and no other writer adds to it while this
+        // transaction holds the list's lock.
+        writeCount_ = 0;
         return generation;
     }
     // Objects of these names but another shape (copied from elsewhere, say) are made anew.
@@ -575,8 +608,7 @@ std::int64_t ServerListAccess::restartChangeLog() {
         connection_.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON ShoppingLists")
                                 .arg(quoteIdentifier(trigger.name)));
     for (const auto& [name, table] : logTables())
-        connection_.execute(
-            QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdentifier(name)));
+        connection_.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdentifier(name)));
     for (const auto& [name, table] : logTables())
         connection_.execute(table.second);
     for (const LogTrigger& trigger : logTriggers())
@@ -590,8 +622,7 @@ std::int64_t ServerListAccess::restartChangeLog() {
                                      quoteIdentifier(trigger.function)));
     // The logged rows are looked up by ID: the companion's own index, made where a table
     // copied from elsewhere lacks it.
-    connection_.execute(
-        QStringLiteral("CREATE INDEX IF NOT EXISTS IDIdx ON ShoppingLists (ID)"));
+    connection_.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IDIdx ON ShoppingLists (ID)"));
     catalog_.reset();
     writeCount_.reset();
     connection_.execute(QStringLiteral("INSERT INTO SyncLogGeneration (Generation) VALUES (?)"),

@@ -65,6 +65,8 @@ class ServerListAccess : public ListAccess {
 
     std::optional<Catalog> catalog_;
     std::optional<std::int64_t> writeCount_;
+    // Whether this run may write the list, asked along with the count.
+    std::optional<bool> mayWrite_;
 };
 
 } // namespace syncservice
