@@ -126,6 +126,20 @@ QString arrayLiteral(const std::vector<db::Value>& values) {
     return u'{' + items.join(u',') + u'}';
 }
 
+// The type of an array of the values: whole numbers, numbers, or texts (any other mix, whose
+// values the cast to the column's type then reads as written).
+QString elementType(const std::vector<db::Value>& values) {
+    bool real = false;
+    bool text = false;
+    for (const db::Value& value : values) {
+        real = real || value.type() == db::Value::Type::Real;
+        text = text || value.type() == db::Value::Type::Text;
+    }
+    if (text)
+        return QStringLiteral("text");
+    return real ? QStringLiteral("double precision") : QStringLiteral("bigint");
+}
+
 db::RowsRead query(db::Connection& connection, const QString& sql,
                    const QList<db::Value>& params = {}) {
     return connection.engine()->read(sql, params, false);
@@ -448,17 +462,9 @@ void ServerListAccess::writeChanges(const TableChanges& changes) {
             {idArray(deletes)});
 
     // One statement per set of columns, however many rows: each column's values go in as one
-    // bound array, which the server parses far sooner than a list of a value per row.
+    // bound array, which the server parses far sooner than a list of a mark per value. The
+    // values are cast to their columns' types as a bound value of their own type would be.
     for (const auto& [columns, rows] : updates) {
-        QStringList names;
-        QStringList sets;
-        QStringList arrays{QStringLiteral("?::bigint[]")};
-        for (const int column : columns) {
-            const QString name = changes.columns[column];
-            names.append(quoteIdentifier(name));
-            sets.append(quoteIdentifier(name) + QStringLiteral(" = v.") + quoteIdentifier(name));
-            arrays.append(QStringLiteral("?::%1[]").arg(typeOf(name)));
-        }
         std::vector<std::int64_t> keys;
         std::vector<std::vector<db::Value>> columnValues(columns.size());
         for (const Change* row : rows) {
@@ -467,9 +473,17 @@ void ServerListAccess::writeChanges(const TableChanges& changes) {
             for (const auto& [column, value] : row->values)
                 columnValues[at++].push_back(value);
         }
+        QStringList names;
+        QStringList sets;
+        QStringList arrays{QStringLiteral("?::bigint[]")};
         QList<db::Value> params{idArray(keys)};
-        for (const std::vector<db::Value>& values : columnValues)
-            params.append(arrayLiteral(values));
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const QString name = changes.columns[columns[i]];
+            names.append(quoteIdentifier(name));
+            sets.append(QStringLiteral("%1 = CAST(v.%1 AS %2)").arg(names.last(), typeOf(name)));
+            arrays.append(QStringLiteral("?::%1[]").arg(elementType(columnValues[i])));
+            params.append(arrayLiteral(columnValues[i]));
+        }
         // The keys once more, so that the rows are found by the key's index rather than by
         // reading the whole table to join it with the values.
         params.append(idArray(keys));
