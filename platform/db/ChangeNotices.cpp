@@ -51,6 +51,10 @@ void ChangeNotices::connectToServer() {
     pauseMs_ = kFirstPauseMs;
     socket_ = new QSocketNotifier(qintptr(listener_->socket()), QSocketNotifier::Read, this);
     connect(socket_, &QSocketNotifier::activated, this, &ChangeNotices::readNotices);
+    if (!wasListening_) {
+        wasListening_ = true;
+        emit listeningChanged(true);
+    }
 }
 
 void ChangeNotices::readNotices() {
@@ -81,6 +85,10 @@ void ChangeNotices::lost() {
     listener_.reset();
     retry_.start(pauseMs_);
     pauseMs_ = std::min(pauseMs_ * 2, kLongestPauseMs);
+    if (wasListening_) {
+        wasListening_ = false;
+        emit listeningChanged(false);
+    }
 }
 
 } // namespace db

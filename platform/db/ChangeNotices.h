@@ -38,6 +38,9 @@ class ChangeNotices : public QObject {
   signals:
     // Another connection committed a change to the table, or notices may have been missed.
     void changed();
+    // The connection to the server was lost or could not be made (false), or was made again
+    // (true); told only when that changes, not at each try.
+    void listeningChanged(bool listening);
 
   private:
     void connectToServer();
@@ -50,6 +53,8 @@ class ChangeNotices : public QObject {
     QSocketNotifier* socket_ = nullptr;
     QTimer retry_;
     int pauseMs_;
+    // The state last told; a failure before the first connection is told by isListening.
+    bool wasListening_ = false;
     std::vector<const Connection*> own_;
 };
 

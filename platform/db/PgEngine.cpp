@@ -203,6 +203,7 @@ void PgEngine::ensureConnected() {
     namesRead_ = false;
     tables_.clear();
     prepared_.clear();
+    seenOnce_.clear();
     keyedStatements_.clear();
     setBusyTimeout(kDefaultLockTimeoutMs);
 }
@@ -276,7 +277,13 @@ PgEngine::Result PgEngine::run(const QString& translated, const QList<Value>& pa
         for (const Oid type : types)
             key += ';' + QByteArray::number(type);
         auto found = prepared_.find(key);
-        if (found == prepared_.end()) {
+        // Preparing costs a round trip of its own: a statement run once on this connection
+        // (most of a synchronization's) goes unprepared, and is prepared at its second run.
+        if (found == prepared_.end() && seenOnce_.insert(key).second) {
+            result.reset(PQexecParams(connection_, translated.toUtf8().constData(),
+                                      int(params.size()), types.data(), values.data(), nullptr,
+                                      nullptr, 0));
+        } else if (found == prepared_.end()) {
             const QByteArray name = "basketeer_" + QByteArray::number(++preparedCount_);
             const Result made(PQprepare(connection_, name.constData(),
                                         translated.toUtf8().constData(), int(types.size()),
@@ -285,11 +292,13 @@ PgEngine::Result PgEngine::run(const QString& translated, const QList<Value>& pa
                 fail(made.get());
             found = prepared_.emplace(key, name).first;
         }
-        result.reset(PQexecPrepared(connection_, found->second.constData(), int(values.size()),
-                                    values.data(), nullptr, nullptr, 0));
-        // A table whose columns another program changed is planned anew next time.
-        if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR)
-            prepared_.erase(found);
+        if (found != prepared_.end()) {
+            result.reset(PQexecPrepared(connection_, found->second.constData(),
+                                        int(values.size()), values.data(), nullptr, nullptr, 0));
+            // A table whose columns another program changed is planned anew next time.
+            if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR)
+                prepared_.erase(found);
+        }
     } else {
         result.reset(PQexecParams(connection_, translated.toUtf8().constData(), int(params.size()),
                                   types.data(), values.data(), nullptr, nullptr, 0));
@@ -371,6 +380,7 @@ int PgEngine::execute(const QString& sql, const QList<Value>& params) {
         namesRead_ = false;
         tables_.clear();
         prepared_.clear();
+        seenOnce_.clear();
         keyedStatements_.clear();
     }
     return QByteArray(PQcmdTuples(result.get())).toInt();
@@ -475,6 +485,7 @@ RowsRead PgEngine::read(const QString& sql, const QList<Value>& params, bool key
         namesRead_ = false;
         tables_.clear();
         prepared_.clear();
+        seenOnce_.clear();
         keyedStatements_.clear();
     }
     PGresult* raw = result.get();
@@ -487,9 +498,12 @@ RowsRead PgEngine::read(const QString& sql, const QList<Value>& params, bool key
         return i >= 0 && i < PQnfields(raw) && PQftable(raw, i) == table &&
                PQftablecol(raw, i) == number;
     };
+    // The table behind a column is asked of the server once per table and connection; a
+    // plain read needs it only to leave out the hidden key of a "SELECT *".
+    const bool needsOrigins = keyFirst || everyColumn;
     for (int i = first; i < PQnfields(raw); ++i) {
         QString origin;
-        if (const Oid table = PQftable(raw, i); table != InvalidOid) {
+        if (const Oid table = PQftable(raw, i); needsOrigins && table != InvalidOid) {
             const TableInfo* info = tableInfo(table);
             const int number = PQftablecol(raw, i);
             const auto column = info->columns.find(number);

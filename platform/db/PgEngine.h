@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,8 @@ class PgEngine : public Engine {
     std::map<unsigned, TableInfo> tables_;
     // The statements prepared on this connection, by their text and value types.
     std::map<QByteArray, QByteArray> prepared_;
+    // The statements run once, unprepared, on this connection.
+    std::set<QByteArray> seenOnce_;
     qulonglong preparedCount_ = 0;
     std::map<QString, std::optional<KeyedStatement>> keyedStatements_;
     std::int64_t lastKey_ = 0;

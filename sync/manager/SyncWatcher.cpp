@@ -1,5 +1,6 @@
 #include "sync/manager/SyncWatcher.h"
 
+#include "platform/db/ChangeNotices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqliteHandle.h"
@@ -18,6 +19,7 @@ namespace syncservice {
 namespace {
 
 constexpr int kMaxBackOffMs = 60000;
+const QString kListTable = QStringLiteral("ShoppingLists");
 
 struct Paths {
     QString pcPath;
@@ -60,6 +62,20 @@ QString fileSignature(const QString& path) {
         .arg(info.st_mtim.tv_nsec);
 }
 
+// The files and folders that are watched: the record, both databases and the folders they
+// appear in.
+QStringList watchedPaths(const QString& record, const Paths& paths) {
+    QStringList watched = {record, QFileInfo(record).absolutePath()};
+    if (!paths.pcPath.isEmpty() && !db::Connection::isServerAddress(paths.pcPath))
+        watched << paths.pcPath << QFileInfo(paths.pcPath).absolutePath();
+    if (!paths.deviceRoot.isEmpty()) {
+        // The root appears in its parent when the handheld is put in its cradle.
+        watched << paths.deviceRoot << QFileInfo(paths.deviceRoot).absolutePath();
+        watched << paths.handheldPath << QFileInfo(paths.handheldPath).absolutePath();
+    }
+    return watched;
+}
+
 } // namespace
 
 SyncWatcher::SyncWatcher(Settings settings, std::function<SyncOutcome(bool)> synchronize,
@@ -74,24 +90,12 @@ SyncWatcher::SyncWatcher(Settings settings, std::function<SyncOutcome(bool)> syn
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &SyncWatcher::changed);
 }
 
+SyncWatcher::~SyncWatcher() = default;
+
 void SyncWatcher::start() {
     periodic_.start();
     rewatch();
     runNow();
-}
-
-QStringList SyncWatcher::watchedPaths() const {
-    const Paths paths = partnershipPaths(settings_.partnershipFile, settings_.deviceRoot);
-    QStringList watched = {settings_.partnershipFile,
-                           QFileInfo(settings_.partnershipFile).absolutePath()};
-    if (!paths.pcPath.isEmpty())
-        watched << paths.pcPath << QFileInfo(paths.pcPath).absolutePath();
-    if (!paths.deviceRoot.isEmpty()) {
-        // The root appears in its parent when the handheld is put in its cradle.
-        watched << paths.deviceRoot << QFileInfo(paths.deviceRoot).absolutePath();
-        watched << paths.handheldPath << QFileInfo(paths.handheldPath).absolutePath();
-    }
-    return watched;
 }
 
 QString SyncWatcher::signature() const {
@@ -104,8 +108,10 @@ QString SyncWatcher::signature() const {
 }
 
 void SyncWatcher::rewatch() {
+    const Paths paths = partnershipPaths(settings_.partnershipFile, settings_.deviceRoot);
+    listenTo(paths.pcPath);
     QStringList wanted;
-    for (const QString& path : watchedPaths())
+    for (const QString& path : watchedPaths(settings_.partnershipFile, paths))
         if (QFileInfo::exists(path) && !wanted.contains(path))
             wanted.append(path);
     const QStringList current = watcher_.files() + watcher_.directories();
@@ -121,6 +127,36 @@ void SyncWatcher::rewatch() {
             added.append(path);
     if (!added.isEmpty())
         watcher_.addPaths(added);
+}
+
+void SyncWatcher::listenTo(const QString& pcPath) {
+    const QString address = db::Connection::isServerAddress(pcPath) ? pcPath : QString();
+    if (address == noticesAddress_)
+        return;
+    noticesAddress_ = address;
+    serverNotices_.reset();
+    if (address.isEmpty())
+        return;
+    serverNotices_ = std::make_unique<db::ChangeNotices>(address, kListTable);
+    // A notice of this program's own run comes too: the run's writes change the signature,
+    // which costs one more run that finds both sides in step and writes nothing.
+    connect(serverNotices_.get(), &db::ChangeNotices::changed, this, &SyncWatcher::changed);
+    connect(serverNotices_.get(), &db::ChangeNotices::listeningChanged, this,
+            &SyncWatcher::listeningChanged);
+    if (!serverNotices_->isListening())
+        listeningChanged(false);
+}
+
+void SyncWatcher::listeningChanged(bool listening) {
+    const QString server = db::Connection::shownAddress(noticesAddress_);
+    if (listening)
+        emit said(QStringLiteral("Listening again for changes of the PC list on %1.").arg(server),
+                  false);
+    else
+        emit said(QStringLiteral("The server of the PC list (%1) cannot be listened to: its "
+                                 "changes are seen at the periodic check until it answers again.")
+                      .arg(server),
+                  true);
 }
 
 int SyncWatcher::nextWaitMs() const {

@@ -50,10 +50,14 @@ syncservice::SyncRun::Settings runSettings(bool allowDeletes = false) {
             qEnvironmentVariable("BASKETEER_DEVICE_ROOT"), 30000, allowDeletes};
 }
 
+void say(const QString& message, bool trouble) {
+    (trouble ? err() : out()) << QDateTime::currentDateTime().toString(
+                                     QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                              << "  " << message << Qt::endl;
+}
+
 void report(const syncservice::SyncOutcome& outcome) {
-    QTextStream& stream = outcome.succeeded() ? out() : err();
-    stream << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << "  "
-           << outcome.message << Qt::endl;
+    say(outcome.message, !outcome.succeeded());
 }
 
 int syncNow(bool allowDeletes) {
@@ -107,6 +111,7 @@ int watch(QCoreApplication& application) {
             return syncservice::SyncRun(settings).run();
         });
     QObject::connect(&watcher, &syncservice::SyncWatcher::synchronized, &report);
+    QObject::connect(&watcher, &syncservice::SyncWatcher::said, &say);
     out() << "Watching the partnership in " << folder << Qt::endl;
     watcher.start();
     return application.exec();

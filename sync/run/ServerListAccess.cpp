@@ -107,6 +107,39 @@ QString idArray(const std::vector<std::int64_t>& ids) {
     return u'{' + texts.join(u',') + u'}';
 }
 
+// The server's text form of an array of values, itself bound as one value: every element
+// quoted (a backslash or quote inside escaped), none spliced into the statement.
+QString arrayLiteral(const std::vector<db::Value>& values) {
+    QStringList items;
+    items.reserve(qsizetype(values.size()));
+    for (const db::Value& value : values) {
+        if (value.isNull()) {
+            items.append(QStringLiteral("NULL"));
+            continue;
+        }
+        QString text = value.type() == db::Value::Type::Real
+                           ? QString::number(*value.toReal(), 'g', 17)
+                           : value.toText();
+        text.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        items.append(u'"' + text + u'"');
+    }
+    return u'{' + items.join(u',') + u'}';
+}
+
+// The type of an array of the values: whole numbers, numbers, or texts (any other mix, whose
+// values the cast to the column's type then reads as written).
+QString elementType(const std::vector<db::Value>& values) {
+    bool real = false;
+    bool text = false;
+    for (const db::Value& value : values) {
+        real = real || value.type() == db::Value::Type::Real;
+        text = text || value.type() == db::Value::Type::Text;
+    }
+    if (text)
+        return QStringLiteral("text");
+    return real ? QStringLiteral("double precision") : QStringLiteral("bigint");
+}
+
 db::RowsRead query(db::Connection& connection, const QString& sql,
                    const QList<db::Value>& params = {}) {
     return connection.engine()->read(sql, params, false);
@@ -127,7 +160,9 @@ ServerListAccess::ServerListAccess(const QString& address, int busyTimeoutMs) {
 
 void ServerListAccess::begin(Lock lock) {
     release();
-    catalog_ = {};
+    catalog_.reset();
+    writeCount_.reset();
+    mayWrite_.reset();
     if (lock == Lock::Read) {
         // Every statement of the reading sees the list as it stood at its first.
         connection_.execute(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
@@ -143,7 +178,7 @@ void ServerListAccess::begin(Lock lock) {
 
 std::int64_t ServerListAccess::version() {
     if (hasWriteCounter())
-        return single(connection_, QStringLiteral("SELECT count(*) FROM SyncWrites"));
+        return writeCount();
     if (!hasTable())
         return -1;
     // Before the first run has set up the counter: the rows' count and the newest
@@ -156,35 +191,101 @@ std::int64_t ServerListAccess::version() {
     return std::int64_t((count << 40) ^ newest);
 }
 
+// The list's table, the log's tables and their columns, in one question to the server.
+ServerListAccess::Catalog& ServerListAccess::catalog() {
+    if (catalog_)
+        return *catalog_;
+    QStringList names{kTable.toLower()};
+    for (const auto& [name, table] : logTables())
+        names.append(name.toLower());
+    const db::RowsRead rows = query(
+        connection_,
+        QStringLiteral(
+            "SELECT lower(c.relname), c.oid, c.relkind IN ('r', 'p'), a.attnum, a.attname, "
+            "format_type(a.atttypid, a.atttypmod), (SELECT d.oid FROM pg_database d WHERE "
+            "d.datname = current_database()) FROM pg_class c JOIN pg_attribute a ON a.attrelid "
+            "= c.oid WHERE lower(c.relname) = ANY (?::text[]) AND c.relkind IN ('r', 'v', 'm', "
+            "'p', 'f') AND pg_table_is_visible(c.oid) AND a.attnum > 0 AND NOT a.attisdropped "
+            "AND NOT (a.attname = ? AND a.attidentity <> '')"),
+        {u'{' + names.join(u',') + u'}', db::PgDialect::kRowKey});
+    struct Column {
+        std::int64_t table;
+        std::int64_t number;
+        QString name;
+        QString type;
+    };
+    // Of two tables whose names differ only in letter case, the older (first made) counts.
+    std::map<QString, std::pair<std::int64_t, bool>> tables;
+    std::vector<std::pair<QString, Column>> columns;
+    Catalog catalog;
+    for (const std::vector<db::Value>& row : rows.rows) {
+        const QString name = row[0].toText();
+        const std::int64_t table = row[1].toInteger().value_or(0);
+        const bool isTable = row[2].toInteger().value_or(0) != 0;
+        catalog.databaseId = row[6].toInteger().value_or(0);
+        const auto [known, added] = tables.try_emplace(name, table, isTable);
+        if (!added && table < known->second.first)
+            known->second = {table, isTable};
+        columns.push_back(
+            {name, {table, row[3].toInteger().value_or(0), row[4].toText(), row[5].toText()}});
+    }
+    std::sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.second.table, a.second.number) <
+               std::tie(b.second.table, b.second.number);
+    });
+    for (const auto& [name, column] : columns) {
+        if (tables.at(name).first != column.table)
+            continue;
+        if (name == kTable.toLower()) {
+            catalog.columns.append(column.name);
+            catalog.types.append(column.type);
+        } else {
+            catalog.logTableColumns[name].append(column.name);
+        }
+    }
+    if (const auto list = tables.find(kTable.toLower());
+        list != tables.end() && list->second.second)
+        catalog.tableId = list->second.first;
+    catalog_ = std::move(catalog);
+    return *catalog_;
+}
+
 bool ServerListAccess::hasWriteCounter() {
-    if (!catalog_.writeCounter)
-        catalog_.writeCounter = !connection_.columnsOf(kWrites).isEmpty();
-    return *catalog_.writeCounter;
+    return catalog().logTableColumns.count(kWrites.toLower()) > 0;
 }
 
 std::optional<std::int64_t> ServerListAccess::tableId() {
-    if (catalog_.tableId)
-        return *catalog_.tableId;
+    return catalog().tableId;
+}
+
+// Within a transaction the count moves only with this run's own writes: the read sees one
+// moment, and the write transaction holds the lock that keeps other writers out.
+std::int64_t ServerListAccess::writeCount() {
+    if (writeCount_)
+        return *writeCount_;
+    // The rights to write the list come along: in the write transaction they are asked next.
+    const db::Value table = tableId() ? db::Value(*tableId()) : db::Value();
     const db::RowsRead rows =
         query(connection_,
-              QStringLiteral("SELECT c.oid FROM pg_class c WHERE lower(c.relname) = lower(?) AND "
-                             "c.relkind IN ('r', 'p') AND pg_table_is_visible(c.oid)"),
-              {kTable});
-    catalog_.tableId = rows.rows.empty() ? std::nullopt : rows.rows[0][0].toInteger();
-    return *catalog_.tableId;
+              QStringLiteral("SELECT (SELECT count(*) FROM SyncWrites), "
+                             "(current_setting('transaction_read_only') = 'off' AND "
+                             "has_table_privilege(?::oid, 'INSERT') AND "
+                             "has_table_privilege(?::oid, 'UPDATE') AND "
+                             "has_table_privilege(?::oid, 'DELETE'))::int"),
+              {table, table, table});
+    writeCount_ = rows.rows[0][0].toInteger().value_or(0);
+    mayWrite_ = rows.rows[0][1].toInteger() == 1;
+    return *writeCount_;
 }
 
 std::optional<FileStamp> ServerListAccess::stamp() {
     const std::optional<std::int64_t> table = tableId();
     if (!table || !hasWriteCounter())
         return std::nullopt;
-    const db::RowsRead rows = query(
-        connection_, QStringLiteral("SELECT (SELECT oid FROM pg_database WHERE datname = "
-                                    "current_database()), (SELECT count(*) FROM SyncWrites)"));
     FileStamp stamp;
-    stamp.device = std::uint64_t(rows.rows[0][0].toInteger().value_or(0));
+    stamp.device = std::uint64_t(catalog().databaseId);
     stamp.inode = std::uint64_t(*table);
-    stamp.changeCounter = std::uint32_t(rows.rows[0][1].toInteger().value_or(0));
+    stamp.changeCounter = std::uint32_t(writeCount());
     return stamp;
 }
 
@@ -197,10 +298,13 @@ std::optional<FileStamp> ServerListAccess::stampAfterOwnWrites(const std::option
 
 bool ServerListAccess::canWrite() {
     const std::optional<std::int64_t> table = tableId();
-    if (!table || connection_.isReadOnly())
+    if (!table)
         return false;
+    if (mayWrite_)
+        return *mayWrite_;
     return single(connection_,
-                  QStringLiteral("SELECT (has_table_privilege(?::oid, 'INSERT') AND "
+                  QStringLiteral("SELECT (current_setting('transaction_read_only') = 'off' AND "
+                                 "has_table_privilege(?::oid, 'INSERT') AND "
                                  "has_table_privilege(?::oid, 'UPDATE') AND "
                                  "has_table_privilege(?::oid, 'DELETE'))::int"),
                   {*table, *table, *table}) == 1;
@@ -211,28 +315,11 @@ bool ServerListAccess::hasTable() {
 }
 
 QStringList ServerListAccess::columnNames() {
-    if (!catalog_.columns)
-        catalog_.columns = connection_.columnsOf(kTable);
-    return *catalog_.columns;
+    return catalog().columns;
 }
 
 QStringList ServerListAccess::declaredTypes() {
-    if (catalog_.types)
-        return *catalog_.types;
-    const std::optional<std::int64_t> table = tableId();
-    if (!table)
-        return {};
-    const db::RowsRead rows = query(
-        connection_,
-        QStringLiteral("SELECT format_type(a.atttypid, a.atttypmod) FROM pg_attribute a WHERE "
-                       "a.attrelid = ?::oid AND a.attnum > 0 AND NOT a.attisdropped AND NOT "
-                       "(a.attname = ? AND a.attidentity <> '') ORDER BY a.attnum"),
-        {*table, db::PgDialect::kRowKey});
-    QStringList types;
-    for (const std::vector<db::Value>& row : rows.rows)
-        types.append(row[0].toText());
-    catalog_.types = types;
-    return types;
+    return catalog().tableId ? catalog().types : QStringList();
 }
 
 std::int64_t ServerListAccess::rowCount() {
@@ -246,11 +333,12 @@ RowSet ServerListAccess::readRowsWhere(const QString& condition, const QList<db:
     QStringList selected{db::PgDialect::kRowKey};
     for (const QString& column : rows.columns)
         selected.append(quoteIdentifier(column));
-    db::RowsRead read =
-        query(connection_,
-              QStringLiteral("SELECT %1 FROM ShoppingLists WHERE %2 ORDER BY %3")
-                  .arg(selected.join(QStringLiteral(", ")), condition, db::PgDialect::kRowKey),
-              params);
+    // Put in key order here: an ordered query over one table costs the engine a few round
+    // trips more, to learn the table's key.
+    db::RowsRead read = query(connection_,
+                              QStringLiteral("SELECT %1 FROM ShoppingLists WHERE %2")
+                                  .arg(selected.join(QStringLiteral(", ")), condition),
+                              params);
     rows.rows.reserve(read.rows.size());
     for (std::vector<db::Value>& values : read.rows) {
         Row row;
@@ -259,6 +347,8 @@ RowSet ServerListAccess::readRowsWhere(const QString& condition, const QList<db:
                           std::make_move_iterator(values.end()));
         rows.rows.push_back(std::move(row));
     }
+    std::sort(rows.rows.begin(), rows.rows.end(),
+              [](const Row& a, const Row& b) { return a.key < b.key; });
     return rows;
 }
 
@@ -339,6 +429,7 @@ std::vector<std::int64_t> ServerListAccess::wholeIds() {
 // prepared statement per row. Updates and inserts touch different sets of columns; one
 // statement per set and batch.
 void ServerListAccess::writeChanges(const TableChanges& changes) {
+    writeCount_.reset();
     const QString key = db::PgDialect::kRowKey;
     const QStringList tableColumns = columnNames();
     const QStringList tableTypes = declaredTypes();
@@ -370,40 +461,38 @@ void ServerListAccess::writeChanges(const TableChanges& changes) {
             QStringLiteral("DELETE FROM ShoppingLists WHERE %1 = ANY (?::bigint[])").arg(key),
             {idArray(deletes)});
 
+    // One statement per set of columns, however many rows: each column's values go in as one
+    // bound array, which the server parses far sooner than a list of a mark per value. The
+    // values are cast to their columns' types as a bound value of their own type would be.
     for (const auto& [columns, rows] : updates) {
+        std::vector<std::int64_t> keys;
+        std::vector<std::vector<db::Value>> columnValues(columns.size());
+        for (const Change* row : rows) {
+            keys.push_back(row->key);
+            std::size_t at = 0;
+            for (const auto& [column, value] : row->values)
+                columnValues[at++].push_back(value);
+        }
         QStringList names;
         QStringList sets;
-        QStringList marks{QStringLiteral("CAST(? AS bigint)")};
-        for (const int column : columns) {
-            const QString name = changes.columns[column];
+        QStringList arrays{QStringLiteral("?::bigint[]")};
+        QList<db::Value> params{idArray(keys)};
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const QString name = changes.columns[columns[i]];
             names.append(quoteIdentifier(name));
-            sets.append(quoteIdentifier(name) + QStringLiteral(" = v.") + quoteIdentifier(name));
-            // The values' list has no column to take its types from: each is cast to its own.
-            marks.append(QStringLiteral("CAST(? AS %1)").arg(typeOf(name)));
+            sets.append(QStringLiteral("%1 = CAST(v.%1 AS %2)").arg(names.last(), typeOf(name)));
+            arrays.append(QStringLiteral("?::%1[]").arg(elementType(columnValues[i])));
+            params.append(arrayLiteral(columnValues[i]));
         }
-        const QString row = u'(' + marks.join(QStringLiteral(", ")) + u')';
-        for (std::size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
-            const std::size_t end = std::min(rows.size(), first + kRowsPerStatement);
-            QStringList values;
-            QList<db::Value> params;
-            std::vector<std::int64_t> keys;
-            for (std::size_t i = first; i < end; ++i) {
-                values.append(row);
-                params.append(rows[i]->key);
-                keys.push_back(rows[i]->key);
-                for (const auto& [column, value] : rows[i]->values)
-                    params.append(value);
-            }
-            // The keys once more as a list, so that the rows are found by the key's index
-            // rather than by reading the whole table to join it with the values.
-            params.append(idArray(keys));
-            connection_.execute(
-                QStringLiteral("UPDATE ShoppingLists AS t SET %1 FROM (VALUES %2) AS v (SyncKey, "
-                               "%3) WHERE t.%4 = v.SyncKey AND t.%4 = ANY (?::bigint[])")
-                    .arg(sets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
-                         names.join(QStringLiteral(", ")), key),
-                params);
-        }
+        // The keys once more, so that the rows are found by the key's index rather than by
+        // reading the whole table to join it with the values.
+        params.append(idArray(keys));
+        connection_.execute(
+            QStringLiteral("UPDATE ShoppingLists AS t SET %1 FROM unnest(%2) AS v (SyncKey, %3) "
+                           "WHERE t.%4 = v.SyncKey AND t.%4 = ANY (?::bigint[])")
+                .arg(sets.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                     names.join(QStringLiteral(", ")), key),
+            params);
     }
 
     for (const auto& [columns, rows] : inserts) {
@@ -432,89 +521,124 @@ void ServerListAccess::writeChanges(const TableChanges& changes) {
     }
 }
 
-// Every table with its columns, and every trigger on the list with its function's body,
-// exactly as the log makes them.
-bool ServerListAccess::logInPlace() {
-    if (catalog_.logInPlace)
-        return *catalog_.logInPlace;
-    catalog_.logInPlace = false;
-    for (const auto& [name, table] : logTables())
-        if (connection_.columnsOf(name) != table.first)
+bool ServerListAccess::logTablesInPlace() {
+    for (const auto& [name, table] : logTables()) {
+        const auto found = catalog().logTableColumns.find(name.toLower());
+        if (found == catalog().logTableColumns.end() || found->second != table.first)
             return false;
-    const std::optional<std::int64_t> table = tableId();
-    if (!table)
-        return false;
-    const db::RowsRead rows =
-        query(connection_,
-              QStringLiteral("SELECT t.tgname, p.proname, p.prosrc FROM pg_trigger t JOIN pg_proc "
-                             "p ON p.oid = t.tgfoid WHERE t.tgrelid = ?::oid AND NOT "
-                             "t.tgisinternal AND t.tgenabled <> 'D'"),
-              {*table});
+    }
+    return catalog().tableId.has_value();
+}
+
+namespace {
+
+// The triggers' part of the question: every trigger on the list, with its function and body.
+QString triggersQuery() {
+    return QStringLiteral("SELECT 0, t.tgname::text, p.proname::text, p.prosrc, NULL::bigint, "
+                          "NULL::bigint FROM pg_trigger t JOIN pg_proc p ON p.oid = t.tgfoid "
+                          "WHERE t.tgrelid = ?::oid AND NOT t.tgisinternal AND t.tgenabled <> "
+                          "'D'");
+}
+
+// Every trigger on the list with its function's body exactly as the log makes them.
+bool triggersInPlace(const db::RowsRead& rows) {
     std::map<QString, std::pair<QString, QString>> found;
     for (const std::vector<db::Value>& row : rows.rows)
-        found[row[0].toText()] = {row[1].toText(), row[2].toText()};
+        if (row[0].toInteger() == 0)
+            found[row[1].toText()] = {row[2].toText(), row[3].toText()};
     for (const LogTrigger& trigger : logTriggers()) {
         const auto at = found.find(trigger.name);
         if (at == found.end() || at->second.first != trigger.function ||
             at->second.second != trigger.body)
             return false;
     }
-    catalog_.logInPlace = true;
     return true;
 }
 
+} // namespace
+
+// Every table with its columns, and every trigger on the list with its function's body,
+// exactly as the log makes them.
+bool ServerListAccess::logInPlace() {
+    if (catalog().logInPlace)
+        return *catalog_->logInPlace;
+    catalog_->logInPlace =
+        logTablesInPlace() && triggersInPlace(query(connection_, triggersQuery(), {*tableId()}));
+    return *catalog_->logInPlace;
+}
+
+// The log's triggers, its generation and the logged IDs in one question.
 std::optional<LoggedChanges>
 ServerListAccess::readChangeLog(std::optional<std::int64_t> expectedGeneration) {
-    if (!expectedGeneration || !logInPlace())
+    if (!expectedGeneration || !logTablesInPlace())
         return std::nullopt;
-    const db::RowsRead generations =
-        query(connection_, QStringLiteral("SELECT Generation FROM SyncLogGeneration"));
-    if (generations.rows.size() != 1 || generations.rows[0][0].toInteger() != expectedGeneration)
+    const db::RowsRead rows = query(
+        connection_,
+        triggersQuery() +
+            QStringLiteral(" UNION ALL SELECT 1, NULL, NULL, NULL, \"Generation\", NULL FROM "
+                           "\"SyncLogGeneration\" UNION ALL SELECT 2, NULL, NULL, NULL, \"ID\", "
+                           "\"Kind\" FROM \"SyncChangedIds\""),
+        {*tableId()});
+    catalog_->logInPlace = triggersInPlace(rows);
+    if (!*catalog_->logInPlace)
         return std::nullopt;
-    const db::RowsRead rows =
-        query(connection_, QStringLiteral("SELECT ID, Kind FROM SyncChangedIds"));
+    std::vector<std::int64_t> generations;
     LoggedChanges changes;
     for (const std::vector<db::Value>& row : rows.rows) {
-        // A row without an ID is not found by its ID.
-        if (row[0].type() != db::Value::Type::Integer)
-            return std::nullopt;
-        changes.kinds[*row[0].toInteger()] = unsigned(row[1].toInteger().value_or(0));
+        const std::int64_t part = row[0].toInteger().value_or(0);
+        if (part == 1) {
+            generations.push_back(row[4].toInteger().value_or(-1));
+        } else if (part == 2) {
+            // A row without an ID is not found by its ID.
+            if (row[4].type() != db::Value::Type::Integer)
+                return std::nullopt;
+            changes.kinds[*row[4].toInteger()] = unsigned(row[5].toInteger().value_or(0));
+        }
     }
+    if (generations.size() != 1 || generations[0] != *expectedGeneration)
+        return std::nullopt;
     return changes;
 }
 
 std::int64_t ServerListAccess::restartChangeLog() {
-    if (logInPlace()) {
-        for (const auto& [name, table] : logTables())
-            connection_.execute(QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(name)));
-    } else {
-        // Objects of these names but another shape (copied from elsewhere, say) are made anew.
-        for (const LogTrigger& trigger : logTriggers())
-            connection_.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON ShoppingLists")
-                                    .arg(quoteIdentifier(trigger.name)));
-        for (const auto& [name, table] : logTables())
-            connection_.execute(
-                QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdentifier(name)));
-        for (const auto& [name, table] : logTables())
-            connection_.execute(table.second);
-        for (const LogTrigger& trigger : logTriggers())
-            connection_.execute(
-                QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql "
-                               "AS $body$%2$body$")
-                    .arg(quoteIdentifier(trigger.function), trigger.body));
-        for (const LogTrigger& trigger : logTriggers())
-            connection_.execute(QStringLiteral("CREATE TRIGGER %1 %2 EXECUTE FUNCTION %3()")
-                                    .arg(quoteIdentifier(trigger.name), trigger.when,
-                                         quoteIdentifier(trigger.function)));
-        // The logged rows are looked up by ID: the companion's own index, made where a table
-        // copied from elsewhere lacks it.
-        connection_.execute(
-            QStringLiteral("CREATE INDEX IF NOT EXISTS IDIdx ON ShoppingLists (ID)"));
-    }
-    catalog_ = {};
     // Any value but the one the record holds would do; a random one also tells this list's
     // log from a copy of it made before.
     const std::int64_t generation = std::int64_t(QRandomGenerator::system()->generate64() >> 1);
+    if (logInPlace()) {
+        // Emptied and given its new generation in one statement.
+        connection_.execute(
+            QStringLiteral("WITH \"SyncClearedIds\" AS (DELETE FROM \"SyncChangedIds\"), "
+                           "\"SyncClearedWrites\" AS (DELETE FROM \"SyncWrites\"), "
+                           "\"SyncClearedGeneration\" AS (DELETE FROM \"SyncLogGeneration\") "
+                           "INSERT INTO \"SyncLogGeneration\" (\"Generation\") VALUES (?)"),
+            {generation});
+        // The statement emptied the counter, and no other writer adds to it while this
+        // transaction holds the list's lock.
+        writeCount_ = 0;
+        return generation;
+    }
+    // Objects of these names but another shape (copied from elsewhere, say) are made anew.
+    for (const LogTrigger& trigger : logTriggers())
+        connection_.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON ShoppingLists")
+                                .arg(quoteIdentifier(trigger.name)));
+    for (const auto& [name, table] : logTables())
+        connection_.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdentifier(name)));
+    for (const auto& [name, table] : logTables())
+        connection_.execute(table.second);
+    for (const LogTrigger& trigger : logTriggers())
+        connection_.execute(
+            QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql "
+                           "AS $body$%2$body$")
+                .arg(quoteIdentifier(trigger.function), trigger.body));
+    for (const LogTrigger& trigger : logTriggers())
+        connection_.execute(QStringLiteral("CREATE TRIGGER %1 %2 EXECUTE FUNCTION %3()")
+                                .arg(quoteIdentifier(trigger.name), trigger.when,
+                                     quoteIdentifier(trigger.function)));
+    // The logged rows are looked up by ID: the companion's own index, made where a table
+    // copied from elsewhere lacks it.
+    connection_.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IDIdx ON ShoppingLists (ID)"));
+    catalog_.reset();
+    writeCount_.reset();
     connection_.execute(QStringLiteral("INSERT INTO SyncLogGeneration (Generation) VALUES (?)"),
                         {generation});
     return generation;

@@ -2,6 +2,7 @@
 
 #include "sync/run/ListAccess.h"
 
+#include <map>
 #include <optional>
 
 namespace syncservice {
@@ -40,23 +41,32 @@ class ServerListAccess : public ListAccess {
     std::int64_t restartChangeLog() override;
 
   private:
-    // The rows for which condition (this program's own text, its values bound) holds.
-    RowSet readRowsWhere(const QString& condition, const QList<db::Value>& params);
-    bool logInPlace();
-    // The oid of the list's table; nothing when there is none.
-    std::optional<std::int64_t> tableId();
-    bool hasWriteCounter();
-
-    // What the catalog said, each asked once per transaction: every question is a round trip
-    // to the server.
+    // What the catalog says, asked once per transaction: every question is a round trip to
+    // the server.
     struct Catalog {
-        std::optional<std::optional<std::int64_t>> tableId;
-        std::optional<QStringList> columns;
-        std::optional<QStringList> types;
-        std::optional<bool> writeCounter;
+        // The list's table (a table, not a view); nothing when there is none.
+        std::optional<std::int64_t> tableId;
+        QStringList columns;
+        QStringList types;
+        // The columns of the log's tables that are there, by their names in lower case.
+        std::map<QString, QStringList> logTableColumns;
+        std::int64_t databaseId = 0;
         std::optional<bool> logInPlace;
     };
-    Catalog catalog_;
+
+    // The rows for which condition (this program's own text, its values bound) holds.
+    RowSet readRowsWhere(const QString& condition, const QList<db::Value>& params);
+    Catalog& catalog();
+    bool logTablesInPlace();
+    bool logInPlace();
+    std::optional<std::int64_t> tableId();
+    bool hasWriteCounter();
+    std::int64_t writeCount();
+
+    std::optional<Catalog> catalog_;
+    std::optional<std::int64_t> writeCount_;
+    // Whether this run may write the list, asked along with the count.
+    std::optional<bool> mayWrite_;
 };
 
 } // namespace syncservice

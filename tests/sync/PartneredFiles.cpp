@@ -42,6 +42,12 @@ QString PartneredFiles::pcPath() const {
     return server_ ? server_->address() : dir_.filePath(QStringLiteral("pc/slist40.mdb"));
 }
 
+void PartneredFiles::setServerReachable(bool reachable) const {
+    if (!server_)
+        throw std::logic_error("the PC list is a file, not on the server");
+    server_->setReachable(reachable);
+}
+
 QList<QList<db::Value>> PartneredFiles::defaultRows() {
     return {{1, "Milk", 2, "Safeway", 0, 1.5},
             {2, "Bread", 0, "Safeway", 0, 2.25},

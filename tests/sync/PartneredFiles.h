@@ -46,6 +46,9 @@ class PartneredFiles {
     // What changes whenever anything writes to the list at path: the file's bytes and time,
     // or on the server the row versions of the list and of the synchronization's own tables.
     QString listState(const QString& path) const;
+    // The PC list's server database refuses connections and ends those it has (false), as a
+    // server that goes down; true takes them again. Only with the PC list on the server.
+    void setServerReachable(bool reachable) const;
 
   private:
     QTemporaryDir dir_;

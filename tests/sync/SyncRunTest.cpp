@@ -53,6 +53,30 @@ TEST_P(SyncRunTest, HandheldTickReachesThePcAndTheNextRunWritesNothing) {
     EXPECT_EQ(handheldState(), handheld);
 }
 
+// Values that a list's text form of them could garble: quotes, backslashes, commas and
+// braces in a store's name, the word NULL as a store, an empty store, a price that needs every
+// digit; then whole and other numbers in one column. (A renamed item would count as another
+// one: the names stay.)
+TEST_P(SyncRunTest, AwkwardValuesEditedOnTheHandheldReachThePcAsTheyAre) {
+    const QString awkward = QStringLiteral("Safeway \"2nd\", \\ {west}");
+    const QList<QList<QList<db::Value>>> rounds = {
+        {{1, awkward, 1.5}, {2, QStringLiteral("NULL"), 0.1 + 0.2}, {3, QString(""), 3.5}},
+        {{1, awkward, 2.75}, {2, QStringLiteral("NULL"), 4}}};
+    for (const QList<QList<db::Value>>& edits : rounds) {
+        for (const QList<db::Value>& edit : edits)
+            files.execute(files.handheldPath(),
+                          "UPDATE ShoppingLists SET Store = ?, Price = ? WHERE ID = ?",
+                          {edit[1], edit[2], edit[0]});
+        const syncservice::SyncOutcome outcome = files.sync();
+        ASSERT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
+        EXPECT_EQ(files.rows(files.pcPath()), files.rows(files.handheldPath()));
+    }
+    EXPECT_EQ(files.query(files.pcPath(), "SELECT Store FROM ShoppingLists WHERE ID = 1"),
+              QStringList{awkward});
+    EXPECT_EQ(files.query(files.pcPath(), "SELECT count(*) FROM ShoppingLists WHERE Store IS NULL"),
+              QStringList{"0"});
+}
+
 TEST_P(SyncRunTest, TheHandheldsTickMomentsStayOnTheHandheld) {
     files.execute(files.handheldPath(), "CREATE TABLE TickLog (Store text, Dept text, "
                                         "TickedAt text)");
