@@ -31,13 +31,8 @@ RowSet emptyRowsOf(db::Statement& statement) {
     return rows;
 }
 
-bool isUtf8(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    const int size = sqlite3_column_bytes(statement, column);
-    return text == nullptr || QUtf8StringView(text, size).isValidUtf8();
-}
-
-// The row the statement stands on, keyed by its rowid (the first column).
+// The row the statement stands on, keyed by its rowid (the first column). Text is taken as
+// the engine holds it (UTF-8), without the engine's conversion to UTF-16.
 Row currentRow(db::Statement& statement) {
     sqlite3_stmt* raw = statement.get();
     const int count = sqlite3_column_count(raw);
@@ -46,7 +41,15 @@ Row currentRow(db::Statement& statement) {
     row.values.reserve(std::size_t(count - 1));
     for (int i = 1; i < count; ++i) {
         const int type = sqlite3_column_type(raw, i);
-        if (type == SQLITE_BLOB || (type == SQLITE_TEXT && !isUtf8(raw, i))) {
+        if (type == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, i));
+            const int size = sqlite3_column_bytes(raw, i);
+            if (QUtf8StringView(text, size).isValidUtf8()) {
+                row.values.emplace_back(QString::fromUtf8(text, size));
+                continue;
+            }
+        }
+        if (type == SQLITE_BLOB || type == SQLITE_TEXT) {
             const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(raw, i)),
                                    sqlite3_column_bytes(raw, i));
             row.notText.push_back(i - 1);
