@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <map>
+
 #include <sqlite3.h>
 
 namespace syncservice {
@@ -55,17 +57,33 @@ SnapshotTable readSnapshot(db::Connection& connection) {
         snapshot.columns.append(columns.value(0).toText());
         snapshot.declaredTypes.append(columns.value(1).toText());
     }
-    db::Recordset rows;
-    rows.open(connection, QStringLiteral("SELECT * FROM %1 ORDER BY rowid")
-                              .arg(quoteIdentifier(Partnership::kSnapshotTable)));
-    snapshot.rows.reserve(std::size_t(rows.recordCount()));
-    for (int row = 0; row < rows.recordCount(); ++row) {
-        QList<db::Value> values;
-        values.reserve(rows.fieldCount());
-        for (int column = 0; column < rows.fieldCount(); ++column)
-            values.append(rows.valueAt(row, column));
-        snapshot.rows.push_back(std::move(values));
+    // The table's rows by key, with the rows written since the last fold put in place of or
+    // beside them, and the rows deleted since left out.
+    std::map<std::int64_t, QList<db::Value>> byKey;
+    const auto readInto = [&](const QString& table) {
+        db::Recordset rows;
+        rows.open(connection,
+                  QStringLiteral("SELECT rowid, * FROM %1").arg(quoteIdentifier(table)));
+        for (int row = 0; row < rows.recordCount(); ++row) {
+            QList<db::Value> values;
+            values.reserve(rows.fieldCount() - 1);
+            for (int column = 1; column < rows.fieldCount(); ++column)
+                values.append(rows.valueAt(row, column));
+            byKey[rows.valueAt(row, 0).toInteger().value_or(0)] = std::move(values);
+        }
+    };
+    readInto(Partnership::kSnapshotTable);
+    if (hasTable(connection, Partnership::kSnapshotDeltaTable)) {
+        readInto(Partnership::kSnapshotDeltaTable);
+        db::Recordset gone;
+        gone.open(connection, QStringLiteral("SELECT Key FROM %1")
+                                  .arg(quoteIdentifier(Partnership::kSnapshotGoneTable)));
+        for (int row = 0; row < gone.recordCount(); ++row)
+            byKey.erase(gone.valueAt(row, 0).toInteger().value_or(0));
     }
+    snapshot.rows.reserve(byKey.size());
+    for (auto& [key, values] : byKey)
+        snapshot.rows.push_back(std::move(values));
     return snapshot;
 }
 

@@ -41,6 +41,13 @@ struct SnapshotTable {
 //   ShoppingLists (...)
 //       the snapshot: the handheld's table exactly as it was written, with its columns and
 //       declared types (text columns compare exactly), its rows in their stored order.
+//   SnapshotDelta (...), SnapshotGone (Key INTEGER PRIMARY KEY)
+//       written by the synchronization, not by a send, and then only as long as they are
+//       small: the snapshot's rows changed since they were last folded into ShoppingLists,
+//       each whole under its key (its rowid there; a new row under a key above all others),
+//       and the rowids of the rows deleted since. The snapshot is ShoppingLists with these
+//       rows put in place of or beside its own and the deleted ones left out. A run writes
+//       these few rows rather than every page of a large snapshot.
 //   SyncState (Name text PRIMARY KEY, Value text)
 //       what the synchronization keeps beside the snapshot; a send writes HandheldMarker and
 //       PcMarker (the marks of the two files it partnered, see FileMarker) and SnapshotRows
@@ -59,6 +66,10 @@ class Partnership {
 
     static inline const QString kFileName = QStringLiteral("partnership.db");
     static inline const QString kSnapshotTable = QStringLiteral("ShoppingLists");
+    // The snapshot's rows written since they were last folded into kSnapshotTable (see the
+    // class comment).
+    static inline const QString kSnapshotDeltaTable = QStringLiteral("SnapshotDelta");
+    static inline const QString kSnapshotGoneTable = QStringLiteral("SnapshotGone");
     // How long replacing the file waits for a program that has it open.
     static constexpr int kLockTimeoutMs = 5000;
     static inline const QString kStateTable = QStringLiteral("SyncState");

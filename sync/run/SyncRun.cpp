@@ -9,11 +9,10 @@
 #include "sync/partnership/TableCopy.h"
 #include "sync/run/ChangedRows.h"
 #include "sync/run/ConflictLog.h"
-#include "sync/run/FileListAccess.h"
 #include "sync/run/FileStamp.h"
 #include "sync/run/ListAccess.h"
+#include "sync/run/SnapshotRecordAccess.h"
 #include "sync/run/SyncState.h"
-#include "sync/run/TableAccess.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -156,22 +155,24 @@ QStringList snapshotTypes(ListAccess& pc, ListAccess& handheld, const QStringLis
 }
 
 // The record is a file of its own: its snapshot is written through its own connection.
-void writeSnapshot(db::Connection& record, const TableChanges& changes, const QStringList& types) {
-    if (!TableAccess::hasTable(record, kMain, kTable)) {
+void writeSnapshot(SnapshotRecordAccess& record, const TableChanges& changes,
+                   const QStringList& types) {
+    db::Connection& connection = record.connection();
+    if (!record.hasTable()) {
         QStringList definitions;
         for (int i = 0; i < changes.columns.size(); ++i)
             definitions.append(quoteIdentifier(changes.columns[i]) +
                                (types.value(i).isEmpty() ? QString() : u' ' + types[i]));
-        record.execute(
+        connection.execute(
             QStringLiteral("CREATE TABLE main.%1 (%2)")
                 .arg(quoteIdentifier(kTable), definitions.join(QStringLiteral(", "))));
     } else {
-        TableAccess::addMissingColumns(record, kMain, kTable, changes.columns, types);
+        record.addMissingColumns(changes.columns, types);
     }
-    TableAccess::writeChanges(record, kMain, kTable, changes);
+    record.writeChanges(changes);
     // The rows that the change logs name are looked up by ID.
-    record.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS main.SnapshotIDIdx ON %1 (ID)")
-                       .arg(quoteIdentifier(kTable)));
+    connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS main.SnapshotIDIdx ON %1 (ID)")
+                           .arg(quoteIdentifier(kTable)));
 }
 
 } // namespace
@@ -254,7 +255,7 @@ SyncOutcome SyncRun::synchronize() {
 std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString& handheldPath,
                                             bool holdThroughout) {
     const std::unique_ptr<ListAccess> pc = ListAccess::open(pcPath, settings_.busyTimeoutMs);
-    FileListAccess record(settings_.partnershipFile, settings_.busyTimeoutMs);
+    SnapshotRecordAccess record(settings_.partnershipFile, settings_.busyTimeoutMs);
     const std::unique_ptr<ListAccess> handheld =
         ListAccess::open(handheldPath, settings_.busyTimeoutMs);
 
@@ -481,7 +482,7 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     // Written meanwhile by another program: the next attempt finds the lists ahead of it.
     if (!recordUnchanged(false))
         return std::nullopt;
-    writeSnapshot(record.connection(), result.snapshot, types);
+    writeSnapshot(record, result.snapshot, types);
     newState.snapshotRows = *state.snapshotRows + result.snapshot.count(Change::Kind::Insert) -
                             result.snapshot.count(Change::Kind::Delete);
     newState.lastConflicts = int(result.conflicts.size());

@@ -10,6 +10,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <unordered_set>
 
 namespace syncservice::TableAccess {
 
@@ -18,22 +20,6 @@ namespace {
 QString qualified(const QString& schema, const QString& table) {
     return quoteIdentifier(schema) + u'.' + quoteIdentifier(table);
 }
-
-// A prepared statement run once per row.
-class Prepared {
-  public:
-    Prepared(db::Connection& connection, const QString& sql)
-        : statement_(*connection.handle(), sql) {}
-    void run(const QList<db::Value>& values) {
-        sqlite3_reset(statement_.get());
-        statement_.bind(values);
-        while (statement_.step()) {
-        }
-    }
-
-  private:
-    db::Statement statement_;
-};
 
 // The columns of a "SELECT rowid, * ..." statement, without rows yet.
 RowSet emptyRowsOf(db::Statement& statement) {
@@ -45,13 +31,8 @@ RowSet emptyRowsOf(db::Statement& statement) {
     return rows;
 }
 
-bool isUtf8(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    const int size = sqlite3_column_bytes(statement, column);
-    return text == nullptr || QUtf8StringView(text, size).isValidUtf8();
-}
-
-// The row the statement stands on, keyed by its rowid (the first column).
+// The row the statement stands on, keyed by its rowid (the first column). Text is taken as
+// the engine holds it (UTF-8), without the engine's conversion to UTF-16.
 Row currentRow(db::Statement& statement) {
     sqlite3_stmt* raw = statement.get();
     const int count = sqlite3_column_count(raw);
@@ -60,7 +41,15 @@ Row currentRow(db::Statement& statement) {
     row.values.reserve(std::size_t(count - 1));
     for (int i = 1; i < count; ++i) {
         const int type = sqlite3_column_type(raw, i);
-        if (type == SQLITE_BLOB || (type == SQLITE_TEXT && !isUtf8(raw, i))) {
+        if (type == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, i));
+            const int size = sqlite3_column_bytes(raw, i);
+            if (QUtf8StringView(text, size).isValidUtf8()) {
+                row.values.emplace_back(QString::fromUtf8(text, size));
+                continue;
+            }
+        }
+        if (type == SQLITE_BLOB || type == SQLITE_TEXT) {
             const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(raw, i)),
                                    sqlite3_column_bytes(raw, i));
             row.notText.push_back(i - 1);
@@ -157,14 +146,128 @@ void addMissingColumns(db::Connection& connection, const QString& schema, const 
     }
 }
 
+namespace {
+
+// Changes of one kind to one set of columns, carried out by one statement over a table of the
+// connection's own that holds their keys and values: a list whose triggers log each write
+// would otherwise copy every page a change touches to the statement journal once per change,
+// and a list of large pages makes that many times the pages written.
+class Batch {
+  public:
+    // slot: which of the batches open at once this is (each has a table of its own).
+    Batch(db::Connection& connection, QString target, const QStringList& columnNames, int slot)
+        : connection_(connection), target_(std::move(target)), columnNames_(columnNames),
+          slot_(slot) {}
+
+    // Whether the batch already changes the row (the statement would change it once).
+    bool changes(const Change& change) const {
+        return change.kind != Change::Kind::Insert && keys_.contains(change.key);
+    }
+
+    void add(const Change& change, std::vector<int> columns, QList<db::Value> values) {
+        if (rows_ == 0) {
+            kind_ = change.kind;
+            columns_ = std::move(columns);
+            start();
+        }
+        // New rows have no key yet.
+        values.prepend(change.kind == Change::Kind::Insert ? db::Value() : db::Value(change.key));
+        sqlite3_reset(insert_->get());
+        insert_->bind(values);
+        insert_->step();
+        keys_.insert(change.key);
+        ++rows_;
+    }
+
+    void flush() {
+        if (rows_ == 0)
+            return;
+        connection_.execute(statement());
+        rows_ = 0;
+        keys_.clear();
+        insert_.reset();
+    }
+
+  private:
+    QString name() const {
+        return QStringLiteral("SyncWrite%1_%2").arg(columns_.size()).arg(slot_);
+    }
+    QString values() const { return QStringLiteral("temp.") + name(); }
+
+    void start() {
+        // Each row found by its key whichever table the engine steps through.
+        QStringList definitions = {QStringLiteral("Seq INTEGER PRIMARY KEY"),
+                                   QStringLiteral("Key UNIQUE")};
+        QStringList marks = {QStringLiteral("?")};
+        QStringList names = {QStringLiteral("Key")};
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            definitions.append(QStringLiteral("V%1").arg(i));
+            names.append(QStringLiteral("V%1").arg(i));
+            marks.append(QStringLiteral("?"));
+        }
+        connection_.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)")
+                                .arg(name())
+                                .arg(definitions.join(QStringLiteral(", "))));
+        connection_.execute(QStringLiteral("DELETE FROM %1").arg(values()));
+        insert_ = std::make_unique<db::Statement>(
+            *connection_.handle(),
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(values(), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    }
+
+    QString statement() const {
+        QStringList names;
+        QStringList sets;
+        QStringList picked;
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const QString name = quoteIdentifier(columnNames_[columns_[i]]);
+            names.append(name);
+            sets.append(QStringLiteral("%1 = v.V%2").arg(name).arg(i));
+            picked.append(QStringLiteral("V%1").arg(i));
+        }
+        switch (kind_) {
+        case Change::Kind::Delete:
+            return QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT Key FROM %2)")
+                .arg(target_, values());
+        case Change::Kind::Update:
+            return QStringLiteral("UPDATE %1 AS target SET %2 FROM %3 AS v WHERE target.rowid "
+                                  "= v.Key")
+                .arg(target_, sets.join(QStringLiteral(", ")), values());
+        case Change::Kind::Insert:
+            // In the order of the changes: new rows take their keys in that order.
+            return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY Seq")
+                .arg(target_, names.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")),
+                     values());
+        }
+        return {};
+    }
+
+    db::Connection& connection_;
+    const QString target_;
+    const QStringList& columnNames_;
+    const int slot_;
+    Change::Kind kind_ = Change::Kind::Insert;
+    std::vector<int> columns_;
+    std::unique_ptr<db::Statement> insert_;
+    std::unordered_set<std::int64_t> keys_;
+    int rows_ = 0;
+};
+
+} // namespace
+
 void writeChanges(db::Connection& connection, const QString& schema, const QString& table,
                   const TableChanges& changes) {
     const QString target = qualified(schema, table);
-    std::unique_ptr<Prepared> remove;
-    // Updates and inserts touch different sets of columns; one statement per set.
-    std::map<std::vector<int>, std::unique_ptr<Prepared>> updates;
-    std::map<std::vector<int>, std::unique_ptr<Prepared>> inserts;
-
+    // The batches of the kind of change at hand, by their columns. The kinds come one after the
+    // other (deletes, updates, inserts); new rows take their keys in the order of the changes,
+    // so a new row of other columns first writes those before it.
+    std::map<std::vector<int>, std::unique_ptr<Batch>> open;
+    std::optional<Change::Kind> kind;
+    const auto flushAll = [&] {
+        for (auto& [columns, batch] : open)
+            batch->flush();
+        open.clear();
+    };
     for (const Change& change : changes.changes) {
         std::vector<int> columns;
         QList<db::Value> values;
@@ -172,46 +275,18 @@ void writeChanges(db::Connection& connection, const QString& schema, const QStri
             columns.push_back(column);
             values.append(value);
         }
-        switch (change.kind) {
-        case Change::Kind::Delete:
-            if (!remove)
-                remove = std::make_unique<Prepared>(
-                    connection, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(target));
-            remove->run({change.key});
-            break;
-        case Change::Kind::Update: {
-            auto& statement = updates[columns];
-            if (!statement) {
-                QStringList sets;
-                for (const int column : columns)
-                    sets.append(quoteIdentifier(changes.columns[column]) + QStringLiteral(" = ?"));
-                statement = std::make_unique<Prepared>(
-                    connection, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                    .arg(target, sets.join(QStringLiteral(", "))));
-            }
-            values.append(change.key);
-            statement->run(values);
-            break;
-        }
-        case Change::Kind::Insert: {
-            auto& statement = inserts[columns];
-            if (!statement) {
-                QStringList names;
-                QStringList marks;
-                for (const int column : columns) {
-                    names.append(quoteIdentifier(changes.columns[column]));
-                    marks.append(QStringLiteral("?"));
-                }
-                statement = std::make_unique<Prepared>(
-                    connection, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(target, names.join(QStringLiteral(", ")),
-                                         marks.join(QStringLiteral(", "))));
-            }
-            statement->run(values);
-            break;
-        }
-        }
+        if (change.kind != kind ||
+            (change.kind == Change::Kind::Insert && !open.empty() && !open.contains(columns)))
+            flushAll();
+        kind = change.kind;
+        std::unique_ptr<Batch>& batch = open[columns];
+        if (!batch)
+            batch = std::make_unique<Batch>(connection, target, changes.columns, int(open.size()));
+        else if (batch->changes(change))
+            batch->flush();
+        batch->add(change, std::move(columns), std::move(values));
     }
+    flushAll();
 }
 
 } // namespace syncservice::TableAccess

@@ -1,0 +1,267 @@
+#include "sync/run/SnapshotRecordAccess.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/SqliteHandle.h"
+#include "sync/partnership/Partnership.h"
+#include "sync/partnership/TableCopy.h"
+#include "sync/run/TableAccess.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace syncservice {
+
+namespace {
+
+const QString kMain = QStringLiteral("main");
+const QString& kTable = Partnership::kSnapshotTable;
+const QString& kDelta = Partnership::kSnapshotDeltaTable;
+const QString& kGone = Partnership::kSnapshotGoneTable;
+
+QString table(const QString& name) {
+    return QStringLiteral("main.") + quoteIdentifier(name);
+}
+
+std::int64_t countOf(db::Connection& connection, const QString& sql) {
+    db::Statement count(*connection.handle(), sql);
+    return count.step() ? count.column(0).toInteger().value_or(0) : 0;
+}
+
+std::unordered_set<std::int64_t> keysOf(db::Connection& connection, const QString& sql) {
+    db::Statement statement(*connection.handle(), sql);
+    std::unordered_set<std::int64_t> keys;
+    while (statement.step())
+        keys.insert(sqlite3_column_int64(statement.get(), 0));
+    return keys;
+}
+
+QString columnList(const QStringList& columns) {
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted.append(quoteIdentifier(column));
+    return quoted.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+SnapshotRecordAccess::SnapshotRecordAccess(const QString& path, int busyTimeoutMs)
+    : FileListAccess(path, busyTimeoutMs) {}
+
+SnapshotRecordAccess::Pending SnapshotRecordAccess::pending() {
+    Pending keys;
+    if (!TableAccess::hasTable(connection_, kMain, kDelta))
+        return keys;
+    // Rows of the two sets in other columns than the table's would be read as wrong values.
+    if (TableAccess::columnNames(connection_, kMain, kDelta) != columnNames())
+        throw db::DbError(SQLITE_CORRUPT,
+                          QStringLiteral("the rows changed since the last fold do not match the "
+                                         "snapshot's columns"));
+    keys.present = true;
+    keys.replaced = keysOf(connection_, QStringLiteral("SELECT rowid FROM %1").arg(table(kDelta)));
+    keys.gone = keysOf(connection_, QStringLiteral("SELECT Key FROM %1").arg(table(kGone)));
+    return keys;
+}
+
+RowSet SnapshotRecordAccess::combined(RowSet rows, RowSet written, const Pending& keys) {
+    std::erase_if(rows.rows, [&](const Row& row) { return keys.hides(row.key); });
+    for (Row& row : written.rows)
+        if (!keys.gone.contains(row.key))
+            rows.rows.push_back(std::move(row));
+    std::sort(rows.rows.begin(), rows.rows.end(),
+              [](const Row& a, const Row& b) { return a.key < b.key; });
+    return rows;
+}
+
+std::int64_t SnapshotRecordAccess::rowCount() {
+    if (!TableAccess::hasTable(connection_, kMain, kDelta))
+        return FileListAccess::rowCount();
+    // The deleted rows of the table, and the new rows (those of keys the table lacks).
+    return countOf(connection_,
+                   QStringLiteral("SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %2 "
+                                  "WHERE Key IN (SELECT rowid FROM %1)) + (SELECT count(*) FROM "
+                                  "%3 WHERE rowid NOT IN (SELECT rowid FROM %1))")
+                       .arg(table(kTable), table(kGone), table(kDelta)));
+}
+
+RowSet SnapshotRecordAccess::readRows() {
+    const Pending keys = pending();
+    RowSet rows = FileListAccess::readRows();
+    if (!keys.present)
+        return rows;
+    return combined(std::move(rows), TableAccess::readRows(connection_, kMain, kDelta), keys);
+}
+
+RowSet SnapshotRecordAccess::readRowsOfIds(const std::vector<std::int64_t>& ids) {
+    const Pending keys = pending();
+    // Fills temp.SyncReadIds, which the rows written since are read by as well.
+    RowSet rows = FileListAccess::readRowsOfIds(ids);
+    if (!keys.present)
+        return rows;
+    return combined(
+        std::move(rows),
+        TableAccess::readRowsWhere(connection_, kMain, kDelta,
+                                   QStringLiteral("ID IN (SELECT ID FROM temp.SyncReadIds)")),
+        keys);
+}
+
+RowSet SnapshotRecordAccess::readRowsByKey(const std::vector<std::int64_t>& keys) {
+    const Pending written = pending();
+    if (!written.present)
+        return FileListAccess::readRowsByKey(keys);
+    std::vector<std::int64_t> ofTable;
+    std::vector<std::int64_t> ofWritten;
+    for (const std::int64_t key : keys)
+        (written.replaced.contains(key) ? ofWritten : ofTable).push_back(key);
+    std::erase_if(ofTable, [&](std::int64_t key) { return written.gone.contains(key); });
+    RowSet rows = FileListAccess::readRowsByKey(ofTable);
+    RowSet more = TableAccess::readRowsByKey(connection_, kMain, kDelta, ofWritten);
+    std::unordered_map<std::int64_t, Row> byKey;
+    for (RowSet* set : {&rows, &more})
+        for (Row& row : set->rows)
+            byKey.emplace(row.key, std::move(row));
+    rows.rows.clear();
+    for (const std::int64_t key : keys)
+        if (auto found = byKey.find(key); found != byKey.end())
+            rows.rows.push_back(std::move(found->second));
+    return rows;
+}
+
+std::vector<RowDigest> SnapshotRecordAccess::digests(const QStringList& tableColumns,
+                                                     const QStringList& columns,
+                                                     const QStringList& secondColumns) {
+    const Pending keys = pending();
+    std::vector<RowDigest> rows = FileListAccess::digests(tableColumns, columns, secondColumns);
+    if (!keys.present)
+        return rows;
+    std::erase_if(rows, [&](const RowDigest& row) { return keys.hides(row.key); });
+    for (const RowDigest& row :
+         RowDigest::readAll(connection_, kMain, kDelta, tableColumns, columns, secondColumns))
+        if (!keys.gone.contains(row.key))
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end(),
+              [](const RowDigest& a, const RowDigest& b) { return a.key < b.key; });
+    return rows;
+}
+
+std::vector<std::int64_t> SnapshotRecordAccess::wholeIds() {
+    const Pending keys = pending();
+    if (!keys.present)
+        return FileListAccess::wholeIds();
+    std::vector<std::int64_t> ids;
+    for (const QString& name : {kTable, kDelta}) {
+        db::Statement statement(*connection_.handle(),
+                                QStringLiteral("SELECT rowid, ID FROM %1").arg(table(name)));
+        sqlite3_stmt* raw = statement.get();
+        const bool ofTable = name == kTable;
+        while (statement.step())
+            if ((!ofTable || !keys.hides(sqlite3_column_int64(raw, 0))) &&
+                (ofTable || !keys.gone.contains(sqlite3_column_int64(raw, 0))) &&
+                sqlite3_column_type(raw, 1) == SQLITE_INTEGER)
+                ids.push_back(sqlite3_column_int64(raw, 1));
+    }
+    return ids;
+}
+
+void SnapshotRecordAccess::addMissingColumns(const QStringList& columns, const QStringList& types) {
+    TableAccess::addMissingColumns(connection_, kMain, kTable, columns, types);
+    // Added to both in one order, the two keep one column order.
+    if (TableAccess::hasTable(connection_, kMain, kDelta))
+        TableAccess::addMissingColumns(connection_, kMain, kDelta, columns, types);
+}
+
+void SnapshotRecordAccess::writeChanges(const TableChanges& changes) {
+    if (changes.isEmpty())
+        return;
+    const bool present = TableAccess::hasTable(connection_, kMain, kDelta);
+    const std::int64_t written =
+        present ? countOf(connection_, QStringLiteral("SELECT (SELECT count(*) FROM %1) + "
+                                                      "(SELECT count(*) FROM %2)")
+                                           .arg(table(kDelta), table(kGone)))
+                : 0;
+    const std::int64_t rows = FileListAccess::rowCount();
+    if ((written + std::int64_t(changes.changes.size())) * 8 > rows) {
+        if (present)
+            fold();
+        TableAccess::writeChanges(connection_, kMain, kTable, changes);
+        return;
+    }
+    if (!present)
+        createPendingTables();
+    writePending(changes);
+}
+
+void SnapshotRecordAccess::createPendingTables() {
+    const QStringList columns = columnNames();
+    const QStringList types = declaredTypes();
+    QStringList definitions;
+    for (int i = 0; i < columns.size(); ++i)
+        definitions.append(quoteIdentifier(columns[i]) +
+                           (types.value(i).isEmpty() ? QString() : u' ' + types[i]));
+    connection_.execute(QStringLiteral("CREATE TABLE %1 (%2)")
+                            .arg(table(kDelta), definitions.join(QStringLiteral(", "))));
+    connection_.execute(
+        QStringLiteral("CREATE TABLE %1 (Key INTEGER PRIMARY KEY)").arg(table(kGone)));
+}
+
+void SnapshotRecordAccess::writePending(const TableChanges& changes) {
+    const QString columns = columnList(columnNames());
+    db::Statement forget(*connection_.handle(),
+                         QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table(kDelta)));
+    db::Statement markGone(
+        *connection_.handle(),
+        QStringLiteral("INSERT OR IGNORE INTO %1 (Key) SELECT rowid FROM %2 WHERE rowid = ?")
+            .arg(table(kGone), table(kTable)));
+    // A row changed for the first time since the fold starts as the table's row.
+    db::Statement copy(*connection_.handle(),
+                       QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) SELECT rowid, %2 "
+                                      "FROM %3 WHERE rowid = ?")
+                           .arg(table(kDelta), columns, table(kTable)));
+    db::Statement add(*connection_.handle(),
+                      QStringLiteral("INSERT INTO %1 (rowid) VALUES (?)").arg(table(kDelta)));
+    const auto run = [](db::Statement& statement, std::int64_t key) {
+        sqlite3_reset(statement.get());
+        statement.bind({key});
+        statement.step();
+    };
+    // A new row takes the next key above every row the table or the written rows hold.
+    std::int64_t nextKey =
+        countOf(connection_, QStringLiteral("SELECT max(coalesce((SELECT max(rowid) FROM %1), 0), "
+                                            "coalesce((SELECT max(rowid) FROM %2), 0))")
+                                 .arg(table(kTable), table(kDelta))) +
+        1;
+    // The new rows are written as changes of rows made empty under their keys.
+    TableChanges values{changes.columns, {}};
+    for (const Change& change : changes.changes) {
+        switch (change.kind) {
+        case Change::Kind::Delete:
+            run(forget, change.key);
+            run(markGone, change.key);
+            break;
+        case Change::Kind::Update:
+            run(copy, change.key);
+            values.changes.push_back(change);
+            break;
+        case Change::Kind::Insert:
+            run(add, nextKey);
+            values.changes.push_back({Change::Kind::Update, nextKey++, change.values});
+            break;
+        }
+    }
+    TableAccess::writeChanges(connection_, kMain, kDelta, values);
+}
+
+// Every page of the table is written: done only once the written rows are many.
+void SnapshotRecordAccess::fold() {
+    const QString columns = columnList(columnNames());
+    connection_.execute(QStringLiteral("INSERT OR REPLACE INTO %1 (rowid, %2) SELECT rowid, %2 "
+                                       "FROM %3")
+                            .arg(table(kTable), columns, table(kDelta)));
+    connection_.execute(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT Key FROM %2)")
+                            .arg(table(kTable), table(kGone)));
+    connection_.execute(QStringLiteral("DELETE FROM %1").arg(table(kDelta)));
+    connection_.execute(QStringLiteral("DELETE FROM %1").arg(table(kGone)));
+}
+
+} // namespace syncservice
