@@ -129,6 +129,29 @@ TEST_P(ReportPdfTest, PagesBreakAsAReaderExpects) {
                                      "Estimated total: $70.00", "Page 4 of 4"}));
 }
 
+// Items without a store share a heading with no name; where they go on over a page, the
+// repeated heading reads as the first one did.
+TEST_P(ReportPdfTest, ItemsWithoutAStoreRepeatTheirHeadingAsItFirstRead) {
+    data.Connection1().ensureOpen();
+    data.Connection1().execute("delete from shoppinglists");
+    for (int id = 1; id <= 30; ++id)
+        data.Connection1().execute(
+            "insert into shoppinglists (ID, ItemName, QtyToBuy, Price) values (?, ?, 1, 1)",
+            {id, QStringLiteral("Item %1").arg(id, 2, 10, QLatin1Char('0'))});
+    const QString pdf = folder.path("list.pdf");
+    ASSERT_TRUE(ReportPainter::writePdf(ShoppingReports::definition(ReportKind::ShoppingListNormal),
+                                        ShoppingReports::read(data, ReportKind::ShoppingListNormal),
+                                        pdf, nullptr));
+    const QStringList pages = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    const QStringList first = simplifiedLines(pages[0]);
+    const QStringList second = simplifiedLines(pages[1]);
+    EXPECT_EQ(first.mid(0, 3), (QStringList{"Shopping List", "Cpn?", "1 Item 01 $1.00 $1.00"}));
+    ASSERT_GE(second.size(), 2);
+    EXPECT_EQ(second[0], first[1]);
+    EXPECT_TRUE(second[1].startsWith("1 Item ")) << qPrintable(second.join("\n"));
+}
+
 // Each store keeps its own walk through the departments: the printed list follows each
 // store's order, store by store.
 TEST_P(ReportPdfTest, EachStoreIsPrintedInItsOwnWalk) {
