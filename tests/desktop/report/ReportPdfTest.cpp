@@ -129,6 +129,48 @@ TEST_P(ReportPdfTest, PagesBreakAsAReaderExpects) {
                                      "Estimated total: $70.00", "Page 4 of 4"}));
 }
 
+// The store headings' captions stand inside the grey band under them: on the rendered page,
+// no ink of a heading reaches right of its band's end.
+TEST_P(ReportPdfTest, HeadingCaptionsStayInsideTheirGreyBand) {
+    for (const ReportKind kind : {ReportKind::ShoppingListNormal, ReportKind::ShoppingListCondensed}) {
+        SCOPED_TRACE(ShoppingReports::name(kind).toStdString());
+        const QString pdf = folder.path("list.pdf");
+        ASSERT_TRUE(ReportPainter::writePdf(ShoppingReports::definition(kind),
+                                            ShoppingReports::read(data, kind), pdf, nullptr));
+        const QImage page = pdfPage(pdf, 100);
+        ASSERT_FALSE(page.isNull());
+        const QColor bandGrey(224, 224, 224);
+        const auto greyIn = [&](int y) {
+            int count = 0;
+            for (int x = 0; x < page.width(); ++x)
+                count += page.pixelColor(x, y) == bandGrey ? 1 : 0;
+            return count;
+        };
+        int bands = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            if (greyIn(y) < 100)
+                continue;
+            // A band's rows, and its right end.
+            int bottom = y;
+            int bandRight = 0;
+            for (; bottom < page.height() && greyIn(bottom) >= 100; ++bottom)
+                for (int x = 0; x < page.width(); ++x)
+                    if (page.pixelColor(x, bottom) == bandGrey)
+                        bandRight = std::max(bandRight, x);
+            // The heading's captions stand on the band and just above it.
+            int inkRight = 0;
+            for (int row = std::max(0, y - 12); row < bottom - 1; ++row)
+                for (int x = 0; x < page.width(); ++x)
+                    if (page.pixelColor(x, row).lightness() < 128)
+                        inkRight = std::max(inkRight, x);
+            EXPECT_LE(inkRight, bandRight) << "band at " << y;
+            ++bands;
+            y = bottom;
+        }
+        EXPECT_EQ(bands, 3); // one per store of the sample list, one for no store
+    }
+}
+
 // Items without a store share a heading with no name; where they go on over a page, the
 // repeated heading reads as the first one did.
 TEST_P(ReportPdfTest, ItemsWithoutAStoreRepeatTheirHeadingAsItFirstRead) {
