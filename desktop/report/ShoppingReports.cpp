@@ -76,8 +76,9 @@ ReportElement headerBar() {
 // The coupon column's caption ends where the grey bar ends, so that it never overhangs it.
 ReportElement couponCaption(int top, int height) {
     const int width = 540;
-    return label(QRect(kHeaderBarPlace.left() + kHeaderBarPlace.width() - width, top, width, height),
-                 QStringLiteral("Cpn?"), {}, Qt::AlignRight);
+    return label(
+        QRect(kHeaderBarPlace.left() + kHeaderBarPlace.width() - width, top, width, height),
+        QStringLiteral("Cpn?"), {}, Qt::AlignRight);
 }
 
 ReportElement tickBox() {
@@ -130,12 +131,11 @@ ReportDefinition shoppingListCondensed() {
     ReportDefinition report;
     report.reportHeader = {
         390, {label(QRect(15, 15, 1995, 360), QStringLiteral("Shopping List"), titleFont())}};
-    report.groupHeader = {345,
-                          {headerBar(),
-                           field(QRect(0, 30, 2520, 270), QStringLiteral("Store"), storeFont()),
-                           label(QRect(5385, 135, 840, 210), QStringLiteral("Price Per")),
-                           label(QRect(6465, 135, 840, 210), QStringLiteral("Subtotal")),
-                           couponCaption(135, 210)}};
+    report.groupHeader = {
+        345,
+        {headerBar(), field(QRect(0, 30, 2520, 270), QStringLiteral("Store"), storeFont()),
+         label(QRect(5385, 135, 840, 210), QStringLiteral("Price Per")),
+         label(QRect(6465, 135, 840, 210), QStringLiteral("Subtotal")), couponCaption(135, 210)}};
     report.detail = {
         255,
         {tickBox(), field(QRect(300, 0, 510, 240), QStringLiteral("QtyToBuy"), {}, Qt::AlignRight),

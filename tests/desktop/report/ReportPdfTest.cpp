@@ -132,7 +132,8 @@ TEST_P(ReportPdfTest, PagesBreakAsAReaderExpects) {
 // The store headings' captions stand inside the grey band under them: on the rendered page,
 // no ink of a heading reaches right of its band's end.
 TEST_P(ReportPdfTest, HeadingCaptionsStayInsideTheirGreyBand) {
-    for (const ReportKind kind : {ReportKind::ShoppingListNormal, ReportKind::ShoppingListCondensed}) {
+    for (const ReportKind kind :
+         {ReportKind::ShoppingListNormal, ReportKind::ShoppingListCondensed}) {
         SCOPED_TRACE(ShoppingReports::name(kind).toStdString());
         const QString pdf = folder.path("list.pdf");
         ASSERT_TRUE(ReportPainter::writePdf(ShoppingReports::definition(kind),
