@@ -172,6 +172,24 @@ TEST_P(ReportPdfTest, HeadingCaptionsStayInsideTheirGreyBand) {
     }
 }
 
+// The catalog names its store at the page's right: a long name, after wide values that
+// widened the columns, still prints on one line.
+TEST_P(ReportPdfTest, ALongStoreNamePrintsOnOneLineInTheCatalog) {
+    data.Connection1().ensureOpen();
+    data.Connection1().execute(
+        "insert into shoppinglists (ID, ItemName, QtyToBuy, UnitOfPurchase, Store, Price) "
+        "values (20, 'Eggs', 32767, 'WWWWWWWWWWWWWWW', 'Superstore Wholesale Club East', "
+        "9999999)");
+    const QString pdf = folder.path("catalog.pdf");
+    ASSERT_TRUE(ReportPainter::writePdf(ShoppingReports::definition(ReportKind::MasterCatalog),
+                                        ShoppingReports::read(data, ReportKind::MasterCatalog), pdf,
+                                        nullptr));
+    const QStringList lines = simplifiedLines(pdfText(pdf));
+    EXPECT_TRUE(lines.contains("Superstore Wholesale Club East")) << qPrintable(lines.join("\n"));
+    EXPECT_TRUE(lines.contains("32767 WWWWWWWWWWWWWWW Eggs $9,999,999.00"))
+        << qPrintable(lines.join("\n"));
+}
+
 // Items without a store share a heading with no name; where they go on over a page, the
 // repeated heading reads as the first one did.
 TEST_P(ReportPdfTest, ItemsWithoutAStoreRepeatTheirHeadingAsItFirstRead) {
