@@ -253,6 +253,20 @@ ReportDefinition ReportColumnFit::fitted() const {
                     limit = std::min(limit, other.place.left() - kGap);
             element.place.setWidth(std::max(element.place.width(),
                                             std::min(found->second, limit - element.place.left())));
+            // A heading at the page's right (the catalog's store name) still too narrow moves
+            // left into free room of its band, rather than wrapping into a narrow column. A
+            // detail field stays under its caption.
+            if (bands[b] == &result.detail || found->second <= element.place.width())
+                continue;
+            int floor = 0;
+            for (const ReportElement& other : elements)
+                if (&other != &element && showsText(other) &&
+                    rightOf(other) <= element.place.left() &&
+                    other.place.top() < element.place.bottom() + 1 &&
+                    element.place.top() < other.place.bottom() + 1)
+                    floor = std::max(floor, rightOf(other) + kGap);
+            element.place.setLeft(
+                std::min(element.place.left(), std::max(floor, rightOf(element) - found->second)));
         }
     }
     return result;

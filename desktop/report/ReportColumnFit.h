@@ -9,8 +9,9 @@
 // text columns, from left to right while the room lasts. A column widens at its right edge, and
 // whatever stands to the right of that edge in any band moves right with it, so that captions
 // stay over their columns and the total under its own. Elements of the other bands (the store's
-// name, the total) then stretch to the right into free room of their own band. A text still
-// too wide wraps; money wraps only when even the whole page is too narrow for it.
+// name, the total) then stretch to the right into free room of their own band, and where that
+// is not enough, move left into it. A text still too wide wraps; money wraps only when even
+// the whole page is too narrow for it.
 class ReportColumnFit {
   public:
     // Measures what every text element of the definition shows for data: a field's widest

@@ -278,8 +278,10 @@ class LayoutRun {
                 break;
             case ReportElement::Kind::Field:
                 item.text = fieldText(p, group, band.kind == BandKind::GroupHeader ? -1 : row);
-                if (continued) // (a group without a name is continued all the same)
-                    item.text = (item.text + continuedSuffix()).trimmed();
+                // A group without a name repeats its heading as it first read: a bare
+                // "(continued)" would read as a store of that name.
+                if (continued && !item.text.trimmed().isEmpty())
+                    item.text += continuedSuffix();
                 break;
             case ReportElement::Kind::Sum:
                 item.text = sumText(p);

@@ -8,6 +8,8 @@ using Kind = ReportElement::Kind;
 
 const QColor kHeaderGrey(224, 224, 224);
 const QColor kNotesGrey(128, 128, 128);
+// The grey bar under a store's name.
+const QRect kHeaderBarPlace(15, 225, 7860, 120);
 
 ReportFont titleFont() {
     return ReportFont{QStringLiteral("Times New Roman"), 15.75, true, false};
@@ -68,7 +70,15 @@ ReportElement shape(Kind kind, QRect place, QColor colour = Qt::black) {
 
 // The grey bar under the store's name, and the square for ticking an item off by hand.
 ReportElement headerBar() {
-    return shape(Kind::FilledRectangle, QRect(15, 225, 7860, 120), kHeaderGrey);
+    return shape(Kind::FilledRectangle, kHeaderBarPlace, kHeaderGrey);
+}
+
+// The coupon column's caption ends where the grey bar ends, so that it never overhangs it.
+ReportElement couponCaption(int top, int height) {
+    const int width = 540;
+    return label(
+        QRect(kHeaderBarPlace.left() + kHeaderBarPlace.width() - width, top, width, height),
+        QStringLiteral("Cpn?"), {}, Qt::AlignRight);
 }
 
 ReportElement tickBox() {
@@ -101,7 +111,7 @@ ReportDefinition shoppingListNormal() {
     report.groupHeader = {405,
                           {headerBar(),
                            field(QRect(0, 30, 2520, 270), QStringLiteral("Store"), storeFont()),
-                           label(QRect(7575, 90, 540, 240), QStringLiteral("Cpn?"))}};
+                           couponCaption(90, 240)}};
     report.detail = {
         495,
         {tickBox(), field(QRect(360, 0, 510, 240), QStringLiteral("QtyToBuy"), {}, Qt::AlignRight),
@@ -121,12 +131,11 @@ ReportDefinition shoppingListCondensed() {
     ReportDefinition report;
     report.reportHeader = {
         390, {label(QRect(15, 15, 1995, 360), QStringLiteral("Shopping List"), titleFont())}};
-    report.groupHeader = {345,
-                          {headerBar(),
-                           field(QRect(0, 30, 2520, 270), QStringLiteral("Store"), storeFont()),
-                           label(QRect(5385, 135, 840, 210), QStringLiteral("Price Per")),
-                           label(QRect(6465, 135, 840, 210), QStringLiteral("Subtotal")),
-                           label(QRect(7665, 135, 450, 210), QStringLiteral("Cpn?"))}};
+    report.groupHeader = {
+        345,
+        {headerBar(), field(QRect(0, 30, 2520, 270), QStringLiteral("Store"), storeFont()),
+         label(QRect(5385, 135, 840, 210), QStringLiteral("Price Per")),
+         label(QRect(6465, 135, 840, 210), QStringLiteral("Subtotal")), couponCaption(135, 210)}};
     report.detail = {
         255,
         {tickBox(), field(QRect(300, 0, 510, 240), QStringLiteral("QtyToBuy"), {}, Qt::AlignRight),

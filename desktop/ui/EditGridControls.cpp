@@ -15,10 +15,13 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -174,8 +177,9 @@ void EditGridControls::layOutTopRow(QWidget* page) {
     qtytobuy->setFixedWidth(
         std::max(twips::toPixels(375), metrics.horizontalAdvance(QStringLiteral("9999")) + 10));
     txtUnitOfPurchase->setMinimumWidth(twips::toPixels(675));
-    txtSubTotal->setFixedWidth(std::max(
-        twips::toPixels(990), metrics.horizontalAdvance(QStringLiteral("$99,999.99")) + 12));
+    txtSubTotal->setFixedWidth(
+        std::max(twips::toPixels(990),
+                 metrics.horizontalAdvance(QStringLiteral("$99,999.99")) + lineEditPadding()));
     Command1->setFixedSize(Command1->sizeHint().expandedTo(twips::rect(0, 0, 795, 675).size()));
     const auto gap = [row](int twipsWide, QSizePolicy::Policy policy) {
         row->addSpacerItem(new QSpacerItem(twips::toPixels(twipsWide), 0, policy));
@@ -193,6 +197,35 @@ void EditGridControls::layOutTopRow(QWidget* page) {
     gap(300, QSizePolicy::Expanding);
     row->addWidget(Command1);
     page->setMinimumWidth(row->minimumSize().width());
+}
+
+void EditGridControls::showSubtotal(const QString& money) {
+    const QFontMetrics metrics(txtSubTotal->font());
+    const int padding = lineEditPadding();
+    const int least = std::max(twips::toPixels(990),
+                               metrics.horizontalAdvance(QStringLiteral("$99,999.99")) + padding);
+    // A thousand times the most a full list of the dearest items comes to: still a figure
+    // for the row, not for the whole screen.
+    const int most =
+        metrics.horizontalAdvance(QStringLiteral("$999,999,999,999,999,999.99")) + padding;
+    const int wanted = metrics.horizontalAdvance(money) + padding;
+    const int width = std::clamp(wanted, least, most);
+    txtSubTotal->setFixedWidth(width);
+    // Cut at its end, never at its start: the leading digits say how large the figure is.
+    txtSubTotal->setText(
+        wanted <= most ? money : metrics.elidedText(money, Qt::ElideRight, width - padding));
+    txtSubTotal->setToolTip(money);
+    txtSubTotal->setCursorPosition(0);
+    QWidget* page = topRow->parentWidget();
+    page->setMinimumWidth(topRow->layout()->minimumSize().width());
+}
+
+int EditGridControls::lineEditPadding() const {
+    // Qt keeps two pixels of margin each side of a line edit's text, inside its frame.
+    const int frame =
+        txtSubTotal->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, txtSubTotal);
+    const QMargins margins = txtSubTotal->textMargins();
+    return 2 * frame + 4 + margins.left() + margins.right() + 4; // and a little air
 }
 
 bool EditGridControls::cellEditorOpen() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class GridModel;
 class QComboBox;
 class QFrame;
@@ -27,6 +29,10 @@ class EditGridControls {
     void layOut(const QRect& area);
     // A cell of the grid is being edited.
     bool cellEditorOpen() const;
+    // Shows the list's subtotal whole: the box widens for a long figure, and the window keeps
+    // room for it. A figure too long for any screen keeps its leading digits and is shown
+    // whole in the box's tool tip.
+    void showSubtotal(const QString& money);
 
     QWidget* topRow = nullptr;
     QLabel* addLabel = nullptr;
@@ -52,4 +58,6 @@ class EditGridControls {
 
   private:
     void layOutTopRow(QWidget* page);
+    // The room a line edit takes around its text: frame and inner margins.
+    int lineEditPadding() const;
 };

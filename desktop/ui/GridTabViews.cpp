@@ -112,7 +112,7 @@ void GridTabViews::updateSubtotal() {
     if (!ui_.txtSubTotal->isVisible() && getcurrentstore() != QStringLiteral("*"))
         return;
     try {
-        ui_.txtSubTotal->setText(QLocale().toCurrencyString(GetListSubtotal()));
+        ui_.showSubtotal(QLocale().toCurrencyString(GetListSubtotal()));
     } catch (const db::DbError&) {
         // The box keeps its figure; the next refresh reports the list.
     }
@@ -130,7 +130,7 @@ void GridTabViews::showTabView() {
         captionPriceColumn(false);
         showView(GridViews::storeCatalog(store));
     } else {
-        ui_.txtSubTotal->setText(QLocale().toCurrencyString(GetListSubtotal()));
+        ui_.showSubtotal(QLocale().toCurrencyString(GetListSubtotal()));
         ui_.txtSubTotal->show();
         captionPriceColumn(true);
         showView(GridViews::list());

@@ -5,6 +5,7 @@
 #include "handheld/data/CAdoRecordset.h"
 #include "handheld/data/ShoppingListTable.h"
 #include "handheld/dialogs/CSkinButton.h"
+#include "handheld/dialogs/ItemEditRules.h"
 #include "handheld/mainwindow/MainListLayout.h"
 #include "handheld/mainwindow/MainListText.h"
 #include "handheld/mainwindow/SnapAddCompletion.h"
@@ -12,6 +13,7 @@
 #include <QEvent>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -78,9 +80,11 @@ void SnapAddLine::OnChanged() {
 }
 
 // The small buttons step the number in the quantity box, including one typed there by hand.
+// Plus stops at the most an item may hold, which the arrow would refuse to go beyond.
 void SnapAddLine::OnPlus() {
     ReadBoxes();
-    quantity_ = QString::number(MainListText::wholeNumber(quantity_) + qint64(1));
+    const qint64 raised = MainListText::wholeNumber(quantity_) + qint64(1);
+    quantity_ = QString::number(std::min<qint64>(raised, ItemEditRules::kMaxQuantity));
     WriteBoxes();
 }
 
@@ -100,6 +104,14 @@ void SnapAddLine::OnClear() {
 
 void SnapAddLine::OnArrow() {
     ReadBoxes();
+    // The item editor's range: the PC's forms then take every quantity stored here. The boxes
+    // keep what was typed, to be put right.
+    if (MainListText::wholeNumber(quantity_) > ItemEditRules::kMaxQuantity) {
+        app_.MessageBox(ItemEditRules::kQuantityOutOfRange);
+        quantityBox_->setFocus();
+        quantityBox_->selectAll();
+        return;
+    }
     if (MainListText::wholeNumber(quantity_) == 0)
         quantity_ = QStringLiteral("1");
     WriteBoxes();

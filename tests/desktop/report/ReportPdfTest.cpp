@@ -129,6 +129,90 @@ TEST_P(ReportPdfTest, PagesBreakAsAReaderExpects) {
                                      "Estimated total: $70.00", "Page 4 of 4"}));
 }
 
+// The store headings' captions stand inside the grey band under them: on the rendered page,
+// no ink of a heading reaches right of its band's end.
+TEST_P(ReportPdfTest, HeadingCaptionsStayInsideTheirGreyBand) {
+    for (const ReportKind kind :
+         {ReportKind::ShoppingListNormal, ReportKind::ShoppingListCondensed}) {
+        SCOPED_TRACE(ShoppingReports::name(kind).toStdString());
+        const QString pdf = folder.path("list.pdf");
+        ASSERT_TRUE(ReportPainter::writePdf(ShoppingReports::definition(kind),
+                                            ShoppingReports::read(data, kind), pdf, nullptr));
+        const QImage page = pdfPage(pdf, 100);
+        ASSERT_FALSE(page.isNull());
+        const QColor bandGrey(224, 224, 224);
+        const auto greyIn = [&](int y) {
+            int count = 0;
+            for (int x = 0; x < page.width(); ++x)
+                count += page.pixelColor(x, y) == bandGrey ? 1 : 0;
+            return count;
+        };
+        int bands = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            if (greyIn(y) < 100)
+                continue;
+            // A band's rows, and its right end.
+            int bottom = y;
+            int bandRight = 0;
+            for (; bottom < page.height() && greyIn(bottom) >= 100; ++bottom)
+                for (int x = 0; x < page.width(); ++x)
+                    if (page.pixelColor(x, bottom) == bandGrey)
+                        bandRight = std::max(bandRight, x);
+            // The heading's captions stand on the band and just above it.
+            int inkRight = 0;
+            for (int row = std::max(0, y - 12); row < bottom - 1; ++row)
+                for (int x = 0; x < page.width(); ++x)
+                    if (page.pixelColor(x, row).lightness() < 128)
+                        inkRight = std::max(inkRight, x);
+            EXPECT_LE(inkRight, bandRight) << "band at " << y;
+            ++bands;
+            y = bottom;
+        }
+        EXPECT_EQ(bands, 3); // one per store of the sample list, one for no store
+    }
+}
+
+// The catalog names its store at the page's right: a long name, after wide values that
+// widened the columns, still prints on one line.
+TEST_P(ReportPdfTest, ALongStoreNamePrintsOnOneLineInTheCatalog) {
+    data.Connection1().ensureOpen();
+    data.Connection1().execute(
+        "insert into shoppinglists (ID, ItemName, QtyToBuy, UnitOfPurchase, Store, Price) "
+        "values (20, 'Eggs', 32767, 'WWWWWWWWWWWWWWW', 'Superstore Wholesale Club East', "
+        "9999999)");
+    const QString pdf = folder.path("catalog.pdf");
+    ASSERT_TRUE(ReportPainter::writePdf(ShoppingReports::definition(ReportKind::MasterCatalog),
+                                        ShoppingReports::read(data, ReportKind::MasterCatalog), pdf,
+                                        nullptr));
+    const QStringList lines = simplifiedLines(pdfText(pdf));
+    EXPECT_TRUE(lines.contains("Superstore Wholesale Club East")) << qPrintable(lines.join("\n"));
+    EXPECT_TRUE(lines.contains("32767 WWWWWWWWWWWWWWW Eggs $9,999,999.00"))
+        << qPrintable(lines.join("\n"));
+}
+
+// Items without a store share a heading with no name; where they go on over a page, the
+// repeated heading reads as the first one did.
+TEST_P(ReportPdfTest, ItemsWithoutAStoreRepeatTheirHeadingAsItFirstRead) {
+    data.Connection1().ensureOpen();
+    data.Connection1().execute("delete from shoppinglists");
+    for (int id = 1; id <= 30; ++id)
+        data.Connection1().execute(
+            "insert into shoppinglists (ID, ItemName, QtyToBuy, Price) values (?, ?, 1, 1)",
+            {id, QStringLiteral("Item %1").arg(id, 2, 10, QLatin1Char('0'))});
+    const QString pdf = folder.path("list.pdf");
+    ASSERT_TRUE(ReportPainter::writePdf(ShoppingReports::definition(ReportKind::ShoppingListNormal),
+                                        ShoppingReports::read(data, ReportKind::ShoppingListNormal),
+                                        pdf, nullptr));
+    const QStringList pages = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    const QStringList first = simplifiedLines(pages[0]);
+    const QStringList second = simplifiedLines(pages[1]);
+    EXPECT_EQ(first.mid(0, 3), (QStringList{"Shopping List", "Cpn?", "1 Item 01 $1.00 $1.00"}));
+    ASSERT_GE(second.size(), 2);
+    EXPECT_EQ(second[0], first[1]);
+    EXPECT_TRUE(second[1].startsWith("1 Item ")) << qPrintable(second.join("\n"));
+}
+
 // Each store keeps its own walk through the departments: the printed list follows each
 // store's order, store by store.
 TEST_P(ReportPdfTest, EachStoreIsPrintedInItsOwnWalk) {

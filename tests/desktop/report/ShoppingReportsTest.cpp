@@ -234,13 +234,26 @@ TEST_P(ShoppingReportsTest, CaptionsAndTheTotalStayWithTheirColumnsWhenTheseWide
         ADD_FAILURE() << text.toStdString();
         return 0;
     };
-    // As given: "Subtotal" 30 twips left of its column, "Price Per" and "Cpn?" likewise, the
-    // total 15 twips right of it; the wide line total moved the coupon column.
+    const auto rightOf = [&document](const QString& text) {
+        for (const PageItem& item : document.pages[0].items)
+            if (item.text == text)
+                return item.place.left() + item.place.width();
+        ADD_FAILURE() << text.toStdString();
+        return 0;
+    };
+    int barRight = 0;
+    for (const PageItem& item : document.pages[0].items)
+        if (item.kind == PageItem::Kind::FilledRectangle)
+            barRight = item.place.left() + item.place.width();
+    // As given: "Subtotal" 30 twips left of its column, "Price Per" likewise, the total 15
+    // twips right of it; the wide line total moved the coupon column, and the grey bar's end
+    // with it, where "Cpn?" ends over its column.
     EXPECT_EQ(leftOf("$999,999,000.00") - leftOf("Subtotal"), 30);
     EXPECT_EQ(leftOf("$33,333.30") - leftOf("Price Per"), 30);
     EXPECT_EQ(leftOf("$999,999,013.00") - leftOf("$999,999,000.00"), 15);
     EXPECT_GT(leftOf("0"), 7635);
-    EXPECT_EQ(leftOf("Cpn?") - leftOf("0"), 30);
+    EXPECT_EQ(rightOf("Cpn?"), barRight);
+    EXPECT_EQ(rightOf("Cpn?") - leftOf("0"), 7875 - 7635);
 }
 
 TEST_P(ShoppingReportsTest, PaintedPagesShowTheTickBoxesAndTheGreyBar) {

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableView>
 
 #include <cmath>
@@ -273,6 +274,56 @@ TEST_F(WindowsFitTest, NarrowingTheGridEditorNeverHidesTheSubtotalOrSync) {
         EXPECT_GE(child(grid, "Text1")->width(), 60);
     }
     grabForALook(grid, QStringLiteral("EditGrid-narrowest"));
+}
+
+// The width a line edit's text has inside its frame and margins.
+int textRoom(const QLineEdit& box) {
+    const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box);
+    return box.width() - 2 * frame - 4 - box.textMargins().left() - box.textMargins().right();
+}
+
+// The dearest items at the largest quantity: a total of hundreds of billions shows whole, also
+// in the narrowest window, with Sync beside it. A total no list could come to (another
+// program's figures) keeps its leading digits, and shows whole in the tool tip.
+TEST_F(WindowsFitTest, AHugeSubtotalShowsItsLeadingDigits) {
+    const struct {
+        double price;
+        int quantity;
+        bool whole;
+    } cases[] = {{9999999, 32767, true}, {1e22, 32767, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        data.Connection1().ensureOpen();
+        data.Connection1().execute(
+            "update shoppinglists set price = ?, qtytobuy = ? where qtytobuy > 0",
+            {c.price, c.quantity});
+        const QString total = QLocale().toCurrencyString(c.price * c.quantity * 5);
+        EditGrid& grid = openGridEditor();
+        auto* box = child<QLineEdit>(grid, "txtSubTotal");
+        for (const int width : {1200, 0}) {
+            grid.resize(width, grid.height());
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(grid.width());
+            EXPECT_EQ(box->toolTip(), total);
+            const QString shown = box->text();
+            if (c.whole) {
+                EXPECT_EQ(shown, total);
+            } else {
+                EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+                EXPECT_TRUE(total.startsWith(shown.chopped(1))) << shown.toStdString();
+                EXPECT_GE(shown.size(), 12);
+            }
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(shown), textRoom(*box));
+            const QRect place(box->mapTo(&grid, QPoint(0, 0)), box->size());
+            QWidget* sync = child(grid, "Command1");
+            const QRect syncPlace(sync->mapTo(&grid, QPoint(0, 0)), sync->size());
+            EXPECT_TRUE(grid.rect().contains(syncPlace));
+            EXPECT_GT(syncPlace.left(), place.right());
+        }
+        EXPECT_TRUE(grid.screen()->availableGeometry().contains(grid.frameGeometry()));
+        grabForALook(grid, QStringLiteral("EditGrid-huge-subtotal"));
+        grid.close();
+    }
 }
 
 TEST_F(WindowsFitTest, WritingReadsInADarkTheme) {

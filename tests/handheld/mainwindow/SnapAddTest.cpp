@@ -142,6 +142,8 @@ TEST_F(SnapAddTest, SmallButtonsStepTheQuantityAndClrEmptiesBoth) {
         {"2", {"1090", "1090", "1090"}, "0"},
         // A number typed by hand is stepped, not replaced.
         {"5", {"1089"}, "6"},
+        // Up to the most an item may hold, as in the item editor.
+        {"998", {"1089", "1089"}, "999"},
     };
     openShop();
     for (const Case& c : cases) {
@@ -196,6 +198,41 @@ TEST_F(SnapAddTest, ArrowSetsTheQuantityOfTheNamedItem) {
         EXPECT_FALSE(fake_.keyboard().last());
         EXPECT_EQ(window.focusWidget(), &window.List());
         EXPECT_TRUE(fake_.messageTexts().isEmpty());
+    }
+}
+
+// The item editor takes 0 to 999, and the PC's forms refuse what they cannot hold: a larger
+// quantity is refused with the editor's words and nothing is stored; the boxes keep what the
+// user typed, to be put right.
+TEST_F(SnapAddTest, ArrowRefusesAQuantityBeyondTheItemEditorsRange) {
+    struct Case {
+        QString quantity;
+        QString stored;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"99999", "0", true},
+        {"1000", "0", true},
+        {"999", "999", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.quantity));
+        QFile::remove(localDatabase());
+        CMainListDlg& window = openShop();
+        typeName("mi");
+        typeQuantity(c.quantity);
+        clickButton("1091");
+        EXPECT_EQ(stored("QtyToBuy", "Milk"), c.stored);
+        EXPECT_EQ(storedCount(), kShop.size());
+        if (c.refused) {
+            EXPECT_EQ(fake_.messageTexts(), QStringList{ItemEditRules::kQuantityOutOfRange});
+            EXPECT_EQ(textBox()->text(), "Milk");
+            EXPECT_EQ(quantityBox()->text(), c.quantity);
+            EXPECT_EQ(window.focusWidget(), quantityBox());
+        } else {
+            EXPECT_TRUE(fake_.messageTexts().isEmpty());
+            EXPECT_EQ(textBox()->text(), "");
+        }
     }
 }
 
