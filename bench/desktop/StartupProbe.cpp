@@ -4,7 +4,6 @@
 #include "desktop/ui/CompanionArt.h"
 #include "desktop/ui/CompanionVersion.h"
 #include "desktop/ui/UploadDownloadDialog.h"
-#include "platform/app/FontConfigPreload.h"
 #include "platform/app/GuardedApplication.h"
 #include "platform/device/DeviceFolder.h"
 #include "platform/services/QtServices.h"
@@ -43,8 +42,6 @@ class FirstPaint : public QObject {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Before the application object, as deskbridge does.
-    const platform::FontConfigPreload fonts;
     platform::GuardedApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Basketeer"));
     QApplication::setApplicationName(QStringLiteral("Basketeer PC Companion"));

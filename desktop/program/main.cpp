@@ -3,7 +3,6 @@
 #include "desktop/program/ReportCommand.h"
 #include "desktop/ui/CompanionArt.h"
 #include "desktop/ui/CompanionVersion.h"
-#include "platform/app/FontConfigPreload.h"
 #include "platform/app/GuardedApplication.h"
 #include "platform/app/HelpOrVersion.h"
 #include "platform/device/DeviceFolder.h"
@@ -40,8 +39,6 @@ int main(int argc, char** argv) {
         parser.process(information);
     }
 
-    // Before the application object, so that the two load side by side.
-    const platform::FontConfigPreload fonts;
     ReportCommand::preferOffscreen(argc, argv);
     platform::GuardedApplication application(argc, argv);
     nameProgram();
