@@ -109,8 +109,10 @@ void UploadDownloadDialog::buildControls(QWidget* client) {
          &QPushButton::clicked, std::function<void()>([this] { openUpdatePage(); }));
     wire(client->findChild<QPushButton*>(QStringLiteral("SendMail")), &QPushButton::clicked,
          std::function<void()>([this] { openFeaturePage(); }));
+}
 
-    txtPPCDB_ = new QLineEdit(kDeviceDatabase, client);
+void UploadDownloadDialog::buildDeviceField() {
+    txtPPCDB_ = new QLineEdit(kDeviceDatabase, centralWidget());
     txtPPCDB_->setObjectName(QStringLiteral("txtPPCDB"));
     txtPPCDB_->setGeometry(twips::rect(3480, 1620, 2475, 285));
     txtPPCDB_->setReadOnly(true);
@@ -145,7 +147,7 @@ void UploadDownloadDialog::buildMenus() {
 }
 
 QString UploadDownloadDialog::deviceDatabasePath() const {
-    return txtPPCDB_->text();
+    return txtPPCDB_ ? txtPPCDB_->text() : kDeviceDatabase;
 }
 
 void UploadDownloadDialog::openUpdatePage() {
@@ -180,6 +182,10 @@ bool UploadDownloadDialog::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
     if (event->type() == QEvent::Paint && !painted_) {
         painted_ = true;
+        // The hidden field waits for the first picture: a line edit lays its text out in the
+        // application's font before it takes the window's, and that loads a font file that
+        // nothing on the window shows.
+        QTimer::singleShot(0, this, &UploadDownloadDialog::buildDeviceField);
         // Queued: the first picture reaches the screen before the set-up window is made.
         if (std::exchange(offerAfterPaint_, false))
             QTimer::singleShot(0, this, [this] {

@@ -38,7 +38,8 @@ class UploadDownloadDialog : public QMainWindow {
     UploadDownloadDialog(DataEnvironment1& data, platform::Services& services, Commands commands,
                          QWidget* parent = nullptr);
 
-    // The handheld's database path, kept in the hidden field txtPPCDB.
+    // The handheld's database path, kept in the hidden field txtPPCDB (made once the window
+    // has painted; it holds this path from then on).
     QString deviceDatabasePath() const;
 
     // Open the maker's pages in the user's browser, without waiting.
@@ -64,6 +65,7 @@ class UploadDownloadDialog : public QMainWindow {
   private:
     void buildControls(QWidget* client);
     void buildMenus();
+    void buildDeviceField();
     void offerSyncSetupIfDue();
 
     DataEnvironment1& data_;
