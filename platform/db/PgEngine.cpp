@@ -143,7 +143,12 @@ PgEngine::PgEngine(const QString& address) : shownAddress_(ServerAddress::withou
     // The server's notices ("already exists, skipping") are no news to the user.
     PQsetNoticeProcessor(
         connection_, [](void*, const char*) {}, nullptr);
-    setBusyTimeout(kDefaultLockTimeoutMs);
+    // Our statements are small and short: compiling one to machine code (the server's JIT,
+    // which large estimates switch on) costs more than running it, several milliseconds for a
+    // sync's update of a few hundred rows.
+    run(QStringLiteral("SELECT set_config('lock_timeout', $1, false), set_config('jit', 'off', "
+                       "false)"),
+        {QString::number(kDefaultLockTimeoutMs)});
 }
 
 bool PgEngine::holdsPassword(const QString& address) {
