@@ -137,6 +137,7 @@ void SyncWatcher::listenTo(const QString& pcPath) {
     serverNotices_.reset();
     if (address.isEmpty())
         return;
+    announceChangesOf(address);
     serverNotices_ = std::make_unique<db::ChangeNotices>(address, kListTable);
     // A notice of this program's own run comes too: the run's writes change the signature,
     // which costs one more run that finds both sides in step and writes nothing.
@@ -145,6 +146,19 @@ void SyncWatcher::listenTo(const QString& pcPath) {
             &SyncWatcher::listeningChanged);
     if (!serverNotices_->isListening())
         listeningChanged(false);
+}
+
+// A list that no companion has opened yet (one just copied to the server, say) does not tell
+// its changes yet: the watcher sets that up as the companion does when it opens the list.
+void SyncWatcher::announceChangesOf(const QString& address) {
+    try {
+        db::Connection connection;
+        connection.open(address);
+        connection.announceChanges(kListTable, db::ChangeNotices::channelOf(kListTable));
+    } catch (const db::DbError&) {
+        // A server that cannot be reached now is told by the notices' own connection; its
+        // changes are then seen at the periodic check.
+    }
 }
 
 void SyncWatcher::listeningChanged(bool listening) {

@@ -63,6 +63,7 @@ class SyncWatcher : public QObject {
     void rewatch();
     // Listens to the change notices of the PC list when it is on a server.
     void listenTo(const QString& pcPath);
+    void announceChangesOf(const QString& address);
     void listeningChanged(bool listening);
     void changed();
     void runNow();

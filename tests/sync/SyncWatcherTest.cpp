@@ -186,6 +186,16 @@ TEST(SyncWatcherOnServer, AnEditOnTheServerReachesTheHandheldAtOnceAndTheRunsThe
     EXPECT_EQ(watching.runs(), settled) << "the watcher keeps waking itself";
 }
 
+// A list copied to the server and never opened by a companion has no notices of its own yet.
+TEST(SyncWatcherOnServer, AListNoCompanionOpenedIsHeardAsWell) {
+    ServerListWatcher watching;
+    watching.files().execute(watching.files().pcPath(),
+                             "DROP TRIGGER IF EXISTS basketeer_announce_change ON ShoppingLists");
+    watching.start();
+    EXPECT_TRUE(watching.editReachesHandheld(5, 10000))
+        << "not synchronized within 10 s; the periodic check comes after 10 minutes";
+}
+
 TEST(SyncWatcherOnServer, AServerThatGoesAwayIsToldOnceAndListenedToAgainWhenBack) {
     ServerListWatcher watching;
     watching.start();
