@@ -5,7 +5,6 @@
 #include "desktop/data/ItemId.h"
 #include "desktop/data/PcShoppingListTable.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
 #include <QDir>
@@ -170,11 +169,7 @@ DataEnvironment1::tryAddItem(const QList<std::pair<QString, db::Value>>& fields)
         all.close();
         throw;
     }
-    db::Recordset holders;
-    holders.open(connection_.database(),
-                 QStringLiteral("select count(*) from shoppinglists where id = ?"), {*id});
-    const bool clashed = holders.value(0).toInteger().value_or(0) != 1;
-    holders.close();
+    const bool clashed = ItemId::rowsHolding(connection_.database(), *id) != 1;
     // Leaving without commit takes the row back out.
     if (clashed)
         return {std::nullopt, true};

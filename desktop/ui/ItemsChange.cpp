@@ -3,27 +3,9 @@
 #include "desktop/data/ItemId.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
 #include <sqlite3.h>
-
-namespace {
-
-db::Value highestId(db::Connection& connection) {
-    db::Recordset rows;
-    rows.open(connection, QStringLiteral("select max(ID) from shoppinglists"));
-    return rows.isEof() ? db::Value() : rows.value(0);
-}
-
-std::int64_t rowsHolding(db::Connection& connection, int id) {
-    db::Recordset rows;
-    rows.open(connection, QStringLiteral("select count(*) from shoppinglists where id = ?"),
-              {db::Value(id)});
-    return rows.value(0).toInteger().value_or(0);
-}
-
-} // namespace
 
 ItemsChange::ItemsChange(const QString& text, ItemRowsState before, ItemRowsState after)
     : before_(std::move(before)), after_(std::move(after)) {
@@ -64,7 +46,7 @@ ItemsChange::Outcome ItemsChange::writeBack(db::Connection& connection, Directio
     }
     if (!taken.isEmpty()) {
         // Read under the write lock: no writer of ours can give these IDs out before the commit.
-        db::Value highest = highestId(connection);
+        db::Value highest = ItemId::highestId(connection);
         for (const int id : taken) {
             const std::optional<int> newId = ItemId::next(highest);
             if (!newId)
@@ -80,7 +62,7 @@ ItemsChange::Outcome ItemsChange::writeBack(db::Connection& connection, Directio
     // A program that does not wait for our writers may have put a row under a new ID
     // meanwhile: nothing is written then, and the next try reads it.
     for (const Moved& moved : outcome.moved)
-        if (rowsHolding(connection, moved.newId) != wanted.rowCount(moved.newId))
+        if (ItemId::rowsHolding(connection, moved.newId) != wanted.rowCount(moved.newId))
             throw db::DbError(SQLITE_BUSY,
                               QStringLiteral("another program gave out item number %1 at the "
                                              "same time; try again.")
