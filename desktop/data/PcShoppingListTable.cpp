@@ -34,6 +34,11 @@ void createTable(db::Connection& connection) {
     db::Transaction transaction(connection);
     for (const QString& sql : newDatabaseStatements())
         connection.execute(sql);
+    // On a server, room is left in every page, so that a row's new version can stay in its
+    // page: an edit that changes no indexed column (a tick, a quantity) then adds nothing to
+    // the indexes.
+    if (db::Connection::isServerAddress(connection.path()))
+        connection.execute(QStringLiteral("ALTER TABLE ShoppingLists SET (fillfactor = 90)"));
     announceChanges(connection);
     transaction.commit();
 }
