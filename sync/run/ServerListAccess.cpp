@@ -17,6 +17,13 @@ namespace {
 
 const QString kTable = QStringLiteral("ShoppingLists");
 const QString kWrites = QStringLiteral("SyncWrites");
+// Set to on, for its own transaction only, by a synchronization about to write the list.
+const QString kOwnWritesSetting = QStringLiteral("basketeer.sync_own_writes");
+// The condition of the log's triggers, written as the server gives it back (pg_get_expr), so
+// that the triggers in the database can be told to carry it.
+const QString kOwnWritesCondition =
+    QStringLiteral("(current_setting('%1'::text, true) IS DISTINCT FROM 'on'::text)")
+        .arg(kOwnWritesSetting);
 // Rows written by one statement: well below the server's limit of bound values.
 constexpr std::size_t kRowsPerStatement = 500;
 
@@ -27,6 +34,8 @@ constexpr std::size_t kRowsPerStatement = 500;
 // as deleted under the old ID and inserted under the new one (the row key, which never
 // changes, pairs a row's old and new values). An ID that is none is logged as it is, and
 // makes the log untrusted.
+// The triggers pass over the synchronization's own writes (kOwnWritesCondition): the same
+// transaction empties the log after them, so that logging them would be work thrown away.
 struct LogTrigger {
     QString name;
     QString function;
@@ -437,6 +446,15 @@ void ServerListAccess::writeChanges(const TableChanges& changes) {
         const qsizetype at = tableColumns.indexOf(column);
         return at < 0 ? QStringLiteral("text") : tableTypes.value(at, QStringLiteral("text"));
     };
+    // For this transaction only: the rows are found by their keys' index (the list sits in
+    // the server's memory, where a page read out of order costs about what one in order does;
+    // the server's default cost, made for disks, would have it read the whole table for a few
+    // hundred rows), and the log's triggers pass these writes over, as restartChangeLog empties
+    // the log after them.
+    query(connection_,
+          QStringLiteral("SELECT set_config('random_page_cost', '1.1', true), set_config(?, 'on', "
+                         "true)"),
+          {kOwnWritesSetting});
     std::vector<std::int64_t> deletes;
     std::map<std::vector<int>, std::vector<const Change*>> updates;
     std::map<std::vector<int>, std::vector<const Change*>> inserts;
@@ -532,24 +550,38 @@ bool ServerListAccess::logTablesInPlace() {
 
 namespace {
 
-// The triggers' part of the question: every trigger on the list, with its function and body.
+// The triggers' part of the question: every trigger on the list, with its function, body and
+// condition.
 QString triggersQuery() {
     return QStringLiteral("SELECT 0, t.tgname::text, p.proname::text, p.prosrc, NULL::bigint, "
-                          "NULL::bigint FROM pg_trigger t JOIN pg_proc p ON p.oid = t.tgfoid "
-                          "WHERE t.tgrelid = ?::oid AND NOT t.tgisinternal AND t.tgenabled <> "
-                          "'D'");
+                          "NULL::bigint, pg_get_expr(t.tgqual, t.tgrelid) FROM pg_trigger t JOIN "
+                          "pg_proc p ON p.oid = t.tgfoid WHERE t.tgrelid = ?::oid AND NOT "
+                          "t.tgisinternal AND t.tgenabled <> 'D'");
 }
 
-// Every trigger on the list with its function's body exactly as the log makes them.
-bool triggersInPlace(const db::RowsRead& rows) {
-    std::map<QString, std::pair<QString, QString>> found;
+struct FoundTrigger {
+    QString function;
+    QString body;
+    db::Value condition;
+};
+
+// Every trigger on the list with its function's body exactly as the log makes them. A trigger
+// without a condition, as earlier versions made them, logs every write: trusted, unless
+// asCurrent asks for the triggers exactly as this version makes them.
+bool triggersInPlace(const db::RowsRead& rows, bool asCurrent) {
+    std::map<QString, FoundTrigger> found;
     for (const std::vector<db::Value>& row : rows.rows)
         if (row[0].toInteger() == 0)
-            found[row[1].toText()] = {row[2].toText(), row[3].toText()};
+            found[row[1].toText()] = {row[2].toText(), row[3].toText(), row[6]};
     for (const LogTrigger& trigger : logTriggers()) {
         const auto at = found.find(trigger.name);
-        if (at == found.end() || at->second.first != trigger.function ||
-            at->second.second != trigger.body)
+        if (at == found.end() || at->second.function != trigger.function ||
+            at->second.body != trigger.body)
+            return false;
+        const db::Value& condition = at->second.condition;
+        const bool current =
+            condition.type() == db::Value::Type::Text && condition.toText() == kOwnWritesCondition;
+        if (!current && (asCurrent || !condition.isNull()))
             return false;
     }
     return true;
@@ -562,8 +594,8 @@ bool triggersInPlace(const db::RowsRead& rows) {
 bool ServerListAccess::logInPlace() {
     if (catalog().logInPlace)
         return *catalog_->logInPlace;
-    catalog_->logInPlace =
-        logTablesInPlace() && triggersInPlace(query(connection_, triggersQuery(), {*tableId()}));
+    catalog_->logInPlace = logTablesInPlace() &&
+                           triggersInPlace(query(connection_, triggersQuery(), {*tableId()}), true);
     return *catalog_->logInPlace;
 }
 
@@ -575,12 +607,13 @@ ServerListAccess::readChangeLog(std::optional<std::int64_t> expectedGeneration) 
     const db::RowsRead rows = query(
         connection_,
         triggersQuery() +
-            QStringLiteral(" UNION ALL SELECT 1, NULL, NULL, NULL, \"Generation\", NULL FROM "
-                           "\"SyncLogGeneration\" UNION ALL SELECT 2, NULL, NULL, NULL, \"ID\", "
-                           "\"Kind\" FROM \"SyncChangedIds\""),
+            QStringLiteral(" UNION ALL SELECT 1, NULL, NULL, NULL, \"Generation\", NULL, NULL "
+                           "FROM \"SyncLogGeneration\" UNION ALL SELECT 2, NULL, NULL, NULL, "
+                           "\"ID\", \"Kind\", NULL FROM \"SyncChangedIds\""),
         {*tableId()});
-    catalog_->logInPlace = triggersInPlace(rows);
-    if (!*catalog_->logInPlace)
+    // A log set up by an earlier version is read, and made anew by the next run that writes.
+    catalog_->logInPlace = triggersInPlace(rows, true);
+    if (!triggersInPlace(rows, false))
         return std::nullopt;
     std::vector<std::int64_t> generations;
     LoggedChanges changes;
@@ -631,9 +664,9 @@ std::int64_t ServerListAccess::restartChangeLog() {
                            "AS $body$%2$body$")
                 .arg(quoteIdentifier(trigger.function), trigger.body));
     for (const LogTrigger& trigger : logTriggers())
-        connection_.execute(QStringLiteral("CREATE TRIGGER %1 %2 EXECUTE FUNCTION %3()")
+        connection_.execute(QStringLiteral("CREATE TRIGGER %1 %2 WHEN %3 EXECUTE FUNCTION %4()")
                                 .arg(quoteIdentifier(trigger.name), trigger.when,
-                                     quoteIdentifier(trigger.function)));
+                                     kOwnWritesCondition, quoteIdentifier(trigger.function)));
     // The logged rows are looked up by ID: the companion's own index, made where a table
     // copied from elsewhere lacks it.
     connection_.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IDIdx ON ShoppingLists (ID)"));

@@ -354,3 +354,100 @@ TEST(ChangeLogSyncFile, AColumnAddedWithADefaultIsNotReadByTheLogs) {
 }
 
 } // namespace
+
+namespace {
+
+// The server's log triggers made again with the given condition ("" for none, as earlier
+// versions made them).
+void remakeServerTriggers(const PartneredFiles& files, const QString& condition) {
+    const QString when =
+        condition.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(condition);
+    const struct {
+        const char* name;
+        const char* event;
+        const char* function;
+    } triggers[] = {
+        {"SyncLoggedInserts", "INSERT ON ShoppingLists REFERENCING NEW TABLE AS \"SyncNewRows\"",
+         "SyncLogInserted"},
+        {"SyncLoggedUpdates",
+         "UPDATE ON ShoppingLists REFERENCING OLD TABLE AS \"SyncOldRows\" NEW TABLE AS "
+         "\"SyncNewRows\"",
+         "SyncLogUpdated"},
+        {"SyncLoggedDeletes", "DELETE ON ShoppingLists REFERENCING OLD TABLE AS \"SyncOldRows\"",
+         "SyncLogDeleted"},
+        {"SyncCountedWrite", "INSERT OR UPDATE OR DELETE OR TRUNCATE ON ShoppingLists",
+         "SyncCountWrite"},
+    };
+    for (const auto& trigger : triggers) {
+        files.execute(files.pcPath(), QStringLiteral("DROP TRIGGER \"%1\" ON ShoppingLists")
+                                          .arg(QLatin1String(trigger.name)));
+        files.execute(files.pcPath(),
+                      QStringLiteral("CREATE TRIGGER \"%1\" AFTER %2 FOR EACH STATEMENT %3 "
+                                     "EXECUTE FUNCTION \"%4\"()")
+                          .arg(QLatin1String(trigger.name), QLatin1String(trigger.event), when,
+                               QLatin1String(trigger.function)));
+    }
+}
+
+int triggersWithoutCondition(const PartneredFiles& files) {
+    return files
+        .query(files.pcPath(), "SELECT count(*) FROM pg_trigger WHERE tgname LIKE 'Sync%' AND "
+                               "tgqual IS NULL")
+        .value(0)
+        .toInt();
+}
+
+} // namespace
+
+// The server's log triggers pass over the synchronization's own writes. Triggers made by an
+// earlier version, without that condition, log every write and are still read; triggers with
+// a condition of another's are not trusted. Either way the run that writes makes them anew,
+// and the log goes on holding every other program's write.
+TEST(ChangeLogSyncServer, LogTriggersOfAnotherMakingAreReadOrRefusedAndMadeAnew) {
+    const struct {
+        const char* name;
+        const char* condition;
+        Found firstRun;
+    } cases[] = {
+        {"made by an earlier version", "", Found::ByChangeLog},
+        {"a condition of another's", "false", Found::ByDigest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PartneredFiles files(startingRows(), DbEngine::Server);
+        files.send();
+        files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+        ASSERT_EQ(files.sync().status, Status::Synchronized);
+        EXPECT_EQ(triggersWithoutCondition(files), 0);
+        remakeServerTriggers(files, QLatin1String(c.condition));
+
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(testing::Message() << "run " << run);
+            // Another program's edits on the PC, and a tick on the handheld that the run
+            // writes to the PC.
+            files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = ? WHERE ID = 3",
+                          {7 + run});
+            files.execute(files.pcPath(), "DELETE FROM ShoppingLists WHERE ID = ?", {10 + run});
+            files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = ?",
+                          {5 + run});
+            const syncservice::SyncOutcome outcome = files.sync();
+            EXPECT_EQ(outcome.status, Status::Synchronized) << outcome.message.toStdString();
+            EXPECT_EQ(outcome.rowsFound, run == 0 ? c.firstRun : Found::ByChangeLog);
+            EXPECT_EQ(wholeTable(files, files.handheldPath()), wholeTable(files, files.pcPath()));
+            EXPECT_EQ(
+                files.query(files.handheldPath(), "SELECT Price FROM ShoppingLists WHERE ID = 3"),
+                QStringList({QString::number(7 + run)}));
+            EXPECT_EQ(
+                files.query(files.pcPath(),
+                            "SELECT checked FROM ShoppingLists WHERE ID IN (5, 6) ORDER BY ID"),
+                run == 0 ? QStringList({"1", "0"}) : QStringList({"1", "1"}));
+            EXPECT_EQ(triggersWithoutCondition(files), 0);
+            // The run's own writes left nothing in the log; another program's are there.
+            EXPECT_EQ(files.query(files.pcPath(), "SELECT count(*) FROM SyncChangedIds"),
+                      QStringList({"0"}));
+            files.execute(files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 4 WHERE ID = 2");
+            EXPECT_EQ(files.query(files.pcPath(), "SELECT ID, Kind FROM SyncChangedIds"),
+                      QStringList({"2,2"}));
+        }
+    }
+}
