@@ -10,8 +10,9 @@ namespace syncservice {
 // The PC's shopping list in a database on a PostgreSQL server, through the database service.
 // Rows are found by the table's hidden row key. Triggers in the server database keep the
 // change log and a count of the statements that wrote to the table since the last run that
-// wrote (table SyncWrites): the count and the table's identity are the list's stamp. The
-// write lock is the table's SHARE ROW EXCLUSIVE lock, which keeps other writers (and other
+// wrote (table SyncWrites): the count and the table's identity are the list's stamp. A run's
+// own writes pass the triggers by, as the log is emptied after them in the same transaction.
+// The write lock is the table's SHARE ROW EXCLUSIVE lock, which keeps other writers (and other
 // runs) out and lets readers read.
 class ServerListAccess : public ListAccess {
   public:
