@@ -6,6 +6,7 @@
 #include "sync/partnership/TableCopy.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <map>
@@ -559,6 +560,13 @@ QString triggersQuery() {
                           "t.tgisinternal AND t.tgenabled <> 'D'");
 }
 
+// Whether a trigger's condition as the server prints it is ours: compared without spaces,
+// parentheses and casts, which other server versions may print otherwise.
+bool sameCondition(const QString& printed, const QString& ours) {
+    static const QRegularExpression noise(QStringLiteral("\\s+|[()]|::[a-z ]+"));
+    return QString(printed).remove(noise) == QString(ours).remove(noise);
+}
+
 struct FoundTrigger {
     QString function;
     QString body;
@@ -579,8 +587,8 @@ bool triggersInPlace(const db::RowsRead& rows, bool asCurrent) {
             at->second.body != trigger.body)
             return false;
         const db::Value& condition = at->second.condition;
-        const bool current =
-            condition.type() == db::Value::Type::Text && condition.toText() == kOwnWritesCondition;
+        const bool current = condition.type() == db::Value::Type::Text &&
+                             sameCondition(condition.toText(), kOwnWritesCondition);
         if (!current && (asCurrent || !condition.isNull()))
             return false;
     }
