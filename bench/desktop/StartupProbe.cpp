@@ -4,6 +4,7 @@
 #include "desktop/ui/CompanionArt.h"
 #include "desktop/ui/CompanionVersion.h"
 #include "desktop/ui/UploadDownloadDialog.h"
+#include "platform/app/FontConfiguration.h"
 #include "platform/app/GuardedApplication.h"
 #include "platform/device/DeviceFolder.h"
 #include "platform/services/QtServices.h"
@@ -42,6 +43,7 @@ class FirstPaint : public QObject {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::startFontConfiguration();
     platform::GuardedApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Basketeer"));
     QApplication::setApplicationName(QStringLiteral("Basketeer PC Companion"));

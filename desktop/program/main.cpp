@@ -3,6 +3,7 @@
 #include "desktop/program/ReportCommand.h"
 #include "desktop/ui/CompanionArt.h"
 #include "desktop/ui/CompanionVersion.h"
+#include "platform/app/FontConfiguration.h"
 #include "platform/app/GuardedApplication.h"
 #include "platform/app/HelpOrVersion.h"
 #include "platform/device/DeviceFolder.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
         parser.process(information);
     }
 
+    // Read before the window system is reached, so that fontconfig is set up by us alone.
+    platform::startFontConfiguration();
     ReportCommand::preferOffscreen(argc, argv);
     platform::GuardedApplication application(argc, argv);
     nameProgram();
