@@ -49,6 +49,11 @@ QString columnList(const QStringList& columns) {
 SnapshotRecordAccess::SnapshotRecordAccess(const QString& path, int busyTimeoutMs)
     : FileListAccess(path, busyTimeoutMs) {}
 
+bool SnapshotRecordAccess::pendingRowsFit() {
+    return !TableAccess::hasTable(connection_, kMain, kDelta) ||
+           TableAccess::columnNames(connection_, kMain, kDelta) == columnNames();
+}
+
 SnapshotRecordAccess::Pending SnapshotRecordAccess::pending() {
     Pending keys;
     if (!TableAccess::hasTable(connection_, kMain, kDelta))

@@ -91,8 +91,8 @@ Record readRecord(const QString& file) {
 
 // Throws DamagedRecord unless the record holds what the send and every run write into it: the
 // state with the handheld's mark and the snapshot's row count, and the snapshot with that many
-// rows. A record read as an empty snapshot would bring back deleted items and double edited ones.
-void checkRecordWhole(ListAccess& record, const SyncState& state) {
+// rows, its rows changed since kept in its columns. A record read as an empty snapshot would bring back deleted items and double edited ones.
+void checkRecordWhole(SnapshotRecordAccess& record, const SyncState& state) {
     if (!state.handheldMarker || !state.snapshotRows)
         throw DamagedRecord(QStringLiteral("its synchronization state is missing"));
     if (!record.hasTable()) {
@@ -100,6 +100,8 @@ void checkRecordWhole(ListAccess& record, const SyncState& state) {
             return;
         throw DamagedRecord(QStringLiteral("its copy of the list is missing"));
     }
+    if (!record.pendingRowsFit())
+        throw DamagedRecord(QStringLiteral("its changed rows do not match its copy of the list"));
     const std::int64_t rows = record.rowCount();
     if (rows != *state.snapshotRows)
         throw DamagedRecord(QStringLiteral("its copy of the list holds %1 rows, not %2")
