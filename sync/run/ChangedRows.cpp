@@ -3,6 +3,9 @@
 #include "sync/run/ListAccess.h"
 #include "sync/run/RowDigest.h"
 
+#include <exception>
+#include <functional>
+#include <future>
 #include <limits>
 #include <unordered_map>
 
@@ -67,13 +70,38 @@ bool allWhole(const RowSet& rows) {
     return true;
 }
 
+// Runs the three reads at once, the first on this thread: each table is read through a
+// connection of its own, and a read waits mostly on its own file and engine. Returns once all
+// three are done; the first failure is thrown.
+void readAtOnce(const std::function<void()>& first, const std::function<void()>& second,
+                const std::function<void()>& third) {
+    std::future<void> secondDone = std::async(std::launch::async, second);
+    std::future<void> thirdDone = std::async(std::launch::async, third);
+    std::exception_ptr failure;
+    try {
+        first();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (std::future<void>* done : {&secondDone, &thirdDone}) {
+        try {
+            done->get();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 // The rows of the logged IDs in all three tables. Every ID is a whole number: they all were
 // at the run that started the logs, and the logs hold every row written since.
 MergeInput readLoggedRows(ListAccess& pc, ListAccess& handheld, ListAccess& record,
                           MergeInput input, const std::vector<std::int64_t>& loggedIds) {
-    input.pc = pc.readRowsOfIds(loggedIds);
-    input.handheld = handheld.readRowsOfIds(loggedIds);
-    input.snapshot = record.readRowsOfIds(loggedIds);
+    readAtOnce([&] { input.pc = pc.readRowsOfIds(loggedIds); },
+               [&] { input.handheld = handheld.readRowsOfIds(loggedIds); },
+               [&] { input.snapshot = record.readRowsOfIds(loggedIds); });
     // The connections stay open until the merge is done; read then, outside the reading's
     // locks, a list written since is caught before any write (the run reads it again).
     input.readIdsInUse = [&pc, &handheld, &record] {
@@ -118,13 +146,15 @@ ChangedRows readChangedRows(ListAccess& pc, ListAccess& handheld, ListAccess& re
         return {readLoggedRows(pc, handheld, record, std::move(input), *loggedIds), Found::ByChangeLog,
                 true};
 
-    const std::vector<RowDigest> pcDigests =
-        pc.digests(pcColumns, pcColumns, {});
-    const std::vector<RowDigest> handheldDigests =
-        handheld.digests(handheldColumns, handheldColumns, {});
+    std::vector<RowDigest> pcDigests;
+    std::vector<RowDigest> handheldDigests;
     // The snapshot's rows digested once over each side's columns.
-    const std::vector<RowDigest> snapshotDigests =
-        record.digests(snapshotColumns, pcColumns, handheldColumns);
+    std::vector<RowDigest> snapshotDigests;
+    readAtOnce([&] { pcDigests = pc.digests(pcColumns, pcColumns, {}); },
+               [&] { handheldDigests = handheld.digests(handheldColumns, handheldColumns, {}); },
+               [&] {
+                   snapshotDigests = record.digests(snapshotColumns, pcColumns, handheldColumns);
+               });
 
     std::unordered_map<std::int64_t, IdRows> byId;
     byId.reserve(snapshotDigests.size() + snapshotDigests.size() / 8);
@@ -153,10 +183,12 @@ ChangedRows readChangedRows(ListAccess& pc, ListAccess& handheld, ListAccess& re
         }
         return keys;
     };
-    input.pc = pc.readRowsByKey(keysToRead(pcDigests));
-    input.handheld =
-        handheld.readRowsByKey(keysToRead(handheldDigests));
-    input.snapshot = record.readRowsByKey(keysToRead(snapshotDigests));
+    const std::vector<std::int64_t> pcKeys = keysToRead(pcDigests);
+    const std::vector<std::int64_t> handheldKeys = keysToRead(handheldDigests);
+    const std::vector<std::int64_t> snapshotKeys = keysToRead(snapshotDigests);
+    readAtOnce([&] { input.pc = pc.readRowsByKey(pcKeys); },
+               [&] { input.handheld = handheld.readRowsByKey(handheldKeys); },
+               [&] { input.snapshot = record.readRowsByKey(snapshotKeys); });
     return {std::move(input), Found::ByDigest, whole};
 }
 

@@ -49,6 +49,11 @@ QString columnList(const QStringList& columns) {
 SnapshotRecordAccess::SnapshotRecordAccess(const QString& path, int busyTimeoutMs)
     : FileListAccess(path, busyTimeoutMs) {}
 
+bool SnapshotRecordAccess::pendingRowsFit() {
+    return !TableAccess::hasTable(connection_, kMain, kDelta) ||
+           TableAccess::columnNames(connection_, kMain, kDelta) == columnNames();
+}
+
 SnapshotRecordAccess::Pending SnapshotRecordAccess::pending() {
     Pending keys;
     if (!TableAccess::hasTable(connection_, kMain, kDelta))
@@ -77,11 +82,13 @@ RowSet SnapshotRecordAccess::combined(RowSet rows, RowSet written, const Pending
 std::int64_t SnapshotRecordAccess::rowCount() {
     if (!TableAccess::hasTable(connection_, kMain, kDelta))
         return FileListAccess::rowCount();
-    // The deleted rows of the table, and the new rows (those of keys the table lacks).
+    // The deleted rows of the table, and the new rows (those of keys the table lacks), each
+    // looked up by its key: "IN (SELECT rowid ...)" would first gather every key of the table.
     return countOf(connection_,
                    QStringLiteral("SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %2 "
-                                  "WHERE Key IN (SELECT rowid FROM %1)) + (SELECT count(*) FROM "
-                                  "%3 WHERE rowid NOT IN (SELECT rowid FROM %1))")
+                                  "AS g WHERE EXISTS (SELECT 1 FROM %1 WHERE rowid = g.Key)) + "
+                                  "(SELECT count(*) FROM %3 AS d WHERE NOT EXISTS (SELECT 1 FROM "
+                                  "%1 WHERE rowid = d.rowid))")
                        .arg(table(kTable), table(kGone), table(kDelta)));
 }
 

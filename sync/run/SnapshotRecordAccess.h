@@ -26,6 +26,9 @@ class SnapshotRecordAccess : public FileListAccess {
     std::vector<RowDigest> digests(const QStringList& tableColumns, const QStringList& columns,
                                    const QStringList& secondColumns) override;
     std::vector<std::int64_t> wholeIds() override;
+    // Whether the rows written since the fold are kept in the table's columns (true when
+    // there are none): rows in other columns would be read as wrong values.
+    bool pendingRowsFit();
     // Adds the columns the snapshot lacks, with their declared types.
     void addMissingColumns(const QStringList& columns, const QStringList& types);
     // Writes the changes into the rows written since the fold, or folds them and writes the

@@ -5,6 +5,10 @@
 #include "sync/run/SyncRun.h"
 #include "tests/sync/PartneredFiles.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,6 +117,70 @@ TEST_F(SnapshotRecordTest, AColumnGainedWhileRowsWaitReachesTheWrittenRowsToo) {
     EXPECT_EQ(files.query(files.partnershipFile(), "SELECT Aisle FROM SnapshotDelta"),
               QStringList{"5"});
     EXPECT_EQ(files.sync().status, Status::InStep);
+}
+
+// A record put back as it was two and three runs before (from a backup of the sync folder,
+// say) is behind both lists by as many generations, the lists in step with each other: the
+// next run finds their logs untrusted, compares the rows and agrees on their identical
+// changes, with no item lost, brought back or doubled, and the record is up to them again.
+TEST_F(SnapshotRecordTest, ARecordTakenBackByRunsStillLeadsToListsInStep) {
+    const QStringList synchronized = {files.pcPath(), files.handheldPath(),
+                                      files.partnershipFile()};
+    const auto keep = [&](const QString& name) {
+        const QString folder = files.folder() + u'/' + name;
+        QDir().mkpath(folder);
+        for (const QString& path : synchronized)
+            QFile::copy(path, folder + u'/' + QFileInfo(path).fileName());
+    };
+    const auto putBack = [&](const QString& name, const QStringList& paths) {
+        for (const QString& path : paths) {
+            QFile::remove(path);
+            QFile::copy(files.folder() + u'/' + name + u'/' + QFileInfo(path).fileName(), path);
+        }
+    };
+
+    keep(QStringLiteral("three-back"));
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+    files.execute(files.handheldPath(), "DELETE FROM ShoppingLists WHERE ID = 2");
+    files.execute(files.pcPath(), "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Store) "
+                                  "VALUES (41, 'Tea', 1, 'Aldi')");
+    ASSERT_EQ(files.sync().status, Status::Synchronized);
+    keep(QStringLiteral("two-back"));
+    files.execute(files.handheldPath(), "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, "
+                                        "Store) VALUES (42, 'Figs', 2, 'Kroger')");
+    files.execute(files.pcPath(), "DELETE FROM ShoppingLists WHERE ID = 41");
+    files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = 3.5 WHERE ID = 3");
+    ASSERT_EQ(files.sync().status, Status::Synchronized);
+    files.execute(files.handheldPath(), "UPDATE ShoppingLists SET QtyToBuy = 7 WHERE ID = 5");
+    files.execute(files.pcPath(), "INSERT INTO ShoppingLists (ID, ItemName, QtyToBuy, Store) "
+                                  "VALUES (43, 'Bread', 1, 'Aldi')");
+    ASSERT_EQ(files.sync().status, Status::Synchronized);
+    expectAllInStep();
+    keep(QStringLiteral("now"));
+    const QStringList inStep = files.rows(files.pcPath());
+    ASSERT_EQ(inStep.size(), kItems + 1); // 2 and 41 gone, 42 and 43 new
+
+    for (const char* back : {"two-back", "three-back"}) {
+        SCOPED_TRACE(back);
+        putBack(QStringLiteral("now"), synchronized);
+        putBack(QString::fromLatin1(back), {files.partnershipFile()});
+        // An edit made after the record was put back.
+        files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 6");
+        const syncservice::SyncOutcome next = files.sync();
+        ASSERT_TRUE(next.succeeded()) << next.message.toStdString();
+        QStringList expected = inStep;
+        const qsizetype six = expected.indexOf(QStringLiteral("6,Item 6,0,Safeway,0,1.25"));
+        ASSERT_GE(six, 0);
+        expected[six] = QStringLiteral("6,Item 6,0,Safeway,1,1.25");
+        EXPECT_EQ(files.rows(files.pcPath()), expected);
+        expectAllInStep();
+        // The record is up to the lists again: a delete made now reaches the other side.
+        files.execute(files.pcPath(), "DELETE FROM ShoppingLists WHERE ID = 43");
+        ASSERT_EQ(files.sync().status, Status::Synchronized);
+        expectAllInStep();
+        EXPECT_EQ(files.rows(files.handheldPath()).size(), kItems);
+        EXPECT_EQ(files.sync().status, Status::InStep);
+    }
 }
 
 } // namespace

@@ -222,6 +222,13 @@ TEST(SyncSafeguard, ADamagedPartnershipRecordIsRefusedWithTheWayBack) {
              overwrite(f.partnershipFile(), QByteArray("not a database at all\n").repeated(100));
          },
          "not a database"},
+        {"changed rows in other columns",
+         [](const PartneredFiles& f) {
+             f.execute(f.partnershipFile(), "CREATE TABLE SnapshotDelta (ID, ItemName)");
+             f.execute(f.partnershipFile(),
+                       "CREATE TABLE SnapshotGone (Key INTEGER PRIMARY KEY)");
+         },
+         "its changed rows do not match its copy of the list"},
         {"no partnership row",
          [](const PartneredFiles& f) { f.execute(f.partnershipFile(), "DELETE FROM Partnership"); },
          "it holds no partnership"},
