@@ -20,7 +20,6 @@
 
 #include <sqlite3.h>
 
-#include <future>
 #include <optional>
 #include <stdexcept>
 #include <tuple>
@@ -455,22 +454,16 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     // own commit: a stop between two commits leaves lists a generation ahead of the record,
     // holding the same merged rows or one of them the rows of before, with logs the next run
     // does not trust. That run compares the rows, finds both sides' identical changes agreed,
-    // and brings the record up to them. The commits keep that order, but each file's work
-    // until its commit is done while the file before it waits on the disk for its own: the
-    // handheld is written and committed on a thread of its own while the PC list is written,
-    // and the PC list commits on one while the record is written.
-    std::future<void> handheldDone;
+    // and brings the record up to them.
     if (writesHandheld) {
-        handheldDone = std::async(std::launch::async, [&] {
-            handheld->writeChanges(result.handheld);
-            newState.handheldMarker = FileMarker::next(handheldMarker, state.handheldMarker);
-            newState.handheldMarker->write(handheld->connection());
-            newState.handheldLogGeneration = handheld->restartChangeLog();
-            if (!changed.idsWhole)
-                newState.handheldLogGeneration.reset();
-            newState.handheldStamp = handheld->stampAfterOwnWrites(handheldStamp, 1);
-            handheld->commit();
-        });
+        handheld->writeChanges(result.handheld);
+        newState.handheldMarker = FileMarker::next(handheldMarker, state.handheldMarker);
+        newState.handheldMarker->write(handheld->connection());
+        newState.handheldLogGeneration = handheld->restartChangeLog();
+        if (!changed.idsWhole)
+            newState.handheldLogGeneration.reset();
+        newState.handheldStamp = handheld->stampAfterOwnWrites(handheldStamp, 1);
+        handheld->commit();
     } else {
         handheld->release();
     }
@@ -480,22 +473,17 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     newState.pcMarker->write(pc->connection());
     newState.pcLogGeneration = pc->restartChangeLog();
     newState.pcStamp = pc->stampAfterOwnWrites(pcStamp, 1);
-    if (handheldDone.valid())
-        handheldDone.get();
+    pc->commit();
+
     // Logs started over tables with rows that their IDs do not find are not trusted.
     if (!changed.idsWhole) {
         newState.pcLogGeneration.reset();
         newState.handheldLogGeneration.reset();
     }
-    // The record commits only after the PC list has, and not when its commit failed. (A
-    // future of std::async waits for its thread when it goes, whatever ends this function.)
-    std::future<void> pcDone = std::async(std::launch::async, [&] { pc->commit(); });
     record.begin(ListAccess::Lock::Write);
     // Written meanwhile by another program: the next attempt finds the lists ahead of it.
-    if (!recordUnchanged(false)) {
-        pcDone.get();
+    if (!recordUnchanged(false))
         return std::nullopt;
-    }
     writeSnapshot(record, result.snapshot, types);
     newState.snapshotRows = *state.snapshotRows + result.snapshot.count(Change::Kind::Insert) -
                             result.snapshot.count(Change::Kind::Delete);
@@ -503,7 +491,6 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     newState.write(record.connection(), kMain);
     record.connection().execute(QStringLiteral("UPDATE Partnership SET Established = ?"),
                                 {QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
-    pcDone.get();
     record.commit();
 
     const int conflicts = int(result.conflicts.size());
