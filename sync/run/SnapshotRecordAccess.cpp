@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace syncservice {
@@ -54,7 +55,19 @@ bool SnapshotRecordAccess::pendingRowsFit() {
            TableAccess::columnNames(connection_, kMain, kDelta) == columnNames();
 }
 
-SnapshotRecordAccess::Pending SnapshotRecordAccess::pending() {
+void SnapshotRecordAccess::begin(Lock lock) {
+    FileListAccess::begin(lock);
+    pending_.reset();
+}
+
+// Read once per transaction: no other program writes the record while it is open.
+const SnapshotRecordAccess::Pending& SnapshotRecordAccess::pending() {
+    if (!pending_ || !inTransaction_)
+        pending_ = readPending();
+    return *pending_;
+}
+
+SnapshotRecordAccess::Pending SnapshotRecordAccess::readPending() {
     Pending keys;
     if (!TableAccess::hasTable(connection_, kMain, kDelta))
         return keys;
@@ -93,7 +106,7 @@ std::int64_t SnapshotRecordAccess::rowCount() {
 }
 
 RowSet SnapshotRecordAccess::readRows() {
-    const Pending keys = pending();
+    const Pending& keys = pending();
     RowSet rows = FileListAccess::readRows();
     if (!keys.present)
         return rows;
@@ -101,7 +114,7 @@ RowSet SnapshotRecordAccess::readRows() {
 }
 
 RowSet SnapshotRecordAccess::readRowsOfIds(const std::vector<std::int64_t>& ids) {
-    const Pending keys = pending();
+    const Pending& keys = pending();
     // Fills temp.SyncReadIds, which the rows written since are read by as well.
     RowSet rows = FileListAccess::readRowsOfIds(ids);
     if (!keys.present)
@@ -114,7 +127,7 @@ RowSet SnapshotRecordAccess::readRowsOfIds(const std::vector<std::int64_t>& ids)
 }
 
 RowSet SnapshotRecordAccess::readRowsByKey(const std::vector<std::int64_t>& keys) {
-    const Pending written = pending();
+    const Pending& written = pending();
     if (!written.present)
         return FileListAccess::readRowsByKey(keys);
     std::vector<std::int64_t> ofTable;
@@ -138,7 +151,7 @@ RowSet SnapshotRecordAccess::readRowsByKey(const std::vector<std::int64_t>& keys
 std::vector<RowDigest> SnapshotRecordAccess::digests(const QStringList& tableColumns,
                                                      const QStringList& columns,
                                                      const QStringList& secondColumns) {
-    const Pending keys = pending();
+    const Pending& keys = pending();
     std::vector<RowDigest> rows = FileListAccess::digests(tableColumns, columns, secondColumns);
     if (!keys.present)
         return rows;
@@ -153,7 +166,7 @@ std::vector<RowDigest> SnapshotRecordAccess::digests(const QStringList& tableCol
 }
 
 std::vector<std::int64_t> SnapshotRecordAccess::wholeIds() {
-    const Pending keys = pending();
+    const Pending& keys = pending();
     if (!keys.present)
         return FileListAccess::wholeIds();
     std::vector<std::int64_t> ids;
@@ -172,6 +185,7 @@ std::vector<std::int64_t> SnapshotRecordAccess::wholeIds() {
 }
 
 void SnapshotRecordAccess::addMissingColumns(const QStringList& columns, const QStringList& types) {
+    pending_.reset();
     TableAccess::addMissingColumns(connection_, kMain, kTable, columns, types);
     // Added to both in one order, the two keep one column order.
     if (TableAccess::hasTable(connection_, kMain, kDelta))
@@ -181,6 +195,7 @@ void SnapshotRecordAccess::addMissingColumns(const QStringList& columns, const Q
 void SnapshotRecordAccess::writeChanges(const TableChanges& changes) {
     if (changes.isEmpty())
         return;
+    pending_.reset();
     const bool present = TableAccess::hasTable(connection_, kMain, kDelta);
     const std::int64_t written =
         present ? countOf(connection_, QStringLiteral("SELECT (SELECT count(*) FROM %1) + "
@@ -212,26 +227,10 @@ void SnapshotRecordAccess::createPendingTables() {
         QStringLiteral("CREATE TABLE %1 (Key INTEGER PRIMARY KEY)").arg(table(kGone)));
 }
 
+// Each run of changes of one kind is written by one statement over a table of the
+// connection's own that holds their keys, not a statement per row.
 void SnapshotRecordAccess::writePending(const TableChanges& changes) {
     const QString columns = columnList(columnNames());
-    db::Statement forget(*connection_.handle(),
-                         QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table(kDelta)));
-    db::Statement markGone(
-        *connection_.handle(),
-        QStringLiteral("INSERT OR IGNORE INTO %1 (Key) SELECT rowid FROM %2 WHERE rowid = ?")
-            .arg(table(kGone), table(kTable)));
-    // A row changed for the first time since the fold starts as the table's row.
-    db::Statement copy(*connection_.handle(),
-                       QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) SELECT rowid, %2 "
-                                      "FROM %3 WHERE rowid = ?")
-                           .arg(table(kDelta), columns, table(kTable)));
-    db::Statement add(*connection_.handle(),
-                      QStringLiteral("INSERT INTO %1 (rowid) VALUES (?)").arg(table(kDelta)));
-    const auto run = [](db::Statement& statement, std::int64_t key) {
-        sqlite3_reset(statement.get());
-        statement.bind({key});
-        statement.step();
-    };
     // A new row takes the next key above every row the table or the written rows hold.
     std::int64_t nextKey =
         countOf(connection_, QStringLiteral("SELECT max(coalesce((SELECT max(rowid) FROM %1), 0), "
@@ -240,23 +239,68 @@ void SnapshotRecordAccess::writePending(const TableChanges& changes) {
         1;
     // The new rows are written as changes of rows made empty under their keys.
     TableChanges values{changes.columns, {}};
-    for (const Change& change : changes.changes) {
-        switch (change.kind) {
+    std::vector<std::int64_t> keys;
+    std::optional<Change::Kind> kind;
+    const auto flush = [&] {
+        if (keys.empty())
+            return;
+        stageKeys(keys);
+        keys.clear();
+        const QString staged = QStringLiteral("(SELECT Key FROM temp.SyncRecordKeys)");
+        switch (*kind) {
         case Change::Kind::Delete:
-            run(forget, change.key);
-            run(markGone, change.key);
+            connection_.execute(QStringLiteral("DELETE FROM %1 WHERE rowid IN %2")
+                                    .arg(table(kDelta), staged));
+            connection_.execute(QStringLiteral("INSERT OR IGNORE INTO %1 (Key) SELECT rowid "
+                                               "FROM %2 WHERE rowid IN %3")
+                                    .arg(table(kGone), table(kTable), staged));
             break;
         case Change::Kind::Update:
-            run(copy, change.key);
+            // A row changed for the first time since the fold starts as the table's row.
+            connection_.execute(QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) SELECT "
+                                               "rowid, %2 FROM %3 WHERE rowid IN %4")
+                                    .arg(table(kDelta), columns, table(kTable), staged));
+            break;
+        case Change::Kind::Insert:
+            connection_.execute(
+                QStringLiteral("INSERT INTO %1 (rowid) SELECT Key FROM temp.SyncRecordKeys")
+                    .arg(table(kDelta)));
+            break;
+        }
+    };
+    for (const Change& change : changes.changes) {
+        if (change.kind != kind)
+            flush();
+        kind = change.kind;
+        switch (change.kind) {
+        case Change::Kind::Delete:
+            keys.push_back(change.key);
+            break;
+        case Change::Kind::Update:
+            keys.push_back(change.key);
             values.changes.push_back(change);
             break;
         case Change::Kind::Insert:
-            run(add, nextKey);
+            keys.push_back(nextKey);
             values.changes.push_back({Change::Kind::Update, nextKey++, change.values});
             break;
         }
     }
+    flush();
     TableAccess::writeChanges(connection_, kMain, kDelta, values);
+}
+
+void SnapshotRecordAccess::stageKeys(const std::vector<std::int64_t>& keys) {
+    connection_.execute(
+        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS SyncRecordKeys (Key INTEGER PRIMARY KEY)"));
+    connection_.execute(QStringLiteral("DELETE FROM temp.SyncRecordKeys"));
+    db::Statement insert(*connection_.handle(),
+                         QStringLiteral("INSERT OR IGNORE INTO temp.SyncRecordKeys (Key) VALUES (?)"));
+    for (const std::int64_t key : keys) {
+        sqlite3_reset(insert.get());
+        insert.bind({key});
+        insert.step();
+    }
 }
 
 // Every page of the table is written: done only once the written rows are many.

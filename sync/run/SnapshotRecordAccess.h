@@ -3,6 +3,7 @@
 #include "sync/run/FileListAccess.h"
 
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 
 namespace syncservice {
@@ -19,6 +20,7 @@ class SnapshotRecordAccess : public FileListAccess {
   public:
     SnapshotRecordAccess(const QString& path, int busyTimeoutMs);
 
+    void begin(Lock lock) override;
     std::int64_t rowCount() override;
     RowSet readRows() override;
     RowSet readRowsOfIds(const std::vector<std::int64_t>& ids) override;
@@ -45,12 +47,18 @@ class SnapshotRecordAccess : public FileListAccess {
 
         bool hides(std::int64_t key) const { return replaced.contains(key) || gone.contains(key); }
     };
-    Pending pending();
+    const Pending& pending();
+    Pending readPending();
     // The table's rows that no later write hid, with the rows written since, in key order.
     RowSet combined(RowSet table, RowSet written, const Pending& keys);
     void fold();
     void createPendingTables();
     void writePending(const TableChanges& changes);
+    // Fills temp.SyncRecordKeys with the keys, which the writing statements join.
+    void stageKeys(const std::vector<std::int64_t>& keys);
+
+    // The keys as read in the open transaction.
+    std::optional<Pending> pending_;
 };
 
 } // namespace syncservice
