@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -227,10 +228,9 @@ void SnapshotRecordAccess::createPendingTables() {
         QStringLiteral("CREATE TABLE %1 (Key INTEGER PRIMARY KEY)").arg(table(kGone)));
 }
 
-// Each run of changes of one kind is written by one statement over a table of the
-// connection's own that holds their keys, not a statement per row.
+// Each run of changes of one kind is written by a statement or two over a table of the
+// connection's own that holds their keys (and values), not by statements per row.
 void SnapshotRecordAccess::writePending(const TableChanges& changes) {
-    const QString columns = columnList(columnNames());
     // A new row takes the next key above every row the table or the written rows hold.
     std::int64_t nextKey =
         countOf(connection_, QStringLiteral("SELECT max(coalesce((SELECT max(rowid) FROM %1), 0), "
@@ -238,38 +238,37 @@ void SnapshotRecordAccess::writePending(const TableChanges& changes) {
                                  .arg(table(kTable), table(kDelta))) +
         1;
     // The new rows are written as changes of rows made empty under their keys.
-    TableChanges values{changes.columns, {}};
+    TableChanges newRows{changes.columns, {}};
     std::vector<std::int64_t> keys;
+    std::vector<const Change*> updates;
+    std::unordered_set<std::int64_t> updated;
     std::optional<Change::Kind> kind;
     const auto flush = [&] {
+        if (!updates.empty())
+            writeUpdates(updates, changes.columns);
+        updates.clear();
+        updated.clear();
         if (keys.empty())
             return;
         stageKeys(keys);
         keys.clear();
-        const QString staged = QStringLiteral("(SELECT Key FROM temp.SyncRecordKeys)");
-        switch (*kind) {
-        case Change::Kind::Delete:
+        if (kind == Change::Kind::Delete) {
+            const QString staged = QStringLiteral("(SELECT Key FROM temp.SyncRecordKeys)");
             connection_.execute(QStringLiteral("DELETE FROM %1 WHERE rowid IN %2")
                                     .arg(table(kDelta), staged));
             connection_.execute(QStringLiteral("INSERT OR IGNORE INTO %1 (Key) SELECT rowid "
                                                "FROM %2 WHERE rowid IN %3")
                                     .arg(table(kGone), table(kTable), staged));
-            break;
-        case Change::Kind::Update:
-            // A row changed for the first time since the fold starts as the table's row.
-            connection_.execute(QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) SELECT "
-                                               "rowid, %2 FROM %3 WHERE rowid IN %4")
-                                    .arg(table(kDelta), columns, table(kTable), staged));
-            break;
-        case Change::Kind::Insert:
+        } else {
             connection_.execute(
                 QStringLiteral("INSERT INTO %1 (rowid) SELECT Key FROM temp.SyncRecordKeys")
                     .arg(table(kDelta)));
-            break;
         }
     };
     for (const Change& change : changes.changes) {
-        if (change.kind != kind)
+        // A row changed twice is changed in the order of its changes.
+        if (change.kind != kind ||
+            (change.kind == Change::Kind::Update && updated.contains(change.key)))
             flush();
         kind = change.kind;
         switch (change.kind) {
@@ -277,17 +276,74 @@ void SnapshotRecordAccess::writePending(const TableChanges& changes) {
             keys.push_back(change.key);
             break;
         case Change::Kind::Update:
-            keys.push_back(change.key);
-            values.changes.push_back(change);
+            updates.push_back(&change);
+            updated.insert(change.key);
             break;
         case Change::Kind::Insert:
             keys.push_back(nextKey);
-            values.changes.push_back({Change::Kind::Update, nextKey++, change.values});
+            newRows.changes.push_back({Change::Kind::Update, nextKey++, change.values});
             break;
         }
     }
     flush();
-    TableAccess::writeChanges(connection_, kMain, kDelta, values);
+    TableAccess::writeChanges(connection_, kMain, kDelta, newRows);
+}
+
+// By the changed columns: the rows written since the fold take the new values in place, and
+// a row changed for the first time since is the table's row with the new values.
+void SnapshotRecordAccess::writeUpdates(const std::vector<const Change*>& updates,
+                                        const QStringList& changeColumns) {
+    std::map<std::vector<int>, std::vector<const Change*>> byColumns;
+    for (const Change* change : updates) {
+        std::vector<int> changed;
+        for (const auto& [column, value] : change->values)
+            changed.push_back(column);
+        byColumns[changed].push_back(change);
+    }
+    const QStringList all = columnNames();
+    for (const auto& [changed, group] : byColumns) {
+        const QString name = QStringLiteral("SyncRecordValues%1").arg(changed.size());
+        const QString values = QStringLiteral("temp.") + name;
+        QStringList definitions = {QStringLiteral("Key INTEGER PRIMARY KEY")};
+        QStringList marks = {QStringLiteral("?")};
+        QStringList sets;
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            definitions.append(QStringLiteral("V%1").arg(i));
+            marks.append(QStringLiteral("?"));
+            sets.append(QStringLiteral("%1 = v.V%2")
+                            .arg(quoteIdentifier(changeColumns[changed[i]]))
+                            .arg(i));
+        }
+        connection_.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)")
+                                .arg(name, definitions.join(QStringLiteral(", "))));
+        connection_.execute(QStringLiteral("DELETE FROM %1").arg(values));
+        db::Statement insert(*connection_.handle(),
+                             QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                                 .arg(values, marks.join(QStringLiteral(", "))));
+        for (const Change* change : group) {
+            QList<db::Value> row = {db::Value(change->key)};
+            for (const auto& [column, value] : change->values)
+                row.append(value);
+            sqlite3_reset(insert.get());
+            insert.bind(row);
+            insert.step();
+        }
+        QStringList picked;
+        for (const QString& column : all) {
+            QString pick = QStringLiteral("t.") + quoteIdentifier(column);
+            for (std::size_t i = 0; i < changed.size(); ++i)
+                if (changeColumns[changed[i]].compare(column, Qt::CaseInsensitive) == 0)
+                    pick = QStringLiteral("v.V%1").arg(i);
+            picked.append(pick);
+        }
+        connection_.execute(
+            QStringLiteral("UPDATE %1 AS d SET %2 FROM %3 AS v WHERE d.rowid = v.Key")
+                .arg(table(kDelta), sets.join(QStringLiteral(", ")), values));
+        connection_.execute(QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) SELECT t.rowid, "
+                                           "%3 FROM %4 AS v JOIN %5 AS t ON t.rowid = v.Key")
+                                .arg(table(kDelta), columnList(all),
+                                     picked.join(QStringLiteral(", ")), values, table(kTable)));
+    }
 }
 
 void SnapshotRecordAccess::stageKeys(const std::vector<std::int64_t>& keys) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 namespace syncservice {
 
@@ -54,6 +55,7 @@ class SnapshotRecordAccess : public FileListAccess {
     void fold();
     void createPendingTables();
     void writePending(const TableChanges& changes);
+    void writeUpdates(const std::vector<const Change*>& updates, const QStringList& changeColumns);
     // Fills temp.SyncRecordKeys with the keys, which the writing statements join.
     void stageKeys(const std::vector<std::int64_t>& keys);
 

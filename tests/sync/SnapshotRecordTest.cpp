@@ -90,6 +90,13 @@ TEST_F(SnapshotRecordTest, ChangedRowsWaitBesideTheTableUntilTheyAreManyThenAreF
     whole.compareWholeTables = true;
     EXPECT_EQ(syncservice::SyncRun(whole).run().status, Status::InStep);
 
+    // The new row, which only the written rows hold, changed in its turn.
+    files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = 4.75 WHERE ID = 41");
+    ASSERT_EQ(files.sync().status, Status::Synchronized);
+    expectAllInStep();
+    EXPECT_EQ(recordValue("SELECT Price FROM SnapshotDelta WHERE ID = 41"), "4.75");
+    EXPECT_EQ(recordValue("SELECT count(*) FROM SnapshotDelta"), "3");
+
     // More than an eighth of the rows written since the send: folded into the table.
     files.execute(files.handheldPath(),
                   "UPDATE ShoppingLists SET checked = 1 WHERE ID BETWEEN 10 AND 13");
