@@ -1,6 +1,5 @@
 #include "desktop/report/ReportData.h"
 
-#include "desktop/data/ResultSet.h"
 #include "platform/db/DbError.h"
 
 #include <sqlite3.h>
@@ -23,40 +22,6 @@ const db::Value& cell(const std::vector<db::Value>& values, int column) {
 
 ReportData::ReportData(QStringList groupColumns, QStringList detailColumns)
     : groupColumns_(std::move(groupColumns)), detailColumns_(std::move(detailColumns)) {}
-
-ReportData ReportData::fromGroupedResultSet(ResultSet& groups, const QString& childName) {
-    if (!groups.isGrouped())
-        throw db::DbError(SQLITE_MISUSE, QStringLiteral("A report needs grouped rows."));
-    QStringList groupColumns;
-    for (int column = 0; column < groups.fieldCount(); ++column)
-        groupColumns.append(groups.fieldName(column));
-    ReportData data(groupColumns, {});
-    bool first = true;
-    for (groups.moveFirst(); !groups.isEof(); groups.moveNext()) {
-        const ChildRows rows = groups.child(childName);
-        if (first) {
-            for (int column = 0; column < rows.fieldCount(); ++column)
-                data.detailColumns_.append(rows.fieldName(column));
-            first = false;
-        }
-        std::vector<db::Value> key;
-        key.reserve(std::size_t(groups.fieldCount()));
-        for (int column = 0; column < groups.fieldCount(); ++column)
-            key.push_back(groups.value(column));
-        data.addGroup(std::move(key));
-        Group& group = data.groups_.back();
-        group.rows.reserve(std::size_t(rows.recordCount()));
-        for (int row = 0; row < rows.recordCount(); ++row) {
-            std::vector<db::Value> values;
-            values.reserve(std::size_t(rows.fieldCount()));
-            for (int column = 0; column < rows.fieldCount(); ++column)
-                values.push_back(rows.value(row, column));
-            group.rows.push_back(std::move(values));
-        }
-        data.totalRows_ += rows.recordCount();
-    }
-    return data;
-}
 
 void ReportData::addGroup(std::vector<db::Value> values) {
     groups_.push_back(Group{std::move(values), {}});

@@ -7,8 +7,6 @@
 
 #include <vector>
 
-class ResultSet;
-
 // The rows a report prints, read once and kept: the groups in order, each with the values of
 // its group row and its detail rows. A report laid out again (on zooming, on another printer)
 // prints the same rows however the database has changed since.
@@ -16,10 +14,6 @@ class ReportData {
   public:
     ReportData() = default;
     ReportData(QStringList groupColumns, QStringList detailColumns);
-
-    // Every group row of an open grouped result set, each with its child rows under
-    // childName. The result set is left after its last group. Throws db::DbError.
-    static ReportData fromGroupedResultSet(ResultSet& groups, const QString& childName);
 
     // Appends a group, and a detail row to the last group; values in the columns' order.
     void addGroup(std::vector<db::Value> values);

@@ -1,6 +1,9 @@
 #include "desktop/report/ShoppingReports.h"
 
 #include "desktop/data/DataEnvironment1.h"
+#include "platform/db/DbError.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -171,6 +174,42 @@ ReportDefinition masterCatalog() {
     return report;
 }
 
+// Every group row of an open grouped result set, each with its child rows under childName.
+// The result set is left after its last group.
+ReportData groupedRows(ResultSet& groups, const QString& childName) {
+    if (!groups.isGrouped())
+        throw db::DbError(SQLITE_MISUSE, QStringLiteral("A report needs grouped rows."));
+    QStringList groupColumns;
+    for (int column = 0; column < groups.fieldCount(); ++column)
+        groupColumns.append(groups.fieldName(column));
+    ReportData data(groupColumns, {});
+    bool first = true;
+    for (groups.moveFirst(); !groups.isEof(); groups.moveNext()) {
+        const ChildRows rows = groups.child(childName);
+        if (first) {
+            // The first group's child rows name the detail columns.
+            QStringList detailColumns;
+            for (int column = 0; column < rows.fieldCount(); ++column)
+                detailColumns.append(rows.fieldName(column));
+            data = ReportData(groupColumns, detailColumns);
+            first = false;
+        }
+        std::vector<db::Value> key;
+        key.reserve(std::size_t(groups.fieldCount()));
+        for (int column = 0; column < groups.fieldCount(); ++column)
+            key.push_back(groups.value(column));
+        data.addGroup(std::move(key));
+        for (int row = 0; row < rows.recordCount(); ++row) {
+            std::vector<db::Value> values;
+            values.reserve(std::size_t(rows.fieldCount()));
+            for (int column = 0; column < rows.fieldCount(); ++column)
+                values.push_back(rows.value(row, column));
+            data.addRow(std::move(values));
+        }
+    }
+    return data;
+}
+
 } // namespace
 
 namespace ShoppingReports {
@@ -225,8 +264,8 @@ ReportData read(DataEnvironment1& data, ReportKind kind) {
     ResultSet& groups =
         catalog ? data.rsMasterCatalog_Grouping() : data.rsCommand2ShoppingList_Grouping();
     groups.open();
-    return ReportData::fromGroupedResultSet(
-        groups, catalog ? QStringLiteral("MasterCatalog") : QStringLiteral("Command2ShoppingList"));
+    return groupedRows(groups, catalog ? QStringLiteral("MasterCatalog")
+                                       : QStringLiteral("Command2ShoppingList"));
 }
 
 QString nothingToPrint(ReportKind kind) {
