@@ -12,8 +12,10 @@ class QPrinter;
 // printer (or to a PDF file) are the Qt preview's. It keeps the rows it was given, so that two
 // previews show the data each read at its own preview, and it lays them out again for
 // whatever page the user sets up. It deletes itself when closed. A printed document or PDF
-// file made from it is named by the report's title.
-class ReportPreview : public QPrintPreviewDialog {
+// file made from it is named by the report's title. It is made in a library of its own, loaded
+// at the first preview (see ReportPreviewModule); the class is seen outside it so that the tests,
+// which link that library, find the previews by their class.
+class Q_DECL_EXPORT ReportPreview : public QPrintPreviewDialog {
     Q_OBJECT
   public:
     ReportPreview(ReportDefinition definition, ReportData data, QWidget* parent = nullptr);

@@ -2,7 +2,7 @@
 
 #include "desktop/data/DataEnvironment1.h"
 #include "desktop/data/SharedRoutines.h"
-#include "desktop/ui/ReportPreview.h"
+#include "desktop/ui/ReportPreviewModule.h"
 #include "desktop/ui/Twips.h"
 #include "desktop/ui/WindowPlacement.h"
 #include "platform/db/DbError.h"
@@ -28,7 +28,11 @@ Widget* make(QWidget* parent, const QString& name, const QString& text, QRect pl
 
 frmPrintDialog::frmPrintDialog(DataEnvironment1& data, platform::Services& services,
                                QWidget* parent)
-    : QDialog(parent), data_(data), services_(services) {
+    : frmPrintDialog(data, services, ReportPreviewModule::programModule(), parent) {}
+
+frmPrintDialog::frmPrintDialog(DataEnvironment1& data, platform::Services& services,
+                               ReportPreviewModule& previews, QWidget* parent)
+    : QDialog(parent), data_(data), services_(services), previews_(previews) {
     setObjectName(QStringLiteral("frmPrintDialog"));
     WindowPlacement::keep(*this, data_.settings());
     setWindowTitle(QStringLiteral("Basketeer"));
@@ -92,6 +96,11 @@ void frmPrintDialog::previewChosenReport() {
     if (rows.totalRows() == 0)
         ShowInfo(services_.messageBox, ShoppingReports::nothingToPrint(kind));
     // Each preview owns its rows; the dialog keeps no reference to it.
-    auto* preview = new ReportPreview(ShoppingReports::definition(kind), std::move(rows), this);
+    QDialog* preview = previews_.open(ShoppingReports::definition(kind), std::move(rows), this);
+    if (!preview) {
+        services_.messageBox.show(previews_.failure(), QStringLiteral("Basketeer"),
+                                  platform::MessageButtons::Ok, platform::MessageIcon::Critical);
+        return;
+    }
     preview->show();
 }

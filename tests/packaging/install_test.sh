@@ -48,4 +48,14 @@ engine="$prefix/lib/basketeer/libbasketeer-pg-engine.so"
 loaded="$(LD_DEBUG=files "$prefix/bin/deskbridge" --copy-list \
   "postgresql://nobody@/none?host=$prefix/no-server" "$prefix/copy.mdb" 2>&1 || true)"
 grep -q "file=$engine " <<<"$loaded" || fail "deskbridge did not load $engine"
+# Nor do they load Qt's printing library; the companion's report previews bring it, from the
+# library installed for them, which the loader finds with all it needs.
+for program in basketeer deskbridge basketeer-sync; do
+  if ldd "$prefix/bin/$program" | grep -q 'libQt6PrintSupport\.'; then
+    fail "$program loads Qt Print Support as it starts"
+  fi
+done
+previews="$prefix/lib/basketeer/libbasketeer-report-preview.so"
+[ -f "$previews" ] || fail "the report previews are not installed at $previews"
+if ldd "$previews" | grep -q 'not found'; then fail "$previews lacks a library: $(ldd "$previews")"; fi
 echo "installed and checked in $prefix"

@@ -1,11 +1,13 @@
 #include "desktop/ui/frmPrintDialog.h"
 #include "desktop/ui/ReportPreview.h"
+#include "desktop/ui/ReportPreviewModule.h"
 #include "tests/desktop/data/DesktopDataFixture.h"
 #include "tests/desktop/report/ReportTexts.h"
 #include "tests/support/FakeServices.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -142,6 +144,43 @@ TEST_F(frmPrintDialogTest, AListThatCannotBeOpenedIsReportedAndNothingIsPreviewe
         << message.text.toStdString();
     EXPECT_TRUE(message.text.contains(broken));
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// Without its previews' library the dialog says which file is missing and why, and stays usable.
+TEST_F(frmPrintDialogTest, APreviewLibraryThatCannotBeLoadedIsNamedWithTheReason) {
+    const QString empty = folder.path("empty");
+    const QString broken = folder.path("broken");
+    QDir().mkpath(empty);
+    folder.writeFile(broken + "/libbasketeer-report-preview.so", "not a library");
+    const struct {
+        QString folder;
+        QString reason;
+    } cases[] = {{empty, "it is in none of the folders " + empty + "."},
+                 {broken, broken + "/libbasketeer-report-preview.so"}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.folder.toStdString());
+        FakeServices services;
+        ReportPreviewModule module({each.folder});
+        frmPrintDialog without(data, services.services(), module);
+        without.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&without));
+        QPushButton* preview = without.findChild<QPushButton*>("OKButton");
+        QTest::mouseClick(preview, Qt::LeftButton, {}, preview->rect().center());
+        EXPECT_TRUE(without.findChildren<QDialog*>().isEmpty());
+        ASSERT_EQ(services.messages().size(), 1);
+        const FakeServices::Message& message = services.messages().front();
+        EXPECT_EQ(message.caption, "Basketeer");
+        EXPECT_EQ(message.icon, platform::MessageIcon::Critical);
+        EXPECT_TRUE(message.text.startsWith(
+            "The report preview libbasketeer-report-preview.so cannot be loaded: "))
+            << message.text.toStdString();
+        EXPECT_TRUE(message.text.contains(each.reason)) << message.text.toStdString();
+        EXPECT_TRUE(without.isVisible());
+        // Tried again, it says so again and still opens nothing.
+        QTest::mouseClick(preview, Qt::LeftButton, {}, preview->rect().center());
+        EXPECT_EQ(services.messages().size(), 2);
+        EXPECT_TRUE(without.findChildren<QDialog*>().isEmpty());
+    }
 }
 
 TEST_F(frmPrintDialogTest, AnEmptyListIsSaidAndPreviewedWithANoughtTotal) {
