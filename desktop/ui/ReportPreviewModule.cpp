@@ -1,8 +1,8 @@
 #include "desktop/ui/ReportPreviewModule.h"
 
 #include "desktop/report/ReportData.h"
+#include "platform/modules/ModuleFolders.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,11 +17,7 @@ QString moduleFileName() {
 ReportPreviewModule::ReportPreviewModule(QStringList folders) : folders_(std::move(folders)) {}
 
 QStringList ReportPreviewModule::defaultFolders() {
-    const QString folder = QCoreApplication::applicationDirPath();
-    QStringList folders{folder, QDir::cleanPath(folder + QStringLiteral("/../lib/basketeer")),
-                        QStringLiteral(BASKETEER_REPORT_PREVIEW_BUILD_DIR)};
-    folders.removeDuplicates();
-    return folders;
+    return platform::moduleFolders(QStringLiteral(BASKETEER_REPORT_PREVIEW_BUILD_DIR));
 }
 
 ReportPreviewModule& ReportPreviewModule::programModule() {

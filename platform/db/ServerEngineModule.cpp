@@ -1,10 +1,9 @@
 #include "platform/db/ServerEngineModule.h"
 
 #include "platform/db/DbError.h"
+#include "platform/modules/ModuleFolders.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -18,23 +17,12 @@ QString moduleFileName() {
     return QStringLiteral("lib%1.so").arg(QLatin1String(server_engine::kModuleName));
 }
 
-QString programFolder() {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    // No application object yet: the running program's own file tells.
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
-}
-
 } // namespace
 
 ServerEngineModule::ServerEngineModule(QStringList folders) : folders_(std::move(folders)) {}
 
 QStringList ServerEngineModule::defaultFolders() {
-    const QString folder = programFolder();
-    QStringList folders{folder, QDir::cleanPath(folder + QStringLiteral("/../lib/basketeer")),
-                        QStringLiteral(BASKETEER_DB_BUILD_DIR)};
-    folders.removeDuplicates();
-    return folders;
+    return platform::moduleFolders(QStringLiteral(BASKETEER_DB_BUILD_DIR));
 }
 
 ServerEngineModule& ServerEngineModule::programModule() {

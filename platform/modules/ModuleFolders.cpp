@@ -1,0 +1,29 @@
+#include "platform/modules/ModuleFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace platform {
+
+namespace {
+
+QString programFolder() {
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    // No application object yet: the running program's own file tells.
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+} // namespace
+
+QStringList moduleFolders(const QString& buildFolder) {
+    const QString folder = programFolder();
+    QStringList folders{folder, QDir::cleanPath(folder + QStringLiteral("/../lib/basketeer")),
+                        buildFolder};
+    folders.removeDuplicates();
+    return folders;
+}
+
+} // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Where a program looks for a library that it loads on first use (the server engine, the
+// report previews): beside itself (in the build tree the libraries sit beside the programs),
+// in <prefix>/lib/basketeer beside an installed program, and last in buildFolder, the folder
+// the library was built into, where the test programs find it.
+QStringList moduleFolders(const QString& buildFolder);
+
+} // namespace platform
