@@ -4,7 +4,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-packages=(cmake g++ make pkg-config ccache qt6-base-dev qt6-multimedia-dev libsqlite3-dev sqlite3
+packages=(cmake g++ make pkg-config ccache qt6-base-dev qt6-multimedia-dev libfontconfig-dev libsqlite3-dev sqlite3
           libpq-dev postgresql postgresql-contrib
           libgtest-dev libgmock-dev libbenchmark-dev
           gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-dejavu-core fonts-dejavu-extra
