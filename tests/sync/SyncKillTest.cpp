@@ -180,6 +180,7 @@ TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
     // The watcher is never done by itself: its kills start within a few times a whole run.
     int late = std::max(2000, 3 * wholeRunMs);
     int killedAfterAWrite = 0;
+    int roundsSinceAWrite = 0;
     int stoppedBetweenSides = 0;
     int stoppedBeforeTheRecord = 0;
     int rounds = 0;
@@ -209,6 +210,15 @@ TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
             early = std::min(late - 1, killAfter);
         else
             ++killedAfterAWrite;
+        // One quick round and one slow round can close the range around moments where the
+        // writes seldom fall (a start's jitter is larger than the writes); rounds that keep
+        // missing them widen it again.
+        roundsSinceAWrite = ended || (!handheldWritten && !pcWritten) ? roundsSinceAWrite + 1 : 0;
+        if (roundsSinceAWrite == 20) {
+            early = early * 3 / 4;
+            late = late * 5 / 4 + 1;
+            roundsSinceAWrite = 0;
+        }
         for (const QString& path : synchronizedFiles())
             ASSERT_EQ(integrity(files, path), QStringLiteral("ok")) << path.toStdString();
         if (!ended &&
