@@ -1,6 +1,7 @@
 #include "desktop/transfer/TransferFilterLibrary.h"
 
 #include "desktop/transfer/RunTimeError.h"
+#include "platform/modules/ModuleFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +10,7 @@
 namespace {
 
 QString libraryFileName() {
-    return QStringLiteral("lib%1.so").arg(QLatin1String(transfer_filter::kLibraryName));
+    return platform::moduleFileName(transfer_filter::kLibraryName);
 }
 
 } // namespace
@@ -25,14 +26,7 @@ QStringList TransferFilterLibrary::defaultFolders() {
 
 transfer_filter::TransferFunction TransferFilterLibrary::function(const char* name) {
     if (!library_) {
-        QString found;
-        for (const QString& folder : folders_) {
-            const QString candidate = QDir(folder).filePath(libraryFileName());
-            if (QFileInfo(candidate).isFile()) {
-                found = candidate;
-                break;
-            }
-        }
+        const QString found = platform::findInFolders(folders_, libraryFileName());
         if (found.isEmpty())
             throw RunTimeError(RunTimeError::kFileNotFound,
                                QStringLiteral("File not found: %1").arg(libraryFileName()));

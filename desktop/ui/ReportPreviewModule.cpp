@@ -3,13 +3,11 @@
 #include "desktop/report/ReportData.h"
 #include "platform/modules/ModuleFolders.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 
 QString moduleFileName() {
-    return QStringLiteral("lib%1.so").arg(QLatin1String(report_preview::kModuleName));
+    return platform::moduleFileName(report_preview::kModuleName);
 }
 
 } // namespace
@@ -39,14 +37,7 @@ report_preview::Factory ReportPreviewModule::factory() {
                        .arg(moduleFileName(), reason);
         return nullptr;
     };
-    QString found;
-    for (const QString& folder : folders_) {
-        const QString candidate = QDir(folder).filePath(moduleFileName());
-        if (QFileInfo(candidate).isFile()) {
-            found = candidate;
-            break;
-        }
-    }
+    const QString found = platform::findInFolders(folders_, moduleFileName());
     if (found.isEmpty())
         return fail(QStringLiteral("it is in none of the folders %1.")
                         .arg(folders_.join(QStringLiteral(", "))));

@@ -3,8 +3,6 @@
 #include "platform/db/DbError.h"
 #include "platform/modules/ModuleFolders.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QMutexLocker>
 
 #include <sqlite3.h>
@@ -14,7 +12,7 @@ namespace db {
 namespace {
 
 QString moduleFileName() {
-    return QStringLiteral("lib%1.so").arg(QLatin1String(server_engine::kModuleName));
+    return platform::moduleFileName(server_engine::kModuleName);
 }
 
 } // namespace
@@ -49,14 +47,7 @@ const server_engine::Entry& ServerEngineModule::entry() {
     const QMutexLocker locked(&loading_);
     if (entry_)
         return *entry_;
-    QString found;
-    for (const QString& folder : folders_) {
-        const QString candidate = QDir(folder).filePath(moduleFileName());
-        if (QFileInfo(candidate).isFile()) {
-            found = candidate;
-            break;
-        }
-    }
+    const QString found = platform::findInFolders(folders_, moduleFileName());
     if (found.isEmpty())
         fail(QStringLiteral("it is in none of the folders %1.")
                  .arg(folders_.join(QStringLiteral(", "))));

@@ -26,4 +26,17 @@ QStringList moduleFolders(const QString& buildFolder) {
     return folders;
 }
 
+QString moduleFileName(const char* name) {
+    return QStringLiteral("lib%1.so").arg(QLatin1String(name));
+}
+
+QString findInFolders(const QStringList& folders, const QString& fileName) {
+    for (const QString& folder : folders) {
+        const QString candidate = QDir(folder).filePath(fileName);
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return {};
+}
+
 } // namespace platform

@@ -11,4 +11,10 @@ namespace platform {
 // the library was built into, where the test programs find it.
 QStringList moduleFolders(const QString& buildFolder);
 
+// lib<name>.so, the file of the module called name.
+QString moduleFileName(const char* name);
+
+// The file fileName in the first of folders that holds it; empty when none does.
+QString findInFolders(const QStringList& folders, const QString& fileName);
+
 } // namespace platform

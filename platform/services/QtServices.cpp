@@ -1,6 +1,7 @@
 #include "platform/services/QtServices.h"
 
 #include "platform/services/QtProgramLauncher.h"
+#include "platform/modules/ModuleFolders.h"
 #include "platform/services/WavePlayer.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -231,26 +231,20 @@ class SoundPlayer final : public QObject {
   private:
     WavePlayer* loadPlayer() {
         triedModule_ = true;
-        const QString fileName =
-            QStringLiteral("lib%1.so").arg(QLatin1String(wave_player::kModuleName));
-        const QString programFolder = QCoreApplication::applicationDirPath();
-        const QStringList folders{
-            programFolder, QDir::cleanPath(programFolder + QStringLiteral("/../lib/basketeer")),
-            QStringLiteral(BASKETEER_SOUND_BUILD_DIR)};
-        for (const QString& folder : folders) {
-            const QString candidate = QDir(folder).filePath(fileName);
-            if (!QFileInfo(candidate).isFile())
-                continue;
-            // Never unloaded: the audio system keeps threads and data of its own to the end.
-            library_.setFileName(candidate);
-            const auto make =
-                reinterpret_cast<wave_player::Factory>(library_.resolve(wave_player::kFactoryName));
-            if (make)
-                return make();
-            qWarning("Sounds are off: %s", qPrintable(library_.errorString()));
+        const QString fileName = moduleFileName(wave_player::kModuleName);
+        const QString found =
+            findInFolders(moduleFolders(QStringLiteral(BASKETEER_SOUND_BUILD_DIR)), fileName);
+        if (found.isEmpty()) {
+            qWarning("Sounds are off: %s was not found", qPrintable(fileName));
             return nullptr;
         }
-        qWarning("Sounds are off: %s was not found", qPrintable(fileName));
+        // Never unloaded: the audio system keeps threads and data of its own to the end.
+        library_.setFileName(found);
+        const auto make =
+            reinterpret_cast<wave_player::Factory>(library_.resolve(wave_player::kFactoryName));
+        if (make)
+            return make();
+        qWarning("Sounds are off: %s", qPrintable(library_.errorString()));
         return nullptr;
     }
 
