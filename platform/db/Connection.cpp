@@ -5,12 +5,11 @@
 #include "platform/db/ServerEngineModule.h"
 #include "platform/db/SqliteEngine.h"
 #include "platform/db/SqliteHandle.h"
+#include "platform/db/SqliteLibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <sqlite3.h>
 
 namespace db {
 
@@ -25,11 +24,11 @@ QByteArray enginePath(const QString& path) {
 
 std::shared_ptr<SqliteHandle> openHandle(const QString& path, int flags) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(enginePath(path).constData(), &raw, flags, nullptr);
+    const int rc = sqlite().open_v2(enginePath(path).constData(), &raw, flags, nullptr);
     auto handle = std::make_shared<SqliteHandle>(raw);
     handle->check(rc);
-    sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, kDefaultBusyTimeoutMs);
+    sqlite().extended_result_codes(raw, 1);
+    sqlite().busy_timeout(raw, kDefaultBusyTimeoutMs);
     return handle;
 }
 

@@ -1,10 +1,9 @@
 #include "platform/db/SqliteEngine.h"
 
 #include "platform/db/SqliteHandle.h"
+#include "platform/db/SqliteLibrary.h"
 
 #include <QRegularExpression>
-
-#include <sqlite3.h>
 
 namespace db {
 
@@ -13,7 +12,7 @@ int SqliteEngine::execute(const QString& sql, const QList<Value>& params) {
     statement.bind(params);
     while (statement.step()) {
     }
-    return sqlite3_changes(handle_->get());
+    return sqlite().changes(handle_->get());
 }
 
 std::optional<KeyedStatement> SqliteEngine::keyed(const QString& sql) {
@@ -23,19 +22,19 @@ std::optional<KeyedStatement> SqliteEngine::keyed(const QString& sql) {
     withRowid.replace(select, QStringLiteral("SELECT _rowid_, "));
     sqlite3_stmt* probe = nullptr;
     std::optional<KeyedStatement> result;
-    if (sqlite3_prepare_v2(handle_->get(), withRowid.toUtf8().constData(), -1, &probe, nullptr) ==
+    if (sqlite().prepare_v2(handle_->get(), withRowid.toUtf8().constData(), -1, &probe, nullptr) ==
             SQLITE_OK &&
         probe) {
-        const char* table = sqlite3_column_table_name(probe, 0);
+        const char* table = sqlite().column_table_name(probe, 0);
         bool oneTable = table != nullptr;
-        for (int i = 1; oneTable && i < sqlite3_column_count(probe); ++i) {
-            const char* other = sqlite3_column_table_name(probe, i);
+        for (int i = 1; oneTable && i < sqlite().column_count(probe); ++i) {
+            const char* other = sqlite().column_table_name(probe, i);
             oneTable = other == nullptr || qstrcmp(other, table) == 0;
         }
         if (oneTable)
             result = KeyedStatement{withRowid, QString::fromUtf8(table), QStringLiteral("_rowid_")};
     }
-    sqlite3_finalize(probe);
+    sqlite().finalize(probe);
     return result;
 }
 
@@ -44,11 +43,11 @@ RowsRead SqliteEngine::read(const QString& sql, const QList<Value>& params, bool
     statement.bind(params);
     sqlite3_stmt* stmt = statement.get();
     const int first = keyFirst ? 1 : 0;
-    const int columns = stmt ? sqlite3_column_count(stmt) - first : 0;
+    const int columns = stmt ? sqlite().column_count(stmt) - first : 0;
     RowsRead result;
     for (int i = 0; i < columns; ++i) {
-        result.names.append(QString::fromUtf8(sqlite3_column_name(stmt, i + first)));
-        const char* origin = keyFirst ? sqlite3_column_origin_name(stmt, i + first) : nullptr;
+        result.names.append(QString::fromUtf8(sqlite().column_name(stmt, i + first)));
+        const char* origin = keyFirst ? sqlite().column_origin_name(stmt, i + first) : nullptr;
         result.originColumns.append(origin ? QString::fromUtf8(origin) : QString());
     }
     while (statement.step()) {
@@ -76,7 +75,7 @@ Value SqliteEngine::insert(const KeyedStatement& target, const QStringList& colu
         sql += QStringLiteral("(%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
     }
     execute(sql, values);
-    return Value(static_cast<std::int64_t>(sqlite3_last_insert_rowid(handle_->get())));
+    return Value(static_cast<std::int64_t>(sqlite().last_insert_rowid(handle_->get())));
 }
 
 QStringList SqliteEngine::columnsOf(const QString& table) {
@@ -90,15 +89,15 @@ QStringList SqliteEngine::columnsOf(const QString& table) {
 }
 
 bool SqliteEngine::isReadOnly() {
-    return sqlite3_db_readonly(handle_->get(), "main") == 1;
+    return sqlite().db_readonly(handle_->get(), "main") == 1;
 }
 
 void SqliteEngine::setBusyTimeout(int milliseconds) {
-    sqlite3_busy_timeout(handle_->get(), milliseconds);
+    sqlite().busy_timeout(handle_->get(), milliseconds);
 }
 
 std::int64_t SqliteEngine::lastInsertRowId() {
-    return sqlite3_last_insert_rowid(handle_->get());
+    return sqlite().last_insert_rowid(handle_->get());
 }
 
 } // namespace db
