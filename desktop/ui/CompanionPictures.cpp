@@ -3,7 +3,6 @@
 #include "desktop/ui/CompanionArt.h"
 #include "desktop/ui/RawPicture.h"
 
-#include <QResource>
 #include <QString>
 
 // Q_INIT_RESOURCE declares its function where it is used: not inside an unnamed namespace.
@@ -16,15 +15,19 @@ static QString compiledIn(const QString& name) {
     return QStringLiteral(":/deskbridge/") + name;
 }
 
+// The splash's raw bytes, drawn when the program was built; aligned, so that the picture shows
+// straight from them.
+alignas(16) static const unsigned char kSplash[] = {
+#include "splash.argb.inc"
+};
+
 namespace CompanionPictures {
 
-// The pixels are stored uncompressed, so the resource's bytes are the picture itself. Should
-// they be missing or damaged, the picture is drawn again.
+// The pixmap keeps to the compiled-in bytes: nothing is decoded or copied. Should they be
+// damaged, the picture is drawn again.
 QPixmap splash() {
-    const QResource resource(compiledIn(QStringLiteral("splash.argb")));
-    QImage picture;
-    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
-        picture = RawPicture::decode(QByteArrayView(resource.data(), resource.size()));
+    QImage picture =
+        RawPicture::view(QByteArrayView(reinterpret_cast<const char*>(kSplash), sizeof kSplash));
     if (picture.isNull())
         picture = CompanionArt::paintSplash();
     return QPixmap::fromImage(std::move(picture));

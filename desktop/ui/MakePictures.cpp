@@ -1,7 +1,8 @@
 // deskbridge-make-pictures: draws the companion's pictures into files at build time.
 // Usage: deskbridge-make-pictures <picture> <file> [<picture> <file>...]
 // with <picture> one of splash, about, icon-<size>; the file's name ending gives its format,
-// ".argb" the program's raw pixels (RawPicture).
+// ".argb" the program's raw pixels (RawPicture), ".argb.inc" the same bytes as the elements of
+// an array that the program compiles in.
 #include "desktop/ui/CompanionArt.h"
 #include "desktop/ui/RawPicture.h"
 
@@ -37,9 +38,27 @@ bool writeRaw(const QImage& picture, const QString& fileName, QString& error) {
     return false;
 }
 
+// The raw bytes as decimal array elements, a line of them at a time.
+bool writeArrayElements(const QImage& picture, const QString& fileName, QString& error) {
+    const QByteArray data = RawPicture::encode(picture);
+    QByteArray text;
+    text.reserve(data.size() * 4);
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        text += QByteArray::number(static_cast<unsigned char>(data[i]));
+        text += (i % 32 == 31) ? ",\n" : ",";
+    }
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+        return true;
+    error = file.errorString();
+    return false;
+}
+
 bool writePicture(const QImage& picture, const QString& fileName, QString& error) {
     if (fileName.endsWith(QLatin1String(".argb")))
         return writeRaw(picture, fileName, error);
+    if (fileName.endsWith(QLatin1String(".argb.inc")))
+        return writeArrayElements(picture, fileName, error);
     QImageWriter writer(fileName);
     if (writer.write(picture))
         return true;

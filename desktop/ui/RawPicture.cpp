@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace RawPicture {
 
@@ -27,6 +28,36 @@ bool opaque(const QImage& image) {
     return true;
 }
 
+struct Header {
+    QImage::Format format = QImage::Format_Invalid;
+    int width = 0;
+    int height = 0;
+};
+
+// The picture's form and size, when data is a whole picture in this form.
+std::optional<Header> readHeader(QByteArrayView data) {
+    if (data.size() < kHeaderSize)
+        return std::nullopt;
+    Header header;
+    if (std::memcmp(data.data(), kTranslucent, kMagicSize) == 0)
+        header.format = QImage::Format_ARGB32_Premultiplied;
+    else if (std::memcmp(data.data(), kOpaque, kMagicSize) == 0)
+        header.format = QImage::Format_RGB32;
+    else
+        return std::nullopt;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::memcpy(&width, data.data() + kMagicSize, sizeof width);
+    std::memcpy(&height, data.data() + kMagicSize + sizeof width, sizeof height);
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
+        return std::nullopt;
+    if (data.size() != kHeaderSize + qsizetype(width) * 4 * qsizetype(height))
+        return std::nullopt;
+    header.width = int(width);
+    header.height = int(height);
+    return header;
+}
+
 } // namespace
 
 QByteArray encode(const QImage& image) {
@@ -48,30 +79,26 @@ QByteArray encode(const QImage& image) {
 }
 
 QImage decode(QByteArrayView data) {
-    if (data.size() < kHeaderSize)
+    const std::optional<Header> header = readHeader(data);
+    if (!header)
         return {};
-    QImage::Format format = QImage::Format_Invalid;
-    if (std::memcmp(data.data(), kTranslucent, kMagicSize) == 0)
-        format = QImage::Format_ARGB32_Premultiplied;
-    else if (std::memcmp(data.data(), kOpaque, kMagicSize) == 0)
-        format = QImage::Format_RGB32;
-    else
-        return {};
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::memcpy(&width, data.data() + kMagicSize, sizeof width);
-    std::memcpy(&height, data.data() + kMagicSize + sizeof width, sizeof height);
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
-        return {};
-    const qsizetype rowBytes = qsizetype(width) * 4;
-    if (data.size() != kHeaderSize + rowBytes * qsizetype(height))
-        return {};
+    const qsizetype rowBytes = qsizetype(header->width) * 4;
     // Copied row by row: the data need not be aligned as an image's pixels must be.
-    QImage image(int(width), int(height), format);
+    QImage image(header->width, header->height, header->format);
     const char* in = data.data() + kHeaderSize;
     for (int y = 0; y < image.height(); ++y, in += rowBytes)
         std::memcpy(image.scanLine(y), in, rowBytes);
     return image;
+}
+
+QImage view(QByteArrayView data) {
+    const std::optional<Header> header = readHeader(data);
+    if (!header)
+        return {};
+    const auto* pixels = reinterpret_cast<const uchar*>(data.data() + kHeaderSize);
+    if (reinterpret_cast<quintptr>(pixels) % alignof(std::uint32_t) != 0)
+        return decode(data);
+    return QImage(pixels, header->width, header->height, header->width * 4, header->format);
 }
 
 } // namespace RawPicture

@@ -14,5 +14,9 @@ namespace RawPicture {
 QByteArray encode(const QImage& image);
 // A null image when the data is not a whole picture in this form.
 QImage decode(QByteArrayView data);
+// The same picture over data's own pixels, without a copy, when they are aligned as an image's
+// must be (decoded otherwise): data must outlive the image and every copy made of it, as the
+// pixels compiled into the program do.
+QImage view(QByteArrayView data);
 
 } // namespace RawPicture

@@ -39,8 +39,24 @@ TEST(RawPicture, KeepsEveryPixelAndRefusesWhatIsNotAWholePicture) {
     hugeWidth[4] = hugeWidth[5] = hugeWidth[6] = hugeWidth[7] = char(0xff);
     const QByteArray cases[] = {QByteArray(), raw.left(11), raw.chopped(1),      raw + "x",
                                 otherMagic,   hugeWidth,    QByteArray(12, '\0')};
-    for (const QByteArray& damaged : cases)
+    for (const QByteArray& damaged : cases) {
         EXPECT_TRUE(RawPicture::decode(damaged).isNull()) << damaged.size();
+        EXPECT_TRUE(RawPicture::view(damaged).isNull()) << damaged.size();
+    }
+}
+
+TEST(RawPicture, ViewsAlignedPixelsWhereTheyAreAndCopiesOthers) {
+    const QImage translucent = sample();
+    const QByteArray raw = RawPicture::encode(translucent);
+    const QImage viewed = RawPicture::view(raw);
+    EXPECT_EQ(viewed, translucent);
+    EXPECT_EQ(viewed.constBits(), reinterpret_cast<const uchar*>(raw.constData()) + 12);
+
+    // One byte further on, the pixels are not aligned as an image's must be.
+    const QByteArray shifted = QByteArray("x") + raw;
+    const QImage copied = RawPicture::view(QByteArrayView(shifted).sliced(1));
+    EXPECT_EQ(copied, translucent);
+    EXPECT_NE(copied.constBits(), reinterpret_cast<const uchar*>(shifted.constData()) + 13);
 }
 
 // The picture built into the program is the one the code draws.
@@ -49,6 +65,9 @@ TEST(CompanionPictures, TheBuiltInSplashIsTheDrawnOne) {
         CompanionPictures::splash().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(shown.size(), CompanionArt::kSplashSize);
     EXPECT_EQ(shown, CompanionArt::paintSplash());
+    // Both pixmaps show the compiled-in pixels themselves, not copies of them.
+    EXPECT_EQ(CompanionPictures::splash().toImage().constBits(),
+              CompanionPictures::splash().toImage().constBits());
     EXPECT_FALSE(CompanionPictures::about().isNull());
 }
 
