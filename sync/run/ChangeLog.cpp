@@ -77,8 +77,10 @@ std::optional<std::int64_t> generationOf(db::Connection& connection) {
 
 std::optional<LoggedChanges> ChangeLog::read(db::Connection& connection,
                                              std::optional<std::int64_t> expectedGeneration) {
-    if (!expectedGeneration || !logInPlace(connection) ||
-        generationOf(connection) != expectedGeneration)
+    if (!expectedGeneration || !logInPlace(connection))
+        return std::nullopt;
+    const std::optional<std::int64_t> generation = generationOf(connection);
+    if (!generation || (*expectedGeneration != kAnyGeneration && generation != expectedGeneration))
         return std::nullopt;
     db::Statement statement(*connection.handle(),
                             QStringLiteral("SELECT ID, Kind FROM main.SyncChangedIds"));

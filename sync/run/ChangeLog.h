@@ -3,6 +3,7 @@
 #include "sync/merge/LoggedChanges.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,10 @@ namespace syncservice {
 // not trusted.
 class ChangeLog {
   public:
+    // The generation to expect of the log of a list that a run stopped before the record's
+    // commit has written: whichever that run gave it, which the record never learned.
+    static constexpr std::int64_t kAnyGeneration = std::numeric_limits<std::int64_t>::min();
+
     // The logged IDs of the table ShoppingLists in the connection's main database, when its
     // log is in place and carries the expected generation; nothing otherwise.
     static std::optional<LoggedChanges> read(db::Connection& connection,

@@ -84,7 +84,7 @@ class ListAccess {
     virtual void writeChanges(const TableChanges& changes) = 0;
 
     // The change log (see ChangeLog): the logged IDs when the log is in place with the
-    // expected generation; nothing otherwise.
+    // expected generation (any, with ChangeLog::kAnyGeneration); nothing otherwise.
     virtual std::optional<LoggedChanges>
     readChangeLog(std::optional<std::int64_t> expectedGeneration) = 0;
     // Sets the log up where needed, empties it and gives it a new generation, returned. In
