@@ -32,6 +32,12 @@ class ChangeLog {
     static std::optional<LoggedChanges> read(db::Connection& connection,
                                              std::optional<std::int64_t> expectedGeneration);
 
+    // Whether the log's own triggers are the only ones on the table. A synchronization's own
+    // writes, which it empties from the log again in the same transaction, are then made with
+    // the connection's triggers off: logging each written row only to forget it costs as much
+    // as a third of the writes.
+    static bool onlyLogTriggers(db::Connection& connection);
+
     // Sets up the log where it is missing or altered, empties it and gives it a new
     // generation, which is returned. Runs in the caller's write transaction, after its own
     // writes to the table (which the triggers log too).
