@@ -21,7 +21,9 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <future>
+#include <latch>
 #include <optional>
 #include <stdexcept>
 #include <tuple>
@@ -473,26 +475,39 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     // generation ahead of the record, holding the merged rows or the rows of before, with logs
     // that do not tell the next run which rows changed since the record. That run compares the
     // rows, finds both sides' identical changes agreed, and brings the record up to them.
+    // The record's rows are written once both lists' rows are, while the lists wait on the
+    // disk for their commits: three files written at once would only share two processors.
+    std::latch listsWritten(writesHandheld ? 2 : 1);
+    const auto writeThenCommit = [&listsWritten](ListAccess& list, std::function<void()> write) {
+        return std::async(std::launch::async, [&listsWritten, &list, write = std::move(write)] {
+            try {
+                write();
+            } catch (...) {
+                listsWritten.count_down();
+                throw;
+            }
+            listsWritten.count_down();
+            list.commit();
+        });
+    };
     std::future<void> handheldDone;
     if (writesHandheld) {
-        handheldDone = std::async(std::launch::async, [&] {
+        handheldDone = writeThenCommit(*handheld, [&] {
             handheld->writeChanges(result.handheld);
             newState.handheldMarker = FileMarker::next(handheldMarker, state.handheldMarker);
             newState.handheldMarker->write(handheld->connection());
             newState.handheldLogGeneration = handheld->restartChangeLog();
             newState.handheldStamp = handheld->stampAfterOwnWrites(handheldStamp, 1);
-            handheld->commit();
         });
     } else {
         handheld->release();
     }
-    std::future<void> pcDone = std::async(std::launch::async, [&] {
+    std::future<void> pcDone = writeThenCommit(*pc, [&] {
         pc->writeChanges(result.pc);
         newState.pcMarker = FileMarker::next(pcMarker, state.pcMarker);
         newState.pcMarker->write(pc->connection());
         newState.pcLogGeneration = pc->restartChangeLog();
         newState.pcStamp = pc->stampAfterOwnWrites(pcStamp, 1);
-        pc->commit();
     });
     // Both lists are waited for whatever happens here (a future of std::async waits for its
     // thread when it goes), and a failure of theirs is the run's.
@@ -502,6 +517,7 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
             handheldDone.get();
     };
 
+    listsWritten.wait();
     record.begin(ListAccess::Lock::Write);
     // Written meanwhile by another program: the next attempt finds the lists ahead of it.
     if (!recordUnchanged(false)) {
