@@ -129,7 +129,7 @@ void FileListAccess::writeChanges(const TableChanges& changes) {
     const std::unique_ptr<sqlite3, void (*)(sqlite3*)> triggersBackOn(handle, [](sqlite3* db) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
     });
-    TableAccess::writeChanges(connection_, kMain, kTable, changes);
+    TableAccess::writeChangesOneByOne(connection_, kMain, kTable, changes);
 }
 
 std::optional<LoggedChanges>
