@@ -24,7 +24,10 @@ QByteArray enginePath(const QString& path) {
 
 std::shared_ptr<SqliteHandle> openHandle(const QString& path, int flags) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite().open_v2(enginePath(path).constData(), &raw, flags, nullptr);
+    // A connection is used by one thread at a time (a thread that reads at once with others
+    // opens its own), so the engine need not lock it around every call.
+    const int rc =
+        sqlite().open_v2(enginePath(path).constData(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     auto handle = std::make_shared<SqliteHandle>(raw);
     handle->check(rc);
     sqlite().extended_result_codes(raw, 1);
@@ -63,8 +66,7 @@ void Connection::open(const QString& path) {
         throw DbError(SQLITE_CANTOPEN,
                       QStringLiteral("The database file \"%1\" does not exist.").arg(path));
     if (!info.isFile())
-        throw DbError(SQLITE_CANTOPEN,
-                      QStringLiteral("\"%1\" is not a database file.").arg(path));
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("\"%1\" is not a database file.").arg(path));
     // A file marked read-only stays unwritten even for a user (root) the system would let
     // write it.
     const bool readOnly = !(info.permissions() & QFileDevice::WriteOwner) || !info.isWritable();
@@ -77,7 +79,9 @@ void Connection::open(const QString& path) {
     engine_ = std::make_shared<SqliteEngine>(std::move(handle));
 }
 
-bool Connection::isOpen() const { return engine_ != nullptr; }
+bool Connection::isOpen() const {
+    return engine_ != nullptr;
+}
 
 void Connection::close() {
     engine_.reset();
@@ -112,9 +116,8 @@ QString Connection::translate(const QString& sql) const {
 
 QString Connection::callerDialect(const QString& sql) const {
     if (dialect_ == Dialect::Access) {
-        static const QRegularExpression deleteStar(
-            QStringLiteral(R"(^\s*DELETE\s+\*\s+FROM\b)"),
-            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression deleteStar(QStringLiteral(R"(^\s*DELETE\s+\*\s+FROM\b)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
         QString text = sql;
         return text.replace(deleteStar, QStringLiteral("DELETE FROM"));
     }

@@ -33,7 +33,7 @@ struct FileMarker {
     static FileMarker next(const std::optional<FileMarker>& found,
                            const std::optional<FileMarker>& recorded);
     // Whether found is what the record expects: its token, and its generation or a later one
-    // (a run stopped between its two commits leaves the handheld a generation ahead).
+    // (a run stopped before the record's commit leaves either list or both a generation ahead).
     static bool matches(const std::optional<FileMarker>& found, const FileMarker& recorded);
 
     // Replaces the mark of the connection's database, in the caller's transaction.

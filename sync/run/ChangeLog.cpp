@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -75,10 +76,27 @@ std::optional<std::int64_t> generationOf(db::Connection& connection) {
 
 } // namespace
 
+bool ChangeLog::onlyLogTriggers(db::Connection& connection) {
+    QStringList logTriggers;
+    for (const auto& [name, sql] : logObjects())
+        if (sql.startsWith(QStringLiteral("CREATE TRIGGER")))
+            logTriggers.append(name);
+    db::Statement statement(*connection.handle(),
+                            QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = "
+                                           "'trigger' AND tbl_name = 'ShoppingLists' COLLATE "
+                                           "NOCASE"));
+    while (statement.step())
+        if (!logTriggers.contains(statement.column(0).toText()))
+            return false;
+    return true;
+}
+
 std::optional<LoggedChanges> ChangeLog::read(db::Connection& connection,
                                              std::optional<std::int64_t> expectedGeneration) {
-    if (!expectedGeneration || !logInPlace(connection) ||
-        generationOf(connection) != expectedGeneration)
+    if (!expectedGeneration || !logInPlace(connection))
+        return std::nullopt;
+    const std::optional<std::int64_t> generation = generationOf(connection);
+    if (!generation || (*expectedGeneration != kAnyGeneration && generation != expectedGeneration))
         return std::nullopt;
     db::Statement statement(*connection.handle(),
                             QStringLiteral("SELECT ID, Kind FROM main.SyncChangedIds"));

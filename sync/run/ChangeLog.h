@@ -3,6 +3,7 @@
 #include "sync/merge/LoggedChanges.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -22,10 +23,20 @@ namespace syncservice {
 // not trusted.
 class ChangeLog {
   public:
+    // The generation to expect of the log of a list that a run stopped before the record's
+    // commit has written: whichever that run gave it, which the record never learned.
+    static constexpr std::int64_t kAnyGeneration = std::numeric_limits<std::int64_t>::min();
+
     // The logged IDs of the table ShoppingLists in the connection's main database, when its
     // log is in place and carries the expected generation; nothing otherwise.
     static std::optional<LoggedChanges> read(db::Connection& connection,
                                              std::optional<std::int64_t> expectedGeneration);
+
+    // Whether the log's own triggers are the only ones on the table. A synchronization's own
+    // writes, which it empties from the log again in the same transaction, are then made with
+    // the connection's triggers off: logging each written row only to forget it costs as much
+    // as a third of the writes.
+    static bool onlyLogTriggers(db::Connection& connection);
 
     // Sets up the log where it is missing or altered, empties it and gives it a new
     // generation, which is returned. Runs in the caller's write transaction, after its own

@@ -119,7 +119,17 @@ std::vector<std::int64_t> FileListAccess::wholeIds() {
 }
 
 void FileListAccess::writeChanges(const TableChanges& changes) {
-    TableAccess::writeChanges(connection_, kMain, kTable, changes);
+    if (!ChangeLog::onlyLogTriggers(connection_)) {
+        TableAccess::writeChanges(connection_, kMain, kTable, changes);
+        return;
+    }
+    // Triggers back on whatever happens: the connection also reads and writes afterwards.
+    sqlite3* const handle = connection_.handle()->get();
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    const std::unique_ptr<sqlite3, void (*)(sqlite3*)> triggersBackOn(handle, [](sqlite3* db) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+    });
+    TableAccess::writeChangesOneByOne(connection_, kMain, kTable, changes);
 }
 
 std::optional<LoggedChanges>

@@ -80,11 +80,12 @@ class ListAccess {
                                            const QStringList& secondColumns) = 0;
     // Every ID that is a whole number.
     virtual std::vector<std::int64_t> wholeIds() = 0;
-    // Carries out the changes; the caller holds the transaction.
+    // Carries out the changes; the caller holds the transaction, and restarts the change log in
+    // it after them (the log need not keep them).
     virtual void writeChanges(const TableChanges& changes) = 0;
 
     // The change log (see ChangeLog): the logged IDs when the log is in place with the
-    // expected generation; nothing otherwise.
+    // expected generation (any, with ChangeLog::kAnyGeneration); nothing otherwise.
     virtual std::optional<LoggedChanges>
     readChangeLog(std::optional<std::int64_t> expectedGeneration) = 0;
     // Sets the log up where needed, empties it and gives it a new generation, returned. In

@@ -4,6 +4,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/PgDialect.h"
 #include "sync/partnership/TableCopy.h"
+#include "sync/run/ChangeLog.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -636,7 +637,8 @@ ServerListAccess::readChangeLog(std::optional<std::int64_t> expectedGeneration) 
             changes.kinds[*row[4].toInteger()] = unsigned(row[5].toInteger().value_or(0));
         }
     }
-    if (generations.size() != 1 || generations[0] != *expectedGeneration)
+    if (generations.size() != 1 ||
+        (*expectedGeneration != ChangeLog::kAnyGeneration && generations[0] != *expectedGeneration))
         return std::nullopt;
     return changes;
 }

@@ -7,6 +7,7 @@
 #include "platform/syncstatus/SyncLog.h"
 #include "sync/merge/ThreeWayMerge.h"
 #include "sync/partnership/TableCopy.h"
+#include "sync/run/ChangeLog.h"
 #include "sync/run/ChangedRows.h"
 #include "sync/run/ConflictLog.h"
 #include "sync/run/FileStamp.h"
@@ -20,6 +21,9 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+#include <future>
+#include <latch>
 #include <optional>
 #include <stdexcept>
 #include <tuple>
@@ -90,7 +94,8 @@ Record readRecord(const QString& file) {
 
 // Throws DamagedRecord unless the record holds what the send and every run write into it: the
 // state with the handheld's mark and the snapshot's row count, and the snapshot with that many
-// rows, its rows changed since kept in its columns. A record read as an empty snapshot would bring back deleted items and double edited ones.
+// rows, its rows changed since kept in its columns. A record read as an empty snapshot would bring
+// back deleted items and double edited ones.
 void checkRecordWhole(SnapshotRecordAccess& record, const SyncState& state) {
     if (!state.handheldMarker || !state.snapshotRows)
         throw DamagedRecord(QStringLiteral("its synchronization state is missing"));
@@ -265,7 +270,8 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     // other crosswise. All are read under read locks, merged with none held, and locked for
     // writing only to write, so that an edit made meanwhile waits at most for the writes; the
     // run that holds the lists throughout is the last resort against steady edits. The record
-    // is locked for writing only for its own commit, the last.
+    // is locked for writing only for its own writes, made while the lists commit, and its
+    // commit comes last.
     const ListAccess::Lock readMode =
         holdThroughout ? ListAccess::Lock::Write : ListAccess::Lock::Read;
     pc->begin(readMode);
@@ -319,8 +325,21 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     }
     ChangedRows changed = readChangedRows(*pc, *handheld, record, state, loggedIds);
     // Each side's log, where trusted, tells an item given a reused ID from the old one renamed.
-    changed.input.pcLog = pcLog;
-    changed.input.handheldLog = handheldLog;
+    // A list that a run stopped before the record's commit has written is ahead of the record:
+    // its rows are that run's merge, in which every ID of the snapshot still names the
+    // snapshot's item (a new item given such an ID again was given another), and its log holds
+    // what was done to it since. Its rows are compared in whole, and that log tells its items
+    // apart, as no rename there is taken for another item.
+    const auto sideLog = [](ListAccess& list, const std::optional<LoggedChanges>& trusted,
+                            const std::optional<FileMarker>& found,
+                            const std::optional<FileMarker>& recorded) {
+        if (trusted || !found || !recorded || found->generation <= recorded->generation)
+            return trusted;
+        return list.readChangeLog(ChangeLog::kAnyGeneration);
+    };
+    changed.input.pcLog = sideLog(*pc, pcLog, pcMarker, state.pcMarker);
+    changed.input.handheldLog =
+        sideLog(*handheld, handheldLog, handheldMarker, state.handheldMarker);
     // What the reading saw: a list written after it is read again before anything is written.
     const std::int64_t pcVersion = pc->version();
     const std::int64_t recordVersion = record.version();
@@ -449,48 +468,75 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     const QStringList types =
         snapshotTypes(*pc, *handheld, result.snapshot.columns, input.pc, input.handheld);
 
-    // Three commits, one list after the other: the handheld, the PC list, the record. Each
-    // list carries its new mark and its new change log, which reach the record only with its
-    // own commit: a stop between two commits leaves lists a generation ahead of the record,
-    // holding the same merged rows or one of them the rows of before, with logs the next run
-    // does not trust. That run compares the rows, finds both sides' identical changes agreed,
-    // and brings the record up to them.
+    // Both lists commit before the record, each on a thread of its own so that their disk
+    // syncs overlap, while the record's rows are written here; the record commits only when
+    // both lists have. Each list carries its new mark and its new change log, which reach the
+    // record only with its own commit: a stop or a failure before it leaves one list or both a
+    // generation ahead of the record, holding the merged rows or the rows of before, with logs
+    // that do not tell the next run which rows changed since the record. That run compares the
+    // rows, finds both sides' identical changes agreed, and brings the record up to them.
+    // The record's rows are written once both lists' rows are, while the lists wait on the
+    // disk for their commits: three files written at once would only share two processors.
+    std::latch listsWritten(writesHandheld ? 2 : 1);
+    const auto writeThenCommit = [&listsWritten](ListAccess& list, std::function<void()> write) {
+        return std::async(std::launch::async, [&listsWritten, &list, write = std::move(write)] {
+            try {
+                write();
+            } catch (...) {
+                listsWritten.count_down();
+                throw;
+            }
+            listsWritten.count_down();
+            list.commit();
+        });
+    };
+    std::future<void> handheldDone;
     if (writesHandheld) {
-        handheld->writeChanges(result.handheld);
-        newState.handheldMarker = FileMarker::next(handheldMarker, state.handheldMarker);
-        newState.handheldMarker->write(handheld->connection());
-        newState.handheldLogGeneration = handheld->restartChangeLog();
-        if (!changed.idsWhole)
-            newState.handheldLogGeneration.reset();
-        newState.handheldStamp = handheld->stampAfterOwnWrites(handheldStamp, 1);
-        handheld->commit();
+        handheldDone = writeThenCommit(*handheld, [&] {
+            handheld->writeChanges(result.handheld);
+            newState.handheldMarker = FileMarker::next(handheldMarker, state.handheldMarker);
+            newState.handheldMarker->write(handheld->connection());
+            newState.handheldLogGeneration = handheld->restartChangeLog();
+            newState.handheldStamp = handheld->stampAfterOwnWrites(handheldStamp, 1);
+        });
     } else {
         handheld->release();
     }
+    std::future<void> pcDone = writeThenCommit(*pc, [&] {
+        pc->writeChanges(result.pc);
+        newState.pcMarker = FileMarker::next(pcMarker, state.pcMarker);
+        newState.pcMarker->write(pc->connection());
+        newState.pcLogGeneration = pc->restartChangeLog();
+        newState.pcStamp = pc->stampAfterOwnWrites(pcStamp, 1);
+    });
+    // Both lists are waited for whatever happens here (a future of std::async waits for its
+    // thread when it goes), and a failure of theirs is the run's.
+    const auto listsCommitted = [&] {
+        pcDone.get();
+        if (handheldDone.valid())
+            handheldDone.get();
+    };
 
-    pc->writeChanges(result.pc);
-    newState.pcMarker = FileMarker::next(pcMarker, state.pcMarker);
-    newState.pcMarker->write(pc->connection());
-    newState.pcLogGeneration = pc->restartChangeLog();
-    newState.pcStamp = pc->stampAfterOwnWrites(pcStamp, 1);
-    pc->commit();
-
+    listsWritten.wait();
+    record.begin(ListAccess::Lock::Write);
+    // Written meanwhile by another program: the next attempt finds the lists ahead of it.
+    if (!recordUnchanged(false)) {
+        listsCommitted();
+        return std::nullopt;
+    }
+    writeSnapshot(record, result.snapshot, types);
+    record.connection().execute(QStringLiteral("UPDATE Partnership SET Established = ?"),
+                                {QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
+    listsCommitted();
     // Logs started over tables with rows that their IDs do not find are not trusted.
     if (!changed.idsWhole) {
         newState.pcLogGeneration.reset();
         newState.handheldLogGeneration.reset();
     }
-    record.begin(ListAccess::Lock::Write);
-    // Written meanwhile by another program: the next attempt finds the lists ahead of it.
-    if (!recordUnchanged(false))
-        return std::nullopt;
-    writeSnapshot(record, result.snapshot, types);
     newState.snapshotRows = *state.snapshotRows + result.snapshot.count(Change::Kind::Insert) -
                             result.snapshot.count(Change::Kind::Delete);
     newState.lastConflicts = int(result.conflicts.size());
     newState.write(record.connection(), kMain);
-    record.connection().execute(QStringLiteral("UPDATE Partnership SET Established = ?"),
-                                {QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
     record.commit();
 
     const int conflicts = int(result.conflicts.size());

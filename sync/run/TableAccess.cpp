@@ -289,4 +289,47 @@ void writeChanges(db::Connection& connection, const QString& schema, const QStri
     flushAll();
 }
 
+void writeChangesOneByOne(db::Connection& connection, const QString& schema, const QString& table,
+                          const TableChanges& changes) {
+    const QString target = qualified(schema, table);
+    // One statement for each kind of change and set of columns, prepared once.
+    std::map<std::pair<Change::Kind, std::vector<int>>, std::unique_ptr<db::Statement>> prepared;
+    for (const Change& change : changes.changes) {
+        std::vector<int> columns;
+        QList<db::Value> values;
+        for (const auto& [column, value] : change.values) {
+            columns.push_back(column);
+            values.append(value);
+        }
+        std::unique_ptr<db::Statement>& statement = prepared[{change.kind, columns}];
+        if (!statement) {
+            QStringList names;
+            QStringList sets;
+            QStringList marks;
+            for (const int column : columns) {
+                const QString name = quoteIdentifier(changes.columns[column]);
+                names.append(name);
+                sets.append(name + QStringLiteral(" = ?"));
+                marks.append(QStringLiteral("?"));
+            }
+            const QString sql = change.kind == Change::Kind::Delete
+                                    ? QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(target)
+                                : change.kind == Change::Kind::Update
+                                    ? QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                          .arg(target, sets.join(QStringLiteral(", ")))
+                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(target, names.join(QStringLiteral(", ")),
+                                               marks.join(QStringLiteral(", ")));
+            statement = std::make_unique<db::Statement>(*connection.handle(), sql);
+        }
+        if (change.kind == Change::Kind::Delete)
+            values.clear();
+        if (change.kind != Change::Kind::Insert)
+            values.append(db::Value(change.key));
+        sqlite3_reset(statement->get());
+        statement->bind(values);
+        statement->step();
+    }
+}
+
 } // namespace syncservice::TableAccess

@@ -47,6 +47,10 @@ void addMissingColumns(db::Connection& connection, const QString& schema, const 
 // Carries out the changes on the table. The caller holds the transaction.
 void writeChanges(db::Connection& connection, const QString& schema, const QString& table,
                   const TableChanges& changes);
+// The same, each change by a statement of its own, in order: quicker where no trigger runs
+// (with one, each statement would journal the pages it touches once more).
+void writeChangesOneByOne(db::Connection& connection, const QString& schema, const QString& table,
+                          const TableChanges& changes);
 
 } // namespace TableAccess
 

@@ -326,6 +326,35 @@ TEST(ChangeLogSyncFile, ALogThatCannotBeTrustedIsNotUsed) {
     }
 }
 
+// The synchronization writes with the list's triggers off only when they are the log's own: a
+// trigger another tool put on the table still sees its writes. Either way the log holds none of
+// them afterwards, and the next edit is logged and read by the logs.
+TEST(ChangeLogSyncFile, AnotherToolsTriggerStillSeesTheWritesTheLogForgets) {
+    for (const bool otherTrigger : {false, true}) {
+        SCOPED_TRACE(otherTrigger ? "with another tool's trigger" : "with the log's only");
+        PartneredFiles files(startingRows());
+        files.send();
+        files.execute(files.pcPath(), "CREATE TABLE Audit (ItemID)");
+        if (otherTrigger)
+            files.execute(files.pcPath(), "CREATE TRIGGER AuditUpdate AFTER UPDATE ON "
+                                          "ShoppingLists BEGIN INSERT INTO Audit VALUES (NEW.ID); "
+                                          "END");
+        files.execute(files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
+        ASSERT_EQ(files.sync().status, Status::Synchronized);
+        EXPECT_EQ(files.query(files.pcPath(), "SELECT ItemID FROM Audit"),
+                  otherTrigger ? QStringList{"1"} : QStringList{});
+        for (const QString& path : {files.pcPath(), files.handheldPath()})
+            EXPECT_EQ(files.query(path, "SELECT count(*) FROM SyncChangedIds"), QStringList{"0"});
+
+        files.execute(files.pcPath(), "UPDATE ShoppingLists SET Price = 7 WHERE ID = 3");
+        const syncservice::SyncOutcome next = files.sync();
+        EXPECT_EQ(next.status, Status::Synchronized);
+        EXPECT_EQ(next.rowsFound, Found::ByChangeLog);
+        EXPECT_EQ(files.query(files.handheldPath(), "SELECT Price FROM ShoppingLists WHERE ID = 3"),
+                  QStringList{"7"});
+    }
+}
+
 // A column added with a default holds a value in every row without a trigger logging any:
 // the run after it compares every row, so the snapshot learns those values and a later edit
 // of the column on one side is not taken for the other side's default.

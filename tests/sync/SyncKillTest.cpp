@@ -76,13 +76,16 @@ class SyncKillTest : public ::testing::TestWithParam<KillCase> {
                           "UPDATE ShoppingLists SET checked = 1 WHERE ID = 1");
             ASSERT_EQ(files.sync().status, Status::Synchronized);
         }
-        // A day of edits on both sides: ticks and quantities in the store, prices and names
-        // on the PC, conflicting quantities, deletes, and new items that got the same ID.
+        // A day of edits on both sides: ticks, quantities and names in the store, prices and
+        // names on the PC, conflicting quantities and names, deletes, and new items that got
+        // the same ID.
         const int last = kRows;
         for (const auto& [path, sql] : std::initializer_list<std::pair<QString, QString>>{
                  {files.handheldPath(), "UPDATE ShoppingLists SET checked = 1 WHERE ID % 5 = 0"},
                  {files.handheldPath(), "UPDATE ShoppingLists SET QtyToBuy = 7 WHERE ID % 11 = 0"},
                  {files.handheldPath(), "DELETE FROM ShoppingLists WHERE ID % 97 = 0"},
+                 {files.handheldPath(), "UPDATE ShoppingLists SET ItemName = ItemName || ' h' "
+                                        "WHERE ID % 17 = 0"},
                  {files.pcPath(), "UPDATE ShoppingLists SET Price = 9.5 WHERE ID % 7 = 0"},
                  {files.pcPath(), "UPDATE ShoppingLists SET QtyToBuy = 3 WHERE ID % 11 = 0"},
                  {files.pcPath(), "UPDATE ShoppingLists SET ItemName = ItemName || ' x' "
@@ -181,14 +184,12 @@ TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
     int late = std::max(2000, 3 * wholeRunMs);
     int killedAfterAWrite = 0;
     int roundsSinceAWrite = 0;
-    int stoppedBetweenSides = 0;
     int stoppedBeforeTheRecord = 0;
     int rounds = 0;
     QElapsedTimer clock;
     clock.start();
     // Within the bounds, the rounds go on until the kills asserted below have landed.
-    while ((clock.elapsed() < kBudgetMs || stoppedBetweenSides == 0 ||
-            stoppedBeforeTheRecord == 0 || killedAfterAWrite < 3) &&
+    while ((clock.elapsed() < kBudgetMs || stoppedBeforeTheRecord == 0 || killedAfterAWrite < 3) &&
            rounds < 400 && clock.elapsed() < 6 * kBudgetMs && !testing::Test::HasFailure()) {
         ++rounds;
         restore();
@@ -221,13 +222,9 @@ TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
         }
         for (const QString& path : synchronizedFiles())
             ASSERT_EQ(integrity(files, path), QStringLiteral("ok")) << path.toStdString();
-        if (!ended &&
-            table(files, files.handheldPath()) !=
-                table(files, pristine + "/" + QFileInfo(files.handheldPath()).fileName()) &&
-            !pcWritten)
-            ++stoppedBetweenSides;
-        // Both lists hold the merged rows, the record still the state before the run.
-        if (!ended && pcWritten && bytesOf(files.partnershipFile()) == recordBefore)
+        // One list or both committed, the record still the state before the run.
+        if (!ended && (handheldWritten || pcWritten) &&
+            bytesOf(files.partnershipFile()) == recordBefore)
             ++stoppedBeforeTheRecord;
 
         files.execute(files.handheldPath(), kEditAfterKill);
@@ -242,15 +239,76 @@ TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
         EXPECT_EQ(files.query(files.logFile(), "SELECT count(*) FROM Conflicts").value(0).toInt(),
                   decisions.size());
     }
-    std::printf("%d runs, %d killed after a file was written, %d of them between the "
-                "handheld's and the PC's commit, %d between the PC's and the record's (kills "
-                "drawn from %d to %d ms)\n",
-                rounds, killedAfterAWrite, stoppedBetweenSides, stoppedBeforeTheRecord, early,
-                late);
+    std::printf("%d runs, %d killed after a file was written, %d of them before the record's "
+                "commit (kills drawn from %d to %d ms)\n",
+                rounds, killedAfterAWrite, stoppedBeforeTheRecord, early, late);
     EXPECT_GE(killedAfterAWrite, 3);
-    EXPECT_GE(stoppedBetweenSides, 1);
     EXPECT_GE(stoppedBeforeTheRecord, 1);
 }
+
+// The lists commit at once and the record after both: a run stopped (or failed) between the
+// commits leaves either list, or both, with the merged rows while the record is the one of
+// before. Each such state is made from a run that was never stopped, whichever moments the
+// kills above happen to hit, and the next run must carry on from it as from the kill.
+using SyncStoppedBetweenCommitsTest = SyncKillTest;
+
+TEST_P(SyncStoppedBetweenCommitsTest, TheNextRunConvergesFromEveryListAheadOfTheRecord) {
+    ASSERT_TRUE(runProgram(-1));
+    const QSet<QString> expectedDecisions = loggedDecisions(files);
+    files.execute(files.handheldPath(), kEditAfterKill);
+    ASSERT_EQ(files.sync().status, Status::Synchronized);
+    const QStringList expectedPc = table(files, files.pcPath());
+    const QStringList expectedHandheld = table(files, files.handheldPath());
+
+    // The files as the run left them; the log as it was before any list was written, holding
+    // the run's decisions but not its end.
+    const QString done = files.folder() + QStringLiteral("/done");
+    QDir().mkpath(done);
+    restore();
+    ASSERT_TRUE(runProgram(-1));
+    for (const QString& path : synchronizedFiles() + QStringList{files.logFile()})
+        ASSERT_TRUE(QFile::copy(path, done + u'/' + QFileInfo(path).fileName()));
+
+    struct Ahead {
+        const char* name;
+        bool handheld;
+        bool pc;
+    };
+    for (const Ahead ahead :
+         {Ahead{"the handheld only", true, false}, Ahead{"the PC list only", false, true},
+          Ahead{"both lists", true, true}}) {
+        SCOPED_TRACE(ahead.name);
+        restore();
+        for (const auto& [path, fromRun] :
+             {std::pair{files.handheldPath(), ahead.handheld}, std::pair{files.pcPath(), ahead.pc},
+              std::pair{files.logFile(), true}}) {
+            if (!fromRun)
+                continue;
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(done + u'/' + QFileInfo(path).fileName(), path));
+        }
+        files.execute(files.logFile(), "UPDATE SyncRuns SET Finished = NULL WHERE ID = (SELECT "
+                                       "max(ID) FROM SyncRuns)");
+        files.execute(files.handheldPath(), kEditAfterKill);
+        const syncservice::SyncOutcome next = files.sync();
+        ASSERT_TRUE(next.succeeded()) << next.message.toStdString();
+        EXPECT_EQ(table(files, files.pcPath()), expectedPc);
+        EXPECT_EQ(table(files, files.handheldPath()), expectedHandheld);
+        EXPECT_EQ(files.sync().status, Status::InStep);
+        const QSet<QString> decisions = loggedDecisions(files);
+        EXPECT_TRUE(decisions.contains(expectedDecisions));
+        EXPECT_EQ(files.query(files.logFile(), "SELECT count(*) FROM Conflicts").value(0).toInt(),
+                  decisions.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstRunAndInUse, SyncStoppedBetweenCommitsTest,
+                         ::testing::Values(KillCase{false, "--now"}, KillCase{true, "--now"}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) {
+                             return std::string(info.param.partnershipInUse
+                                                    ? "PartnershipInUse"
+                                                    : "FirstRunAfterTheSend");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(FirstRunAndInUse, SyncKillTest,
                          ::testing::Values(KillCase{false, "--now"}, KillCase{true, "--now"},

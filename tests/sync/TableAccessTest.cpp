@@ -1,5 +1,5 @@
-// Writing a merge's changes to a table: the changes of one kind and columns go out together,
-// and the result is that of carrying them out one by one.
+// Writing a merge's changes to a table, the changes of one kind and columns together or each by
+// a statement of its own: the result is that of carrying them out one by one, in order.
 
 #include "sync/run/TableAccess.h"
 #include "platform/db/Connection.h"
@@ -15,7 +15,12 @@ namespace {
 using syncservice::Change;
 using Kind = syncservice::Change::Kind;
 
-TEST(TableAccessTest, InterleavedChangesEndAsIfWrittenOneByOne) {
+using Writer = void (*)(db::Connection&, const QString&, const QString&,
+                        const syncservice::TableChanges&);
+
+class TableAccessTest : public ::testing::TestWithParam<Writer> {};
+
+TEST_P(TableAccessTest, InterleavedChangesEndAsIfWrittenOneByOne) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("list.db"));
     db::Connection::createDatabase(file, {QStringLiteral("CREATE TABLE ShoppingLists (ID "
@@ -40,8 +45,7 @@ TEST(TableAccessTest, InterleavedChangesEndAsIfWrittenOneByOne) {
          {Kind::Insert, 0, {{0, 6}, {1, QStringLiteral("Pears")}}},
          {Kind::Insert, 0, {{0, 7}, {1, QStringLiteral("Kiwis")}, {2, 3}}}}};
     db::Transaction transaction(connection);
-    syncservice::TableAccess::writeChanges(connection, QStringLiteral("main"),
-                                           QStringLiteral("ShoppingLists"), changes);
+    GetParam()(connection, QStringLiteral("main"), QStringLiteral("ShoppingLists"), changes);
     transaction.commit();
 
     db::Recordset rows;
@@ -56,5 +60,10 @@ TEST(TableAccessTest, InterleavedChangesEndAsIfWrittenOneByOne) {
     EXPECT_EQ(found, QStringList({"1,1,Oat milk,1", "2,2,Item 2,5", "3,3,Tea,1", "4,5,Figs,2",
                                   "5,6,Pears,", "6,7,Kiwis,3"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Together, TableAccessTest,
+                         ::testing::Values(&syncservice::TableAccess::writeChanges));
+INSTANTIATE_TEST_SUITE_P(OneByOne, TableAccessTest,
+                         ::testing::Values(&syncservice::TableAccess::writeChangesOneByOne));
 
 } // namespace
