@@ -527,6 +527,8 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     writeSnapshot(record, result.snapshot, types);
     record.connection().execute(QStringLiteral("UPDATE Partnership SET Established = ?"),
                                 {QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
+    // The rows read are let go while the lists wait on the disk, not after the last commit.
+    changed.input = MergeInput();
     listsCommitted();
     // Logs started over tables with rows that their IDs do not find are not trusted.
     if (!changed.idsWhole) {
