@@ -148,6 +148,16 @@ void addMissingColumns(db::Connection& connection, const QString& schema, const 
 
 namespace {
 
+// The column numbers a change writes, and their values in the same order.
+std::pair<std::vector<int>, QList<db::Value>> columnsAndValues(const Change& change) {
+    std::pair<std::vector<int>, QList<db::Value>> written;
+    for (const auto& [column, value] : change.values) {
+        written.first.push_back(column);
+        written.second.append(value);
+    }
+    return written;
+}
+
 // Changes of one kind to one set of columns, carried out by one statement over a table of the
 // connection's own that holds their keys and values: a list whose triggers log each write
 // would otherwise copy every page a change touches to the statement journal once per change,
@@ -269,12 +279,7 @@ void writeChanges(db::Connection& connection, const QString& schema, const QStri
         open.clear();
     };
     for (const Change& change : changes.changes) {
-        std::vector<int> columns;
-        QList<db::Value> values;
-        for (const auto& [column, value] : change.values) {
-            columns.push_back(column);
-            values.append(value);
-        }
+        auto [columns, values] = columnsAndValues(change);
         if (change.kind != kind ||
             (change.kind == Change::Kind::Insert && !open.empty() && !open.contains(columns)))
             flushAll();
@@ -295,12 +300,7 @@ void writeChangesOneByOne(db::Connection& connection, const QString& schema, con
     // One statement for each kind of change and set of columns, prepared once.
     std::map<std::pair<Change::Kind, std::vector<int>>, std::unique_ptr<db::Statement>> prepared;
     for (const Change& change : changes.changes) {
-        std::vector<int> columns;
-        QList<db::Value> values;
-        for (const auto& [column, value] : change.values) {
-            columns.push_back(column);
-            values.append(value);
-        }
+        auto [columns, values] = columnsAndValues(change);
         std::unique_ptr<db::Statement>& statement = prepared[{change.kind, columns}];
         if (!statement) {
             QStringList names;

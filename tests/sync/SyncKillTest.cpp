@@ -160,6 +160,23 @@ QSet<QString> loggedDecisions(const PartneredFiles& files) {
     return lines;
 }
 
+// The run after a stop, with the store's edit made meanwhile: both lists end as after a run that
+// was never stopped and are in step, and every decision of that run is in the log, none twice.
+void expectTheNextRunConverges(const PartneredFiles& files, const QStringList& expectedPc,
+                               const QStringList& expectedHandheld,
+                               const QSet<QString>& expectedDecisions) {
+    files.execute(files.handheldPath(), kEditAfterKill);
+    const syncservice::SyncOutcome next = files.sync();
+    ASSERT_TRUE(next.succeeded()) << next.message.toStdString();
+    EXPECT_EQ(table(files, files.pcPath()), expectedPc);
+    EXPECT_EQ(table(files, files.handheldPath()), expectedHandheld);
+    EXPECT_EQ(files.sync().status, Status::InStep);
+    const QSet<QString> decisions = loggedDecisions(files);
+    EXPECT_TRUE(decisions.contains(expectedDecisions));
+    EXPECT_EQ(files.query(files.logFile(), "SELECT count(*) FROM Conflicts").value(0).toInt(),
+              decisions.size());
+}
+
 TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
     QElapsedTimer whole;
     whole.start();
@@ -227,17 +244,7 @@ TEST_P(SyncKillTest, AKilledSyncLeavesReadableFilesAndTheNextOneConverges) {
             bytesOf(files.partnershipFile()) == recordBefore)
             ++stoppedBeforeTheRecord;
 
-        files.execute(files.handheldPath(), kEditAfterKill);
-        const syncservice::SyncOutcome next = files.sync();
-        ASSERT_TRUE(next.succeeded()) << next.message.toStdString();
-        EXPECT_EQ(table(files, files.pcPath()), expectedPc);
-        EXPECT_EQ(table(files, files.handheldPath()), expectedHandheld);
-        EXPECT_EQ(files.sync().status, Status::InStep);
-        // Every decision of the run that was never stopped is in the log, none twice.
-        const QSet<QString> decisions = loggedDecisions(files);
-        EXPECT_TRUE(decisions.contains(expectedDecisions));
-        EXPECT_EQ(files.query(files.logFile(), "SELECT count(*) FROM Conflicts").value(0).toInt(),
-                  decisions.size());
+        expectTheNextRunConverges(files, expectedPc, expectedHandheld, expectedDecisions);
     }
     std::printf("%d runs, %d killed after a file was written, %d of them before the record's "
                 "commit (kills drawn from %d to %d ms)\n",
@@ -289,16 +296,7 @@ TEST_P(SyncStoppedBetweenCommitsTest, TheNextRunConvergesFromEveryListAheadOfThe
         }
         files.execute(files.logFile(), "UPDATE SyncRuns SET Finished = NULL WHERE ID = (SELECT "
                                        "max(ID) FROM SyncRuns)");
-        files.execute(files.handheldPath(), kEditAfterKill);
-        const syncservice::SyncOutcome next = files.sync();
-        ASSERT_TRUE(next.succeeded()) << next.message.toStdString();
-        EXPECT_EQ(table(files, files.pcPath()), expectedPc);
-        EXPECT_EQ(table(files, files.handheldPath()), expectedHandheld);
-        EXPECT_EQ(files.sync().status, Status::InStep);
-        const QSet<QString> decisions = loggedDecisions(files);
-        EXPECT_TRUE(decisions.contains(expectedDecisions));
-        EXPECT_EQ(files.query(files.logFile(), "SELECT count(*) FROM Conflicts").value(0).toInt(),
-                  decisions.size());
+        expectTheNextRunConverges(files, expectedPc, expectedHandheld, expectedDecisions);
     }
 }
 
