@@ -3,9 +3,12 @@
 #include "sync/merge/ConflictRule.h"
 #include "sync/merge/IdAllocator.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <limits>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -30,6 +33,34 @@ int indexIn(const QStringList& names, const QString& name) {
 std::int64_t idKey(const db::Value& id) {
     return id.toInteger().value_or(kNoId);
 }
+
+// The rows of a table by ID, found by a search among (ID, row) pairs in ID order: no map of
+// lists to build, each list a memory block of its own.
+class RowsById {
+  public:
+    using Entry = std::pair<std::int64_t, int>;
+
+    RowsById() = default;
+    explicit RowsById(const std::vector<std::int64_t>& ids) {
+        entries_.reserve(ids.size());
+        for (int r = 0; r < int(ids.size()); ++r)
+            entries_.emplace_back(ids[r], r);
+        // Rows of one ID stay in their order.
+        std::sort(entries_.begin(), entries_.end());
+    }
+
+    // The rows of the ID (the row is each entry's second), in their order.
+    std::span<const Entry> of(std::int64_t id) const {
+        const auto first = std::lower_bound(entries_.begin(), entries_.end(), Entry{id, INT_MIN});
+        auto last = first;
+        while (last != entries_.end() && last->first == id)
+            ++last;
+        return {first, last};
+    }
+
+  private:
+    std::vector<Entry> entries_;
+};
 
 // One side's table seen through the columns of the merge.
 struct SideView {
@@ -73,13 +104,12 @@ class Merger {
         view_[kPc] = makeView(input.pc, input.pcColumnsAtSnapshot, "PC");
         view_[kHandheld] = makeView(input.handheld, input.handheldColumnsAtSnapshot, "handheld");
         for (int side : {kPc, kHandheld})
-            for (int r = 0; r < int(view_[side].ids.size()); ++r)
-                rowsById_[side][view_[side].ids[r]].push_back(r);
-        const std::vector<Row>& snapshotRows = input.snapshot.rows;
-        snapshotById_.reserve(snapshotRows.size());
-        for (int s = 0; s < int(snapshotRows.size()); ++s)
-            snapshotById_[snapshotId_ < 0 ? kNoId : idKey(snapshotRows[s].values[snapshotId_])]
-                .push_back(s);
+            rowsById_[side] = RowsById(view_[side].ids);
+        std::vector<std::int64_t> snapshotIds;
+        snapshotIds.reserve(input.snapshot.rows.size());
+        for (const Row& row : input.snapshot.rows)
+            snapshotIds.push_back(snapshotId_ < 0 ? kNoId : idKey(row.values[snapshotId_]));
+        snapshotById_ = RowsById(snapshotIds);
     }
 
     MergeResult run() {
@@ -172,12 +202,10 @@ class Merger {
             return true;
         const int other = side == kPc ? kHandheld : kPc;
         const SideView& view = view_[other];
-        const auto found = rowsById_[other].find(view_[side].ids[r]);
-        if (found != rowsById_[other].end())
-            for (const int o : found->second)
-                if (const db::Value* otherName = sideValue(other, o, s, itemName_);
-                    otherName && *otherName == *name && view.column[itemName_] >= 0)
-                    return true;
+        for (const auto& [id, o] : rowsById_[other].of(view_[side].ids[r]))
+            if (const db::Value* otherName = sideValue(other, o, s, itemName_);
+                otherName && *otherName == *name && view.column[itemName_] >= 0)
+                return true;
         return false;
     }
 
@@ -189,23 +217,20 @@ class Merger {
         match.assign(snapshot.rows.size(), -1);
         matched.assign(rows.size(), 0);
 
-        const std::unordered_map<std::int64_t, std::vector<int>>& byId = snapshotById_;
         const std::vector<std::int64_t>& ids = view_[side].ids;
 
-        std::vector<const std::vector<int>*> candidates(rows.size(), nullptr);
-        for (int r = 0; r < int(rows.size()); ++r) {
-            const std::int64_t id = ids[r];
-            const auto found = byId.find(id);
-            if (found != byId.end() && id != kNoId)
-                candidates[r] = &found->second;
-        }
+        // Per row, the snapshot rows of its ID (none for a row without one).
+        std::vector<std::span<const RowsById::Entry>> candidates(rows.size());
+        for (int r = 0; r < int(rows.size()); ++r)
+            if (ids[r] != kNoId)
+                candidates[r] = snapshotById_.of(ids[r]);
         // Rows without an ID (thousands, perhaps) pair only with an equal snapshot row, found
         // by their values in one pass: comparing each with each would take time growing with
         // the square of their number.
-        if (const auto noId = byId.find(kNoId); noId != byId.end()) {
+        if (const auto noId = snapshotById_.of(kNoId); !noId.empty()) {
             std::unordered_map<QString, std::vector<int>> snapshotByContent;
-            for (auto s = noId->second.rbegin(); s != noId->second.rend(); ++s)
-                snapshotByContent[snapshotContentKey(side, *s)].push_back(*s);
+            for (auto s = noId.rbegin(); s != noId.rend(); ++s)
+                snapshotByContent[snapshotContentKey(side, s->second)].push_back(s->second);
             for (int r = 0; r < int(rows.size()); ++r) {
                 if (ids[r] != kNoId)
                     continue;
@@ -219,9 +244,9 @@ class Merger {
         }
         const auto pair = [&](bool (Merger::*fits)(int, int, int) const) {
             for (int r = 0; r < int(rows.size()); ++r) {
-                if (matched[r] || !candidates[r])
+                if (matched[r] || candidates[r].empty())
                     continue;
-                for (const int s : *candidates[r])
+                for (const auto& [id, s] : candidates[r])
                     if (match[s] < 0 && (this->*fits)(side, r, s)) {
                         match[s] = r;
                         matched[r] = 1;
@@ -643,9 +668,9 @@ class Merger {
     int itemName_ = -1;
     int store_ = -1;
     std::array<SideView, 2> view_;
-    std::array<std::unordered_map<std::int64_t, std::vector<int>>, 2> rowsById_;
+    std::array<RowsById, 2> rowsById_;
     // The snapshot's rows by ID; rows without a usable one under kNoId.
-    std::unordered_map<std::int64_t, std::vector<int>> snapshotById_;
+    RowsById snapshotById_;
     std::vector<Lineage> lineages_;
 };
 
