@@ -103,9 +103,8 @@ RowSet readRowsWhere(db::Connection& connection, const QString& schema, const QS
                      const QString& condition) {
     // Put in rowid order here: the engine's sorter would copy each row into a record of its
     // own and take it apart again.
-    db::Statement statement(*connection.handle(),
-                            QStringLiteral("SELECT rowid, * FROM %1 WHERE %2")
-                                .arg(qualified(schema, table), condition));
+    db::Statement statement(*connection.handle(), QStringLiteral("SELECT rowid, * FROM %1 WHERE %2")
+                                                      .arg(qualified(schema, table), condition));
     RowSet rows = emptyRowsOf(statement);
     rows.declaredTypes = declaredTypes(connection, schema, table);
     while (statement.step())
