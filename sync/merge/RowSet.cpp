@@ -9,16 +9,18 @@ int RowSet::columnIndex(const QString& name) const {
     return -1;
 }
 
+// The engine's rules for a declared type: one naming text or none takes any value.
+bool RowSet::takesAnyValue(int c) const {
+    const QString type = declaredTypes.value(c).toUpper();
+    return type.isEmpty() || type.contains(QStringLiteral("CHAR")) ||
+           type.contains(QStringLiteral("CLOB")) || type.contains(QStringLiteral("TEXT")) ||
+           type.contains(QStringLiteral("BLOB"));
+}
+
 bool RowSet::canHold(int c, const db::Value& value) const {
     if (value.type() != db::Value::Type::Text || value.toText().trimmed().isEmpty())
         return true;
-    // The engine's rules for a declared type: one naming text or none takes any value.
-    const QString type = declaredTypes.value(c).toUpper();
-    const bool holdsText = type.isEmpty() || type.contains(QStringLiteral("CHAR")) ||
-                           type.contains(QStringLiteral("CLOB")) ||
-                           type.contains(QStringLiteral("TEXT")) ||
-                           type.contains(QStringLiteral("BLOB"));
-    return holdsText || value.toReal().has_value();
+    return takesAnyValue(c) || value.toReal().has_value();
 }
 
 } // namespace syncservice

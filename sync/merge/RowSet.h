@@ -29,6 +29,8 @@ struct RowSet {
 
     // The column of that name, letter case ignored; -1 when there is none.
     int columnIndex(const QString& name) const;
+    // Whether column c takes any value: its declared type names text, or none is declared.
+    bool takesAnyValue(int c) const;
     // Whether column c can hold value: text that is not a number does not fit a column of
     // numbers (it would break the programs that read it); anything fits an untyped column.
     bool canHold(int c, const db::Value& value) const;

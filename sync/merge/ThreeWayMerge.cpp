@@ -3,9 +3,12 @@
 #include "sync/merge/ConflictRule.h"
 #include "sync/merge/IdAllocator.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <limits>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -31,12 +34,43 @@ std::int64_t idKey(const db::Value& id) {
     return id.toInteger().value_or(kNoId);
 }
 
+// The rows of a table by ID, found by a search among (ID, row) pairs in ID order: no map of
+// lists to build, each list a memory block of its own.
+class RowsById {
+  public:
+    using Entry = std::pair<std::int64_t, int>;
+
+    RowsById() = default;
+    explicit RowsById(const std::vector<std::int64_t>& ids) {
+        entries_.reserve(ids.size());
+        for (int r = 0; r < int(ids.size()); ++r)
+            entries_.emplace_back(ids[r], r);
+        // Rows of one ID stay in their order.
+        std::sort(entries_.begin(), entries_.end());
+    }
+
+    // The rows of the ID (the row is each entry's second), in their order.
+    std::span<const Entry> of(std::int64_t id) const {
+        const auto first = std::lower_bound(entries_.begin(), entries_.end(), Entry{id, INT_MIN});
+        auto last = first;
+        while (last != entries_.end() && last->first == id)
+            ++last;
+        return {first, last};
+    }
+
+  private:
+    std::vector<Entry> entries_;
+};
+
 // One side's table seen through the columns of the merge.
 struct SideView {
     const RowSet* rows = nullptr;
     std::vector<int> column;  // per merge column: the side's column, or -1
     std::vector<char> gained; // per merge column: gained since the snapshot
+    // per merge column: the side's column takes any value (its declared type names text)
+    std::vector<char> takesAnyValue;
     int idColumn = -1;
+    std::vector<std::int64_t> ids; // per row: its ID as a key
 };
 
 // One item followed through the three copies: its snapshot row and its row on each side (-1
@@ -69,11 +103,13 @@ class Merger {
         id_ = indexIn(columns_, QStringLiteral("ID"));
         view_[kPc] = makeView(input.pc, input.pcColumnsAtSnapshot, "PC");
         view_[kHandheld] = makeView(input.handheld, input.handheldColumnsAtSnapshot, "handheld");
-        for (int side : {kPc, kHandheld}) {
-            const std::vector<Row>& rows = view_[side].rows->rows;
-            for (int r = 0; r < int(rows.size()); ++r)
-                rowsById_[side][idKey(rows[r].values[view_[side].idColumn])].push_back(r);
-        }
+        for (int side : {kPc, kHandheld})
+            rowsById_[side] = RowsById(view_[side].ids);
+        std::vector<std::int64_t> snapshotIds;
+        snapshotIds.reserve(input.snapshot.rows.size());
+        for (const Row& row : input.snapshot.rows)
+            snapshotIds.push_back(snapshotId_ < 0 ? kNoId : idKey(row.values[snapshotId_]));
+        snapshotById_ = RowsById(snapshotIds);
     }
 
     MergeResult run() {
@@ -81,6 +117,8 @@ class Merger {
         std::array<std::vector<char>, 2> matched;
         for (int side : {kPc, kHandheld})
             matchToSnapshot(side, match[side], matched[side]);
+        lineages_.reserve(input_.snapshot.rows.size() + input_.pc.rows.size() +
+                          input_.handheld.rows.size());
 
         for (int s = 0; s < int(input_.snapshot.rows.size()); ++s)
             mergeExisting(s, match[kPc][s], match[kHandheld][s]);
@@ -100,12 +138,19 @@ class Merger {
             throw MergeError(std::string("The ") + sideName + " table has no ID column.");
         const QStringList& before =
             columnsAtSnapshot ? *columnsAtSnapshot : input_.snapshot.columns;
+        view.column.reserve(columns_.size());
+        view.gained.reserve(columns_.size());
+        view.takesAnyValue.reserve(columns_.size());
         for (const QString& name : columns_) {
             const int column = rows.columnIndex(name);
             view.column.push_back(column);
             view.gained.push_back(column >= 0 && indexIn(before, name) < 0 &&
                                   input_.snapshot.columnIndex(name) >= 0);
+            view.takesAnyValue.push_back(column >= 0 && rows.takesAnyValue(column));
         }
+        view.ids.reserve(rows.rows.size());
+        for (const Row& row : rows.rows)
+            view.ids.push_back(idKey(row.values[view.idColumn]));
         return view;
     }
 
@@ -157,13 +202,10 @@ class Merger {
             return true;
         const int other = side == kPc ? kHandheld : kPc;
         const SideView& view = view_[other];
-        const auto found =
-            rowsById_[other].find(idKey(view_[side].rows->rows[r].values[view_[side].idColumn]));
-        if (found != rowsById_[other].end())
-            for (const int o : found->second)
-                if (const db::Value* otherName = sideValue(other, o, s, itemName_);
-                    otherName && *otherName == *name && view.column[itemName_] >= 0)
-                    return true;
+        for (const auto& [id, o] : rowsById_[other].of(view_[side].ids[r]))
+            if (const db::Value* otherName = sideValue(other, o, s, itemName_);
+                otherName && *otherName == *name && view.column[itemName_] >= 0)
+                return true;
         return false;
     }
 
@@ -175,28 +217,22 @@ class Merger {
         match.assign(snapshot.rows.size(), -1);
         matched.assign(rows.size(), 0);
 
-        std::unordered_map<std::int64_t, std::vector<int>> byId;
-        byId.reserve(snapshot.rows.size());
-        for (int s = 0; s < int(snapshot.rows.size()); ++s)
-            byId[snapshotId_ < 0 ? kNoId : idKey(snapshot.rows[s].values[snapshotId_])].push_back(
-                s);
+        const std::vector<std::int64_t>& ids = view_[side].ids;
 
-        std::vector<const std::vector<int>*> candidates(rows.size(), nullptr);
-        for (int r = 0; r < int(rows.size()); ++r) {
-            const std::int64_t id = idKey(rows[r].values[view_[side].idColumn]);
-            const auto found = byId.find(id);
-            if (found != byId.end() && id != kNoId)
-                candidates[r] = &found->second;
-        }
+        // Per row, the snapshot rows of its ID (none for a row without one).
+        std::vector<std::span<const RowsById::Entry>> candidates(rows.size());
+        for (int r = 0; r < int(rows.size()); ++r)
+            if (ids[r] != kNoId)
+                candidates[r] = snapshotById_.of(ids[r]);
         // Rows without an ID (thousands, perhaps) pair only with an equal snapshot row, found
         // by their values in one pass: comparing each with each would take time growing with
         // the square of their number.
-        if (const auto noId = byId.find(kNoId); noId != byId.end()) {
+        if (const auto noId = snapshotById_.of(kNoId); !noId.empty()) {
             std::unordered_map<QString, std::vector<int>> snapshotByContent;
-            for (auto s = noId->second.rbegin(); s != noId->second.rend(); ++s)
-                snapshotByContent[snapshotContentKey(side, *s)].push_back(*s);
+            for (auto s = noId.rbegin(); s != noId.rend(); ++s)
+                snapshotByContent[snapshotContentKey(side, s->second)].push_back(s->second);
             for (int r = 0; r < int(rows.size()); ++r) {
-                if (idKey(rows[r].values[view_[side].idColumn]) != kNoId)
+                if (ids[r] != kNoId)
                     continue;
                 const auto found = snapshotByContent.find(contentKey(side, r, true));
                 if (found == snapshotByContent.end() || found->second.empty())
@@ -208,9 +244,9 @@ class Merger {
         }
         const auto pair = [&](bool (Merger::*fits)(int, int, int) const) {
             for (int r = 0; r < int(rows.size()); ++r) {
-                if (matched[r] || !candidates[r])
+                if (matched[r] || candidates[r].empty())
                     continue;
-                for (const int s : *candidates[r])
+                for (const auto& [id, s] : candidates[r])
                     if (match[s] < 0 && (this->*fits)(side, r, s)) {
                         match[s] = r;
                         matched[r] = 1;
@@ -236,6 +272,7 @@ class Merger {
             // this side edited it.
             if (!equalsSnapshot(side, r, s)) {
                 lineage.alive = true;
+                lineage.values.reserve(columns_.size());
                 for (int c = 0; c < int(columns_.size()); ++c) {
                     const db::Value* value = sideValue(side, r, s, c);
                     lineage.values.push_back(value ? *value : base(s, c));
@@ -251,6 +288,7 @@ class Merger {
 
     void mergeColumns(Lineage& lineage) {
         const int s = lineage.snapshot;
+        lineage.values.reserve(columns_.size());
         for (int c = 0; c < int(columns_.size()); ++c) {
             const db::Value& was = base(s, c);
             const db::Value* pc = sideValue(kPc, lineage.row[kPc], s, c);
@@ -312,7 +350,7 @@ class Merger {
         for (int r = 0; r < int(pcRows.size()); ++r) {
             if (matched[kPc][r])
                 continue;
-            newPcById[idKey(pcRows[r].values[view_[kPc].idColumn])].push_back(lineages_.size());
+            newPcById[view_[kPc].ids[r]].push_back(lineages_.size());
             Lineage lineage;
             lineage.row[kPc] = r;
             lineage.alive = true;
@@ -321,7 +359,7 @@ class Merger {
         for (int r = 0; r < int(handheldRows.size()); ++r) {
             if (matched[kHandheld][r])
                 continue;
-            const std::int64_t id = idKey(handheldRows[r].values[view_[kHandheld].idColumn]);
+            const std::int64_t id = view_[kHandheld].ids[r];
             bool joined = false;
             if (const auto found = newPcById.find(id); found != newPcById.end() && id != kNoId)
                 for (const std::size_t l : found->second)
@@ -445,7 +483,7 @@ class Merger {
                 const int r = lineage.row[target];
                 for (int c = 0; c < int(columns_.size()) && !lineage.heldBack; ++c) {
                     const int column = view.column[c];
-                    if (column < 0)
+                    if (column < 0 || view.takesAnyValue[c])
                         continue;
                     const db::Value& value = lineage.values[c];
                     const bool written = r < 0 || view.rows->rows[r].values[column] != value;
@@ -528,30 +566,37 @@ class Merger {
         }
     }
 
-    // The writes for one table: rows, per merge column, its column number or -1.
+    // The writes for one table.
     struct Writes {
         std::vector<Change> deletes, updates, inserts;
+        std::vector<int> changed; // reused: the merge columns a row's write sets
 
-        void add(const std::vector<Row>& rows, const std::vector<int>& column, int r,
+        // The lineage's write to its row: key, the row's key in the table (r < 0: none);
+        // column, per merge column, the table's column or -1; stored(c), the row's value in
+        // merge column c.
+        template <typename Stored>
+        void add(std::int64_t key, const std::vector<int>& column, int r, const Stored& stored,
                  const Lineage& lineage) {
             if (!lineage.alive) {
                 if (r >= 0)
-                    deletes.push_back({Change::Kind::Delete, rows[r].key, {}});
+                    deletes.push_back({Change::Kind::Delete, key, {}});
                 return;
             }
+            changed.clear();
+            for (int c = 0; c < int(column.size()); ++c)
+                if (column[c] >= 0 && (r < 0 || stored(c) != lineage.values[c]))
+                    changed.push_back(c);
+            if (r >= 0 && changed.empty())
+                return;
             Change change;
             change.kind = r >= 0 ? Change::Kind::Update : Change::Kind::Insert;
-            for (int c = 0; c < int(column.size()); ++c) {
-                if (column[c] < 0)
-                    continue;
-                const db::Value& value = lineage.values[c];
-                if (r < 0 || rows[r].values[column[c]] != value)
-                    change.values.emplace_back(column[c], value);
-            }
+            change.values.reserve(changed.size());
+            for (const int c : changed)
+                change.values.emplace_back(column[c], lineage.values[c]);
             if (r < 0)
                 inserts.push_back(std::move(change));
-            else if (!change.values.empty()) {
-                change.key = rows[r].key;
+            else {
+                change.key = key;
                 updates.push_back(std::move(change));
             }
         }
@@ -560,6 +605,7 @@ class Merger {
             TableChanges result;
             result.columns = columns;
             result.changes = std::move(deletes);
+            result.changes.reserve(result.changes.size() + updates.size() + inserts.size());
             for (auto* part : {&updates, &inserts})
                 result.changes.insert(result.changes.end(), std::make_move_iterator(part->begin()),
                                       std::make_move_iterator(part->end()));
@@ -567,20 +613,21 @@ class Merger {
         }
     };
 
+    void addSideWrites(Writes& writes, int side, const Lineage& lineage) const {
+        const SideView& view = view_[side];
+        const int r = lineage.row[side];
+        const std::vector<Row>& rows = view.rows->rows;
+        const Row* row = r >= 0 ? &rows[r] : nullptr;
+        writes.add(
+            row ? row->key : 0, view.column, r,
+            [&](int c) -> const db::Value& { return row->values[view.column[c]]; }, lineage);
+    }
+
     MergeResult writes() {
-        // The snapshot's rows seen through the merge's columns: a column it lacks reads NULL.
-        RowSet snapshotRows;
-        snapshotRows.rows.reserve(input_.snapshot.rows.size());
-        std::vector<int> allColumns;
+        // The snapshot is seen through the merge's columns: a column it lacks reads NULL.
+        std::vector<int> allColumns(columns_.size());
         for (int c = 0; c < int(columns_.size()); ++c)
-            allColumns.push_back(c);
-        for (int s = 0; s < int(input_.snapshot.rows.size()); ++s) {
-            Row row{input_.snapshot.rows[s].key, {}};
-            row.values.reserve(columns_.size());
-            for (int c = 0; c < int(columns_.size()); ++c)
-                row.values.push_back(base(s, c));
-            snapshotRows.rows.push_back(std::move(row));
-        }
+            allColumns[c] = c;
 
         Writes pc, handheld, snapshot;
         MergeResult result;
@@ -594,10 +641,12 @@ class Merger {
                 }
                 continue;
             }
-            pc.add(input_.pc.rows, view_[kPc].column, lineage.row[kPc], lineage);
-            handheld.add(input_.handheld.rows, view_[kHandheld].column, lineage.row[kHandheld],
-                         lineage);
-            snapshot.add(snapshotRows.rows, allColumns, lineage.snapshot, lineage);
+            addSideWrites(pc, kPc, lineage);
+            addSideWrites(handheld, kHandheld, lineage);
+            const int s = lineage.snapshot;
+            snapshot.add(
+                s >= 0 ? input_.snapshot.rows[s].key : 0, allColumns, s,
+                [&](int c) -> const db::Value& { return base(s, c); }, lineage);
             for (Conflict conflict : lineage.conflicts) {
                 conflict.id = lineage.values[id_];
                 conflict.itemName = itemName_ >= 0 ? lineage.values[itemName_] : kNull;
@@ -619,7 +668,9 @@ class Merger {
     int itemName_ = -1;
     int store_ = -1;
     std::array<SideView, 2> view_;
-    std::array<std::unordered_map<std::int64_t, std::vector<int>>, 2> rowsById_;
+    std::array<RowsById, 2> rowsById_;
+    // The snapshot's rows by ID; rows without a usable one under kNoId.
+    RowsById snapshotById_;
     std::vector<Lineage> lineages_;
 };
 

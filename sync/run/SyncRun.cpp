@@ -146,17 +146,16 @@ bool deletesTooMany(int deletes, std::int64_t rows) {
     return deletes >= 10 && std::int64_t(deletes) * 4 > rows;
 }
 
-// The declared types of the new snapshot's columns: each side's own, the PC's first.
-QStringList snapshotTypes(ListAccess& pc, ListAccess& handheld, const QStringList& columns,
-                          const RowSet& pcRows, const RowSet& handheldRows) {
-    const QStringList pcTypes = pc.declaredTypes();
-    const QStringList handheldTypes = handheld.declaredTypes();
+// The declared types of the new snapshot's columns: each side's own, the PC's first, as read
+// with its rows.
+QStringList snapshotTypes(const QStringList& columns, const RowSet& pcRows,
+                          const RowSet& handheldRows) {
     QStringList types;
     for (const QString& column : columns) {
         if (const int c = pcRows.columnIndex(column); c >= 0)
-            types.append(pcTypes.value(c));
+            types.append(pcRows.declaredTypes.value(c));
         else
-            types.append(handheldTypes.value(handheldRows.columnIndex(column)));
+            types.append(handheldRows.declaredTypes.value(handheldRows.columnIndex(column)));
     }
     return types;
 }
@@ -464,9 +463,8 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
         }
     }
 
-    // The declared types are read while the PC list is still locked.
-    const QStringList types =
-        snapshotTypes(*pc, *handheld, result.snapshot.columns, input.pc, input.handheld);
+    // The declared types as read with the rows the merge was made of.
+    const QStringList types = snapshotTypes(result.snapshot.columns, input.pc, input.handheld);
 
     // Both lists commit before the record, each on a thread of its own so that their disk
     // syncs overlap, while the record's rows are written here; the record commits only when

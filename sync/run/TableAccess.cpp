@@ -8,6 +8,7 @@
 
 #include <QUtf8StringView>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,6 +42,19 @@ Row currentRow(db::Statement& statement) {
     row.values.reserve(std::size_t(count - 1));
     for (int i = 1; i < count; ++i) {
         const int type = sqlite3_column_type(raw, i);
+        // Numbers and NULL straight from the engine, as db::Statement::column gives them.
+        if (type == SQLITE_NULL) {
+            row.values.emplace_back();
+            continue;
+        }
+        if (type == SQLITE_INTEGER) {
+            row.values.emplace_back(std::int64_t(sqlite3_column_int64(raw, i)));
+            continue;
+        }
+        if (type == SQLITE_FLOAT) {
+            row.values.emplace_back(sqlite3_column_double(raw, i));
+            continue;
+        }
         if (type == SQLITE_TEXT) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, i));
             const int size = sqlite3_column_bytes(raw, i);
@@ -49,15 +63,12 @@ Row currentRow(db::Statement& statement) {
                 continue;
             }
         }
-        if (type == SQLITE_BLOB || type == SQLITE_TEXT) {
-            const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(raw, i)),
-                                   sqlite3_column_bytes(raw, i));
-            row.notText.push_back(i - 1);
-            row.values.push_back(
-                QStringLiteral("X'%1'").arg(QString::fromLatin1(bytes.toHex().toUpper())));
-        } else {
-            row.values.push_back(statement.column(i));
-        }
+        // Bytes, or text that is not UTF-8.
+        const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(raw, i)),
+                               sqlite3_column_bytes(raw, i));
+        row.notText.push_back(i - 1);
+        row.values.push_back(
+            QStringLiteral("X'%1'").arg(QString::fromLatin1(bytes.toHex().toUpper())));
     }
     return row;
 }
@@ -90,13 +101,17 @@ RowSet readRows(db::Connection& connection, const QString& schema, const QString
 
 RowSet readRowsWhere(db::Connection& connection, const QString& schema, const QString& table,
                      const QString& condition) {
-    db::Statement statement(*connection.handle(),
-                            QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY rowid")
-                                .arg(qualified(schema, table), condition));
+    // Put in rowid order here: the engine's sorter would copy each row into a record of its
+    // own and take it apart again.
+    db::Statement statement(*connection.handle(), QStringLiteral("SELECT rowid, * FROM %1 WHERE %2")
+                                                      .arg(qualified(schema, table), condition));
     RowSet rows = emptyRowsOf(statement);
     rows.declaredTypes = declaredTypes(connection, schema, table);
     while (statement.step())
         rows.rows.push_back(currentRow(statement));
+    const auto byKey = [](const Row& a, const Row& b) { return a.key < b.key; };
+    if (!std::is_sorted(rows.rows.begin(), rows.rows.end(), byKey))
+        std::sort(rows.rows.begin(), rows.rows.end(), byKey);
     return rows;
 }
 

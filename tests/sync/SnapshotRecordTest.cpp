@@ -119,6 +119,12 @@ TEST_F(SnapshotRecordTest, AColumnGainedWhileRowsWaitReachesTheWrittenRowsToo) {
     expectAllInStep();
     EXPECT_EQ(files.query(files.partnershipFile(), "SELECT Aisle FROM SnapshotDelta"),
               QStringList{"4"});
+    // The gained column takes the PC's declared type in the snapshot and its written rows.
+    EXPECT_EQ(files.query(files.partnershipFile(),
+                          "SELECT type FROM pragma_table_info('ShoppingLists') WHERE name = "
+                          "'Aisle' UNION ALL SELECT type FROM pragma_table_info('SnapshotDelta') "
+                          "WHERE name = 'Aisle'"),
+              (QStringList{"INTEGER", "INTEGER"}));
     files.execute(files.pcPath(), "UPDATE ShoppingLists SET Aisle = 5 WHERE ID = 3");
     ASSERT_EQ(files.sync().status, Status::Synchronized);
     EXPECT_EQ(files.query(files.partnershipFile(), "SELECT Aisle FROM SnapshotDelta"),
