@@ -525,9 +525,8 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
     writeSnapshot(record, result.snapshot, types);
     record.connection().execute(QStringLiteral("UPDATE Partnership SET Established = ?"),
                                 {QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
-    // The rows read are let go while the lists wait on the disk, not after the last commit.
-    changed.input = MergeInput();
-    listsCommitted();
+    // The lists' new marks, logs and stamps are known once their rows are written: the record
+    // takes them while the lists commit, and commits only after both have.
     // Logs started over tables with rows that their IDs do not find are not trusted.
     if (!changed.idsWhole) {
         newState.pcLogGeneration.reset();
@@ -537,6 +536,9 @@ std::optional<SyncOutcome> SyncRun::attempt(const QString& pcPath, const QString
                             result.snapshot.count(Change::Kind::Delete);
     newState.lastConflicts = int(result.conflicts.size());
     newState.write(record.connection(), kMain);
+    // The rows read are let go while the lists wait on the disk, not after the last commit.
+    changed.input = MergeInput();
+    listsCommitted();
     record.commit();
 
     const int conflicts = int(result.conflicts.size());
