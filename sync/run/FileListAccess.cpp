@@ -81,26 +81,10 @@ RowSet FileListAccess::readRows() {
     return TableAccess::readRows(connection_, kMain, kTable);
 }
 
-// The IDs go into a table of the connection's own that the reading statement joins, all by
-// one statement from a list of them bound as one value: a statement per ID costs more than
-// the reading's lookups.
+// The IDs go into a table of the connection's own that the reading statement joins.
 RowSet FileListAccess::readRowsOfIds(const std::vector<std::int64_t>& ids) {
-    connection_.execute(
-        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS SyncReadIds (ID INTEGER PRIMARY KEY)"));
-    connection_.execute(QStringLiteral("DELETE FROM temp.SyncReadIds"));
-    QByteArray list = "[";
-    list.reserve(qsizetype(ids.size()) * 8 + 2);
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (i > 0)
-            list += ',';
-        list += QByteArray::number(qlonglong(ids[i]));
-    }
-    list += ']';
-    db::Statement insert(*connection_.handle(),
-                         QStringLiteral("INSERT OR IGNORE INTO temp.SyncReadIds (ID) SELECT value "
-                                        "FROM json_each(?)"));
-    insert.bind({QString::fromLatin1(list)});
-    insert.step();
+    TableAccess::stageNumbers(connection_, QStringLiteral("SyncReadIds"), QStringLiteral("ID"),
+                              ids);
     return TableAccess::readRowsWhere(connection_, kMain, kTable,
                                       QStringLiteral("ID IN (SELECT ID FROM temp.SyncReadIds)"));
 }

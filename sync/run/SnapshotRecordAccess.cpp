@@ -250,12 +250,13 @@ void SnapshotRecordAccess::writePending(const TableChanges& changes) {
         updated.clear();
         if (keys.empty())
             return;
-        stageKeys(keys);
+        TableAccess::stageNumbers(connection_, QStringLiteral("SyncRecordKeys"),
+                                  QStringLiteral("Key"), keys);
         keys.clear();
         if (kind == Change::Kind::Delete) {
             const QString staged = QStringLiteral("(SELECT Key FROM temp.SyncRecordKeys)");
-            connection_.execute(QStringLiteral("DELETE FROM %1 WHERE rowid IN %2")
-                                    .arg(table(kDelta), staged));
+            connection_.execute(
+                QStringLiteral("DELETE FROM %1 WHERE rowid IN %2").arg(table(kDelta), staged));
             connection_.execute(QStringLiteral("INSERT OR IGNORE INTO %1 (Key) SELECT rowid "
                                                "FROM %2 WHERE rowid IN %3")
                                     .arg(table(kGone), table(kTable), staged));
@@ -343,19 +344,6 @@ void SnapshotRecordAccess::writeUpdates(const std::vector<const Change*>& update
                                            "%3 FROM %4 AS v JOIN %5 AS t ON t.rowid = v.Key")
                                 .arg(table(kDelta), columnList(all),
                                      picked.join(QStringLiteral(", ")), values, table(kTable)));
-    }
-}
-
-void SnapshotRecordAccess::stageKeys(const std::vector<std::int64_t>& keys) {
-    connection_.execute(
-        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS SyncRecordKeys (Key INTEGER PRIMARY KEY)"));
-    connection_.execute(QStringLiteral("DELETE FROM temp.SyncRecordKeys"));
-    db::Statement insert(*connection_.handle(),
-                         QStringLiteral("INSERT OR IGNORE INTO temp.SyncRecordKeys (Key) VALUES (?)"));
-    for (const std::int64_t key : keys) {
-        sqlite3_reset(insert.get());
-        insert.bind({key});
-        insert.step();
     }
 }
 

@@ -56,8 +56,6 @@ class SnapshotRecordAccess : public FileListAccess {
     void createPendingTables();
     void writePending(const TableChanges& changes);
     void writeUpdates(const std::vector<const Change*>& updates, const QStringList& changeColumns);
-    // Fills temp.SyncRecordKeys with the keys, which the writing statements join.
-    void stageKeys(const std::vector<std::int64_t>& keys);
 
     // The keys as read in the open transaction.
     std::optional<Pending> pending_;

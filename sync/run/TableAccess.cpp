@@ -132,6 +132,27 @@ RowSet readRowsByKey(db::Connection& connection, const QString& schema, const QS
     return rows;
 }
 
+void stageNumbers(db::Connection& connection, const QString& table, const QString& column,
+                  const std::vector<std::int64_t>& numbers) {
+    connection.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2 INTEGER PRIMARY KEY)")
+                           .arg(table, column));
+    connection.execute(QStringLiteral("DELETE FROM temp.%1").arg(table));
+    // All by one statement from a list bound as one value: a statement per number costs more
+    // than the statements that join them.
+    QByteArray list = "[";
+    list.reserve(qsizetype(numbers.size()) * 8 + 2);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0)
+            list += ',';
+        list += QByteArray::number(qlonglong(numbers[i]));
+    }
+    list += ']';
+    connection.execute(QStringLiteral("INSERT OR IGNORE INTO temp.%1 (%2) SELECT value FROM "
+                                      "json_each(?)")
+                           .arg(table, column),
+                       {QString::fromLatin1(list)});
+}
+
 QStringList columnNames(db::Connection& connection, const QString& schema, const QString& table) {
     db::Statement statement(
         *connection.handle(),

@@ -31,6 +31,12 @@ RowSet readRows(db::Connection& connection, const QString& schema, const QString
 RowSet readRowsByKey(db::Connection& connection, const QString& schema, const QString& table,
                      const std::vector<std::int64_t>& keys);
 
+// Fills the connection's own table temp.<table>, whose one column (an INTEGER PRIMARY KEY) is
+// named column, with the numbers (each once), for statements that join it; made where missing,
+// emptied first. The names are this program's own, never of input.
+void stageNumbers(db::Connection& connection, const QString& table, const QString& column,
+                  const std::vector<std::int64_t>& numbers);
+
 // The rows for which the condition (an expression of this program's own, never of input) is
 // true, in rowid order.
 RowSet readRowsWhere(db::Connection& connection, const QString& schema, const QString& table,
