@@ -24,8 +24,8 @@ QByteArray enginePath(const QString& path) {
 
 std::shared_ptr<SqliteHandle> openHandle(const QString& path, int flags) {
     sqlite3* raw = nullptr;
-    // A connection is used by one thread at a time (a thread that reads at once with others
-    // opens its own), so the engine need not lock it around every call.
+    // A connection is used by one thread at a time (threads that work at once each have a
+    // connection of their own), so the engine need not lock it around every call.
     const int rc =
         sqlite().open_v2(enginePath(path).constData(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     auto handle = std::make_shared<SqliteHandle>(raw);

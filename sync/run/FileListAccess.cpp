@@ -6,6 +6,7 @@
 #include "sync/run/TableAccess.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -118,9 +119,8 @@ void FileListAccess::writeChanges(const TableChanges& changes) {
     // Triggers back on whatever happens: the connection also reads and writes afterwards.
     sqlite3* const handle = connection_.handle()->get();
     sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    const std::unique_ptr<sqlite3, void (*)(sqlite3*)> triggersBackOn(handle, [](sqlite3* db) {
-        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
-    });
+    const auto triggersBackOn = qScopeGuard(
+        [handle] { sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr); });
     TableAccess::writeChangesOneByOne(connection_, kMain, kTable, changes);
 }
 
