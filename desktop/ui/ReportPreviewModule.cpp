@@ -3,7 +3,6 @@
 #include "desktop/report/ReportData.h"
 #include "platform/modules/ModuleFolders.h"
 
-
 namespace {
 
 QString moduleFileName() {
@@ -32,24 +31,11 @@ QDialog* ReportPreviewModule::open(const ReportDefinition& definition, ReportDat
 report_preview::Factory ReportPreviewModule::factory() {
     if (factory_)
         return factory_;
-    const auto fail = [this](const QString& reason) {
+    QString reason;
+    factory_ = reinterpret_cast<report_preview::Factory>(platform::loadModuleFunction(
+        library_, folders_, moduleFileName(), report_preview::kFactoryName, reason));
+    if (!factory_)
         failure_ = QStringLiteral("The report preview %1 cannot be loaded: %2")
                        .arg(moduleFileName(), reason);
-        return nullptr;
-    };
-    const QString found = platform::findInFolders(folders_, moduleFileName());
-    if (found.isEmpty())
-        return fail(QStringLiteral("it is in none of the folders %1.")
-                        .arg(folders_.join(QStringLiteral(", "))));
-    library_.setFileName(found);
-    if (!library_.load())
-        return fail(library_.errorString());
-    factory_ =
-        reinterpret_cast<report_preview::Factory>(library_.resolve(report_preview::kFactoryName));
-    if (factory_)
-        return factory_;
-    // A file put right later is then loaded afresh, not found loaded already.
-    library_.unload();
-    return fail(QStringLiteral("%1 has no function %2.")
-                    .arg(found, QLatin1String(report_preview::kFactoryName)));
+    return factory_;
 }

@@ -47,27 +47,23 @@ const server_engine::Entry& ServerEngineModule::entry() {
     const QMutexLocker locked(&loading_);
     if (entry_)
         return *entry_;
-    const QString found = platform::findInFolders(folders_, moduleFileName());
-    if (found.isEmpty())
-        fail(QStringLiteral("it is in none of the folders %1.")
-                 .arg(folders_.join(QStringLiteral(", "))));
-    library_.setFileName(found);
-    if (!library_.load())
-        fail(library_.errorString());
+    QString reason;
     const auto entryFunction =
-        reinterpret_cast<server_engine::EntryFunction>(library_.resolve(server_engine::kEntryName));
-    const server_engine::Entry* entry = entryFunction ? entryFunction() : nullptr;
+        reinterpret_cast<server_engine::EntryFunction>(platform::loadModuleFunction(
+            library_, folders_, moduleFileName(), server_engine::kEntryName, reason));
+    if (!entryFunction)
+        fail(reason);
+    const server_engine::Entry* entry = entryFunction();
     if (entry && entry->interfaceVersion == server_engine::kInterfaceVersion) {
         entry_ = entry;
         return *entry_;
     }
-    const QString reason =
-        entry ? QStringLiteral("%1 was built for another version of this program.").arg(found)
-              : QStringLiteral("%1 has no function %2.")
-                    .arg(found, QLatin1String(server_engine::kEntryName));
+    const QString found = library_.fileName();
     // A file put right later is then loaded afresh, not found loaded already.
     library_.unload();
-    fail(reason);
+    fail(entry ? QStringLiteral("%1 was built for another version of this program.").arg(found)
+               : QStringLiteral("%1 has no function %2.")
+                     .arg(found, QLatin1String(server_engine::kEntryName)));
 }
 
 } // namespace db

@@ -39,4 +39,25 @@ QString findInFolders(const QStringList& folders, const QString& fileName) {
     return {};
 }
 
+QFunctionPointer loadModuleFunction(QLibrary& library, const QStringList& folders,
+                                    const QString& fileName, const char* function,
+                                    QString& failure) {
+    const QString found = findInFolders(folders, fileName);
+    if (found.isEmpty()) {
+        failure = QStringLiteral("it is in none of the folders %1.")
+                      .arg(folders.join(QStringLiteral(", ")));
+        return nullptr;
+    }
+    library.setFileName(found);
+    if (!library.load()) {
+        failure = library.errorString();
+        return nullptr;
+    }
+    if (const QFunctionPointer resolved = library.resolve(function))
+        return resolved;
+    library.unload();
+    failure = QStringLiteral("%1 has no function %2.").arg(found, QLatin1String(function));
+    return nullptr;
+}
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLibrary>
 #include <QString>
 #include <QStringList>
 
@@ -16,5 +17,13 @@ QString moduleFileName(const char* name);
 
 // The file fileName in the first of folders that holds it; empty when none does.
 QString findInFolders(const QStringList& folders, const QString& fileName);
+
+// Loads the module file fileName from the first of folders that holds it into library, and
+// finds its function of that name. Null when it cannot, with why in failure ("it is in none of
+// the folders …", the loader's reason, or "<file> has no function <name>.") and the library
+// unloaded again, so that a file put right later is loaded afresh.
+QFunctionPointer loadModuleFunction(QLibrary& library, const QStringList& folders,
+                                    const QString& fileName, const char* function,
+                                    QString& failure);
 
 } // namespace platform
